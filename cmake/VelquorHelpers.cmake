@@ -1,0 +1,39 @@
+# Shared helpers so each subsystem folder only lists its own files.
+
+# velquor_core_part(<name> SOURCES <files...> [DEPENDS <libraries...>]):
+# the core library of one subsystem folder, velquor_<name>, made part of velquor_core.
+function(velquor_core_part name)
+  cmake_parse_arguments(P "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(velquor_${name} STATIC ${P_SOURCES})
+  target_include_directories(velquor_${name} PUBLIC ${VELQUOR_SRC_DIR})
+  target_link_libraries(velquor_${name} PUBLIC ${P_DEPENDS})
+  target_link_libraries(velquor_core INTERFACE velquor_${name})
+endfunction()
+
+# velquor_add_gtest(<name> [LIBS <core parts...>] SOURCES <files...>): a GoogleTest
+# program, run by CTest. LIBS defaults to the whole core.
+function(velquor_add_gtest name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_LIBS)
+    set(P_LIBS velquor_core)
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} velquor_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VELQUOR_SHARED=${VELQUOR_SHARED_DIR}")
+endfunction()
+
+# velquor_add_qtest(<name> <sources...>): a Qt Test program over the GUI layer, run offscreen.
+# velquor_add_qtest(<name> SOURCES <files...>)
+function(velquor_add_qtest name)
+  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  if(NOT VELQUOR_GUI)
+    return()
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE velquor_gui velquor_core velquor_test_support Qt6::Test Qt6::Widgets)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELQUOR_SHARED=${VELQUOR_SHARED_DIR}"
+    TIMEOUT 300)
+endfunction()

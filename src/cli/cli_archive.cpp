@@ -1,0 +1,10 @@
+#include "cli/cli_commands.h"
+#include "cli/cli_output.h"
+
+namespace velquor::cli {
+
+int RunList(const Args&) { return Fail("this command is not available yet"); }
+
+int RunExtract(const Args&) { return Fail("this command is not available yet"); }
+
+}  // namespace velquor::cli

@@ -1,0 +1,40 @@
+// velquor-cli: the command-line face of Velquor's core.
+
+#include "cli/cli_commands.h"
+#include "cli/cli_output.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const velquor::cli::Args&);
+};
+
+constexpr Command kCommands[] = {
+    {"list", velquor::cli::RunList},
+    {"extract", velquor::cli::RunExtract},
+    {"tables", velquor::cli::RunTables},
+    {"text", velquor::cli::RunText},
+    {"save-target", velquor::cli::RunSaveTarget},
+    {"decode", velquor::cli::RunDecode},
+    {"render", velquor::cli::RunRender},
+    {"install-folder", velquor::cli::RunInstallFolder},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return velquor::cli::Usage();
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        velquor::cli::Usage();
+        return 0;
+    }
+    for (const Command& command : kCommands) {
+        if (name == command.name) return command.run(velquor::cli::Args(argv + 2, argv + argc));
+    }
+    return velquor::cli::Usage();
+}

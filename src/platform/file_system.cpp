@@ -1,0 +1,57 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
+
+namespace velquor {
+
+bool PathExists(const std::string& nativePath) {
+    struct stat st {};
+    return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& nativePath) {
+    struct stat st {};
+    return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const std::string& nativePath) {
+    if (nativePath.empty()) return false;
+#ifdef _WIN32
+    if (CreateDirectoryA(nativePath.c_str(), nullptr)) return true;
+#else
+    if (mkdir(nativePath.c_str(), 0777) == 0) return true;
+#endif
+    return IsFolder(nativePath);
+}
+
+std::vector<std::string> ListFolderNames(const std::string& nativePath) {
+    std::vector<std::string> names;
+#ifdef _WIN32
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((nativePath + "\\*.*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+#else
+    DIR* dir = opendir(nativePath.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    closedir(dir);
+#endif
+    return names;
+}
+
+}  // namespace velquor
