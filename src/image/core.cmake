@@ -1,0 +1,11 @@
+velquor_core_part(image SOURCES
+  image_stream.cpp
+  image_limits.cpp
+  image_warnings.cpp
+  draw_surface.cpp
+  raster_image.cpp
+  raster_render.cpp
+  image_loader.cpp
+  image_formats.cpp
+  bmp_decoder.cpp
+  DEPENDS velquor_platform)

@@ -1,0 +1,32 @@
+// The decoder of each picture format code. Adding a decoder is one row here
+// (and its header).
+#include "image/image_loader.h"
+
+#include "image/bmp_decoder.h"
+
+#include <array>
+
+namespace velquor {
+
+namespace {
+
+struct FormatRow {
+    int code;
+    DecodeEntry decode;
+};
+
+constexpr FormatRow kFormats[] = {
+    {kFormatBmp, &RunDecoder<CBmpDecoder>},
+};
+
+}  // namespace
+
+DecodeEntry FindDecoder(int formatCode)
+{
+    for (const FormatRow& row : kFormats)
+        if (row.code == formatCode)
+            return row.decode;
+    return nullptr;
+}
+
+}  // namespace velquor

@@ -1,0 +1,80 @@
+#pragma once
+// The byte source every decoder reads from: a read-only view of a whole file
+// held in memory (mapped from disk, or any buffer a test or fuzz target builds).
+// It behaves like a binary stdio stream opened with "rb": reads return what is
+// left, seeks may pass the end (later reads then return nothing), and the
+// end-of-file flag is set by a read that comes up short, as feof reports it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velquor {
+
+class CImageStream {
+public:
+    enum SeekOrigin { SeekSet = 0, SeekCur = 1, SeekEnd = 2 };
+
+    CImageStream() = default;
+    CImageStream(const std::uint8_t* data, std::size_t size);
+
+    // Copies up to count bytes and advances by as many; a short read sets the
+    // end-of-file flag. Returns the number of bytes copied.
+    std::size_t Read(void* buffer, std::size_t count);
+    // True only when all count bytes were read (the position still advances by
+    // what was there).
+    bool ReadExact(void* buffer, std::size_t count) { return Read(buffer, count) == count; }
+    // The next byte, or -1 (and the end-of-file flag) when none is left.
+    int ReadByte();
+
+    // The next count bytes in place, advancing past them, or null (position
+    // unchanged) when fewer are left. Lets a decoder copy straight from the file.
+    const std::uint8_t* ReadSpan(std::size_t count);
+
+    // Moves like fseek; false (position unchanged) when the result would be
+    // negative. Clears the end-of-file flag on success.
+    bool Seek(std::int64_t offset, SeekOrigin origin = SeekSet);
+    std::int64_t Tell() const { return m_position; }
+
+    // feof: a read came up short since the last successful seek.
+    bool EndOfFile() const { return m_endOfFile; }
+    // No byte is left to read at the position.
+    bool AtEnd() const { return Remaining() == 0; }
+
+    std::uint64_t Size() const { return m_size; }
+    std::size_t Remaining() const;
+    // The whole content, for libraries that read from memory.
+    const std::uint8_t* Data() const { return m_data; }
+
+private:
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::int64_t m_position = 0;
+    bool m_endOfFile = false;
+};
+
+// A whole file mapped read-only into memory (or read into a buffer where it
+// cannot be mapped), to be read through a CImageStream.
+class CMappedFile {
+public:
+    CMappedFile() = default;
+    ~CMappedFile();
+    CMappedFile(const CMappedFile&) = delete;
+    CMappedFile& operator=(const CMappedFile&) = delete;
+
+    // Opens and maps a native path; false when it cannot be opened or read.
+    bool Open(const std::string& nativePath);
+    void Close();
+
+    CImageStream Stream() const { return CImageStream(m_data, m_size); }
+    const std::uint8_t* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false;
+    std::string m_buffer;  // content when the file could not be mapped
+};
+
+}  // namespace velquor
