@@ -1,0 +1,223 @@
+#include "app/browser_dlg.h"
+
+#include "app/about_box.h"
+#include "app/app_icons.h"
+#include "app/command_ids.h"
+#include "app/layout_rules.h"
+#include "app/message_boxes.h"
+#include "browser/data_tree_model.h"
+#include "browser/tree_rules.h"
+#include "image/picture_pane.h"
+#include "platform/install_folder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace velquor {
+namespace {
+
+// The window's first client size: its 556 x 361 dialog units at the dialog font.
+constexpr int kInitialClientWidth = 834;
+constexpr int kInitialClientHeight = 587;
+// The table selector's own width (136 dialog units); the label's (21 x 8).
+constexpr int kTableComboWidth = 204;
+constexpr int kTableLabelWidth = 32;
+constexpr int kTableLabelHeight = 13;
+constexpr int kStatusShownMs = 8000;
+
+QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
+
+}  // namespace
+
+CBrowserDlg::CBrowserDlg(std::string scratchFolder, QWidget* parent)
+    : QDialog(parent), m_scratchFolder(std::move(scratchFolder)) {
+    setWindowTitle(QStringLiteral("Velquor"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    resize(kInitialClientWidth, kInitialClientHeight);
+    CreateControls();
+    OnInitDialog();
+}
+
+CBrowserDlg::~CBrowserDlg() {
+    // Workers must be gone before the tree they report to.
+    StopArchiveListings();
+    m_shownGrid = nullptr;
+    m_grids.clear();
+}
+
+void CBrowserDlg::CreateControls() {
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("tree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setUniformRowHeights(true);  // keeps archives of many entries fast to lay out
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeModel = new DataTreeModel(m_tree);
+    m_tree->setModel(m_treeModel);
+
+    m_picture = new CPicturePane(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->hide();
+
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setObjectName(QStringLiteral("textView"));
+    m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_textView->hide();
+
+    m_tableCombo = new QComboBox(this);
+    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
+    m_tableCombo->setEditable(false);
+    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
+    m_tableCombo->hide();
+
+    m_tableLabel = new QLabel(QStringLiteral("Table:"), this);
+    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
+    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_tableLabel->resize(kTableLabelWidth, kTableLabelHeight);
+    m_tableLabel->hide();
+
+    connect(m_tree, &QTreeView::expanded, this, &CBrowserDlg::OnItemExpandingTree);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
+}
+
+void CBrowserDlg::OnInitDialog() {
+    // The About entry: a system menu is not Qt's to extend, so it sits in the
+    // window's context menu and on F1.
+    auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
+
+    setWindowIcon(ProgramIcon());
+    LocateInstallFolder();
+
+    TreeNode* top = m_treeModel->AppendChildren(m_treeModel->Root(), {kTopItemText});
+    (void)top;  // the top item has no extension, so it already holds its placeholder
+
+    CreateToolBar();
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::LocateInstallFolder() {
+    const InstallFolder found = FindInstallFolder();
+    if (found.source == InstallFolderSource::Default)
+        ShowMessageBox(this, QString::fromLatin1(kMissingInstallFolderMessage));
+    m_installFolder = found.folder;
+}
+
+void CBrowserDlg::CreateToolBar() {
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("toolBar"));
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+
+    struct Button {
+        int command;
+        const char* text;
+        QIcon icon;
+        void (CBrowserDlg::*handler)();
+    };
+    const Button buttons[] = {
+        {kCommandSave, "Save", SaveButtonIcon(), &CBrowserDlg::OnSave},
+        {kCommandCut, "Cut", CutButtonIcon(), &CBrowserDlg::OnCut},
+        {kCommandCopy, "Copy", CopyButtonIcon(), &CBrowserDlg::OnCopy},
+        {kCommandPaste, "Paste", PasteButtonIcon(), &CBrowserDlg::OnPaste},
+    };
+    for (const Button& button : buttons) {
+        QAction* action = m_toolBar->addAction(button.icon, tr(button.text));
+        action->setData(button.command);
+        action->setObjectName(QString::fromLatin1(button.text).toLower());
+        connect(action, &QAction::triggered, this, button.handler);
+        if (button.command == kCommandSave) m_toolBar->addSeparator();
+    }
+
+    // The status area: the rest of the toolbar, for short notes such as "Saved".
+    auto* spacer = new QWidget(m_toolBar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+    m_statusLabel = new QLabel(m_toolBar);
+    m_statusLabel->setObjectName(QStringLiteral("status"));
+    m_statusLabel->setContentsMargins(0, 0, 8, 0);
+    m_toolBar->addWidget(m_statusLabel);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    connect(m_statusTimer, &QTimer::timeout, m_statusLabel, &QLabel::clear);
+}
+
+void CBrowserDlg::LayoutControls(int cx, int cy) {
+    if (m_toolBar) m_toolBar->setGeometry(0, 0, std::max(cx, 0), m_toolBar->sizeHint().height());
+
+    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
+    m_tree->setGeometry(ToQRect(layout.tree));
+    m_picture->setGeometry(ToQRect(layout.viewer));
+    for (auto& entry : m_grids)
+        if (entry.second) entry.second->setGeometry(ToQRect(layout.viewer));
+    m_textView->setGeometry(ToQRect(layout.textView));
+    m_tableCombo->move(layout.selectorLeft, 35);
+    m_tableLabel->move(layout.labelRight - m_tableLabel->width(), layout.labelTop);
+    update();
+}
+
+void CBrowserDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (m_tree) LayoutControls(event->size().width(), event->size().height());
+}
+
+void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(tr(kAboutEntryText), this, &CBrowserDlg::OnAbout);
+    menu.exec(event->globalPos());
+}
+
+void CBrowserDlg::OnAbout() {
+    CAboutBox about(this);
+    about.setWindowIcon(ProgramIcon());
+    about.exec();
+}
+
+void CBrowserDlg::OnSave() {
+    switch (m_viewMode) {
+    case ViewMode::Table: SaveTables(m_currentPath); break;
+    case ViewMode::Text: SaveText(); break;
+    case ViewMode::None:
+    case ViewMode::Image: break;
+    }
+}
+
+void CBrowserDlg::OnCut() {
+    if (m_viewMode == ViewMode::Text) m_textView->cut();
+}
+
+void CBrowserDlg::OnCopy() {
+    if (m_viewMode == ViewMode::Text) m_textView->copy();
+}
+
+void CBrowserDlg::OnPaste() {
+    if (m_viewMode == ViewMode::Text) m_textView->paste();
+}
+
+void CBrowserDlg::ShowStatus(const QString& text) {
+    if (!m_statusLabel) return;
+    m_statusLabel->setText(text);
+    m_statusTimer->start(kStatusShownMs);
+}
+
+QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
+
+void CBrowserDlg::reject() {
+    if (!ConfirmDiscardEdits()) return;
+    StopArchiveListings();
+    QDialog::reject();
+}
+
+}  // namespace velquor

@@ -1,0 +1,54 @@
+#include "app/message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace velquor {
+namespace {
+
+MessageHandler& CurrentMessageHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+SaveChoiceHandler& CurrentSaveChoiceHandler() {
+    static SaveChoiceHandler handler;
+    return handler;
+}
+
+QString ProgramCaption(const QString& caption) {
+    if (!caption.isEmpty()) return caption;
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Velquor") : name;
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind, const QString& caption) {
+    const QString title = ProgramCaption(caption);
+    if (const auto& handler = CurrentMessageHandler()) {
+        handler(title, text, kind);
+        return;
+    }
+    switch (kind) {
+    case MessageKind::Information: QMessageBox::information(parent, title, text); break;
+    case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
+    case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {
+    if (const auto& handler = CurrentSaveChoiceHandler()) return handler(text);
+    const auto answer = QMessageBox::question(parent, ProgramCaption({}), text,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    if (answer == QMessageBox::Save) return SaveChoice::Save;
+    if (answer == QMessageBox::Discard) return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
+void SetMessageHandler(MessageHandler handler) { CurrentMessageHandler() = std::move(handler); }
+
+void SetSaveChoiceHandler(SaveChoiceHandler handler) { CurrentSaveChoiceHandler() = std::move(handler); }
+
+}  // namespace velquor

@@ -1,0 +1,29 @@
+#pragma once
+// Every message box Velquor shows goes through here, so tests can answer them
+// instead of a user.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace velquor {
+
+enum class MessageKind { Information, Warning, Error };
+enum class SaveChoice { Save, Discard, Cancel };
+
+// A box with an OK button. An empty caption gives the program's name.
+void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Warning,
+                    const QString& caption = {});
+
+// Save, Discard or Cancel for unsaved edits.
+SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
+
+// Tests: while set, boxes are handed to these instead of being shown.
+using MessageHandler = std::function<void(const QString& caption, const QString& text, MessageKind kind)>;
+using SaveChoiceHandler = std::function<SaveChoice(const QString& text)>;
+void SetMessageHandler(MessageHandler handler);
+void SetSaveChoiceHandler(SaveChoiceHandler handler);
+
+}  // namespace velquor

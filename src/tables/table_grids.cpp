@@ -1,0 +1,7 @@
+#include "app/browser_dlg.h"
+
+namespace velquor {
+
+void CBrowserDlg::LoadTables(const std::string&) {}
+
+}  // namespace velquor
