@@ -3,6 +3,10 @@
 #include "image/image_loader.h"
 
 #include "image/bmp_decoder.h"
+#include "image/gif_decoder.h"
+#include "image/icon_decoder.h"
+#include "image/pcx_decoder.h"
+#include "image/tga_decoder.h"
 
 #include <array>
 
@@ -17,6 +21,10 @@ struct FormatRow {
 
 constexpr FormatRow kFormats[] = {
     {kFormatBmp, &RunDecoder<CBmpDecoder>},
+    {kFormatGif, &RunDecoder<CGifDecoder>},
+    {kFormatIcon, &RunDecoder<CIconDecoder, true>},
+    {kFormatTga, &RunDecoder<CTgaDecoder>},
+    {kFormatPcx, &RunDecoder<CPcxDecoder>},
 };
 
 }  // namespace

@@ -94,6 +94,9 @@ public:
     void DropAlphaPlane();
     void SetAlphaAt(int x, int y, std::uint8_t alpha);
     bool MirrorAlphaPlane();
+    // Flips the picture and its alpha plane left to right; false (unchanged)
+    // when the image is empty or the flipped copy cannot be made.
+    bool Mirror();
 
     void CopyFrom(const CRasterImage& other, bool copyPixels, bool copyAlpha);
     void TakeOver(CRasterImage& other);
