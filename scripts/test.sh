@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: unit and GUI tests (offscreen), then the
+# core and GUI tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# together with the replay of every fuzz corpus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/setup.sh
+start=$(date +%s)
+
+echo "== Build (with benchmarks) =="
+scripts/build.sh build -DVELQUOR_BENCH=ON
+echo "== Tests =="
+ctest --test-dir build --output-on-failure -j 2 --timeout 600
+
+echo "== Sanitizer build =="
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELQUOR_SANITIZE=ON -DVELQUOR_FUZZ_REPLAY=ON
+echo "== Tests under the sanitizers, corpus replays =="
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir build-asan --output-on-failure -j 2 --timeout 900
+
+echo "All tests passed in $(( $(date +%s) - start )) s ($root)."
