@@ -1,0 +1,59 @@
+#include "archive/entry_names.h"
+
+#include <climits>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace velquor {
+
+bool IsSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
+    if (name.find(':') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+// Upper case of one Windows-1252 byte.
+unsigned char UpperCase(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A: return 0x8A;  // s caron
+    case 0x9C: return 0x8C;  // oe
+    case 0x9E: return 0x8E;  // z caron
+    case 0xFF: return 0x9F;  // y diaeresis
+    default: return c;
+    }
+}
+
+}  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (UpperCase(static_cast<unsigned char>(a[i])) != UpperCase(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+std::size_t MaxNativePathLength() {
+#ifdef _WIN32
+    return MAX_PATH - 1;
+#else
+    return PATH_MAX - 1;
+#endif
+}
+
+bool FitsPathLimit(std::string_view nativePath) { return nativePath.size() <= MaxNativePathLength(); }
+
+}  // namespace velquor

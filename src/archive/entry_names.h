@@ -1,0 +1,25 @@
+#pragma once
+// Rules for the names of zip entries: which names may become files on disk,
+// how names are compared, and how long a path the platform accepts.
+
+#include <cstddef>
+#include <string_view>
+
+namespace velquor {
+
+// True when an entry name stays inside the folder it is extracted into: no
+// empty name, no leading "\" or "/", no ":" anywhere (drive letters, streams)
+// and no ".." component ("\" and "/" both separate components).
+bool IsSafeEntryName(std::string_view name);
+
+// Equal ignoring letter case, the case of the program's 8-bit code page
+// (ASCII letters and the accented letters of Windows-1252).
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// The longest native path the platform's file functions take, terminator excluded.
+std::size_t MaxNativePathLength();
+
+// True when a native path fits that limit.
+bool FitsPathLimit(std::string_view nativePath);
+
+}  // namespace velquor
