@@ -43,9 +43,11 @@ bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, st
         errorText = std::strerror(EISDIR);
         return false;
     }
-    // A read-only file stays as it is, though its folder would allow a rename over it.
-    if (exists && access(nativePath.c_str(), W_OK) != 0) {
-        errorText = std::strerror(errno);
+    // A read-only file stays as it is, though its folder would allow a rename
+    // over it; a file without any write permission counts as read-only even
+    // for a user whom the system would let write it.
+    if (exists && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(nativePath.c_str(), W_OK) != 0)) {
+        errorText = "the file is read-only";
         return false;
     }
 
