@@ -1,13 +1,327 @@
 #include "image/bmp_decoder.h"
 
+#include "image/image_limits.h"
 #include "image/image_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace velquor {
 
-bool CBmpDecoder::Decode(CImageStream&)
+namespace {
+
+// Offsets of the fields used, in the file header and the 40-byte info header.
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::size_t kFileSignature = 0;
+constexpr std::size_t kFileDataOffset = 10;
+constexpr std::size_t kInfoBytes = 40;
+constexpr std::size_t kInfoSize = 0;
+constexpr std::size_t kInfoWidth = 4;
+constexpr std::size_t kInfoHeight = 8;
+constexpr std::size_t kInfoBitCount = 14;
+constexpr std::size_t kInfoCompression = 16;
+constexpr std::size_t kInfoXPelsPerMeter = 24;
+constexpr std::size_t kInfoYPelsPerMeter = 28;
+// The core (OS/2) header.
+constexpr std::uint32_t kCoreHeaderBytes = 12;
+constexpr std::size_t kCoreWidth = 4;
+constexpr std::size_t kCoreHeight = 6;
+constexpr std::size_t kCoreBitCount = 10;
+
+constexpr std::uint32_t kCompressionRle8 = 1;
+constexpr std::uint32_t kCompressionRle4 = 2;
+constexpr std::uint32_t kCompressionBitFields = 3;
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Le32(const std::uint8_t* p)
 {
-    SetLastError("Not a BMP");
-    return false;
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+int DpiFromPelsPerMeter(std::int32_t pelsPerMeter)
+{
+    return static_cast<int>(std::floor(pelsPerMeter * 0.0254 + 0.5));
+}
+
+// Run-length decoding writes through this: anything outside the rows is dropped.
+class CRowWriter {
+public:
+    CRowWriter(std::uint8_t* pixels, std::int64_t stride, std::int64_t height)
+        : m_pixels(pixels), m_stride(stride), m_height(height) {}
+
+    void PutByte(std::int64_t y, std::int64_t x, std::uint8_t value)
+    {
+        if (y >= 0 && y < m_height && x >= 0 && x < m_stride)
+            m_pixels[y * m_stride + x] = value;
+    }
+    // Pixel px of a 4-bit row: the high nibble of its byte for even px.
+    void PutNibble(std::int64_t y, std::int64_t px, std::uint8_t value)
+    {
+        const std::int64_t x = px / 2;
+        if (y < 0 || y >= m_height || px < 0 || x >= m_stride)
+            return;
+        std::uint8_t& b = m_pixels[y * m_stride + x];
+        b = (px & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (value & 0x0F))
+                     : static_cast<std::uint8_t>((b & 0x0F) | (value << 4));
+    }
+
+private:
+    std::uint8_t* m_pixels;
+    std::int64_t m_stride;
+    std::int64_t m_height;
+};
+
+// Both run-length decoders stop at the end-of-bitmap code or at the end of
+// the data, whichever comes first, and keep what they decoded; pixels the data
+// skips keep index 0 (the rows start zeroed). Every step reads at least one
+// byte, so a damaged stream cannot make them loop forever.
+void DecodeRle8(CImageStream& stream, CRowWriter& out)
+{
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    for (;;) {
+        const int count = stream.ReadByte();
+        if (count < 0)
+            return;
+        if (count != 0) {
+            const int value = stream.ReadByte();
+            if (value < 0)
+                return;
+            for (int i = 0; i < count; ++i)
+                out.PutByte(y, x + i, static_cast<std::uint8_t>(value));
+            x += count;
+            continue;
+        }
+        const int escape = stream.ReadByte();
+        if (escape < 0 || escape == 1)
+            return;
+        if (escape == 0) {
+            ++y;
+            x = 0;
+        } else if (escape == 2) {
+            const int dx = stream.ReadByte();
+            const int dy = stream.ReadByte();
+            if (dx < 0 || dy < 0)
+                return;
+            x += dx;
+            y += dy;
+        } else {
+            for (int i = 0; i < escape; ++i) {
+                const int value = stream.ReadByte();
+                if (value < 0)
+                    return;
+                out.PutByte(y, x + i, static_cast<std::uint8_t>(value));
+            }
+            x += escape;
+            if (escape & 1)
+                stream.ReadByte();
+        }
+    }
+}
+
+// Positions are counted in pixels, so a run or literal may start on either
+// half of a byte; its colours always begin with the high nibble of its data,
+// as the format defines.
+void DecodeRle4(CImageStream& stream, CRowWriter& out)
+{
+    std::int64_t px = 0;
+    std::int64_t y = 0;
+    for (;;) {
+        const int count = stream.ReadByte();
+        if (count < 0)
+            return;
+        if (count != 0) {
+            const int value = stream.ReadByte();
+            if (value < 0)
+                return;
+            for (int i = 0; i < count; ++i)
+                out.PutNibble(y, px + i, static_cast<std::uint8_t>((i & 1) ? value & 0x0F : value >> 4));
+            px += count;
+            continue;
+        }
+        const int escape = stream.ReadByte();
+        if (escape < 0 || escape == 1)
+            return;
+        if (escape == 0) {
+            ++y;
+            px = 0;
+        } else if (escape == 2) {
+            const int dx = stream.ReadByte();
+            const int dy = stream.ReadByte();
+            if (dx < 0 || dy < 0)
+                return;
+            px += dx;
+            y += dy;
+        } else {
+            const int dataBytes = (escape + 1) / 2;
+            for (int i = 0; i < dataBytes; ++i) {
+                const int value = stream.ReadByte();
+                if (value < 0)
+                    return;
+                out.PutNibble(y, px + 2 * i, static_cast<std::uint8_t>(value >> 4));
+                if (2 * i + 1 < escape)
+                    out.PutNibble(y, px + 2 * i + 1, static_cast<std::uint8_t>(value & 0x0F));
+            }
+            px += escape;
+            if (dataBytes & 1)
+                stream.ReadByte();
+        }
+    }
+}
+
+void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
+{
+    std::vector<std::uint8_t> spare(stride);
+    for (std::size_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom) {
+        std::uint8_t* a = pixels + top * stride;
+        std::uint8_t* b = pixels + (bottom - 1) * stride;
+        std::memcpy(spare.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, spare.data(), stride);
+    }
+}
+
+}  // namespace
+
+bool CBmpDecoder::Decode(CImageStream& stream)
+{
+    const auto fail = [this](const char* message) {
+        SetLastError(message);
+        return false;
+    };
+
+    std::uint8_t fileHeader[kFileHeaderBytes];
+    if (!stream.ReadExact(fileHeader, sizeof fileHeader))
+        return fail("Not a BMP");
+    std::uint32_t dataOffset = Le32(fileHeader + kFileDataOffset);
+    std::int64_t infoStart = static_cast<std::int64_t>(kFileHeaderBytes);
+    if (Le16(fileHeader + kFileSignature) != 0x4D42) {
+        // A bare device-independent bitmap: the info header comes first.
+        stream.Seek(0);
+        dataOffset = 0;
+        infoStart = 0;
+    }
+
+    std::uint8_t info[kInfoBytes];
+    if (!stream.ReadExact(info, sizeof info))
+        return fail("Error reading BMP info");
+    const std::uint32_t headerSize = Le32(info + kInfoSize);
+    const bool core = headerSize == kCoreHeaderBytes;
+    std::int64_t width;
+    std::int64_t height;
+    int bitCount;
+    std::uint32_t compression = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    if (core) {
+        width = Le16(info + kCoreWidth);
+        height = Le16(info + kCoreHeight);
+        bitCount = Le16(info + kCoreBitCount);
+        stream.Seek(-static_cast<std::int64_t>(kInfoBytes - kCoreHeaderBytes), CImageStream::SeekCur);
+    } else {
+        width = static_cast<std::int32_t>(Le32(info + kInfoWidth));
+        height = static_cast<std::int32_t>(Le32(info + kInfoHeight));
+        bitCount = Le16(info + kInfoBitCount);
+        compression = Le32(info + kInfoCompression);
+        xPelsPerMeter = static_cast<std::int32_t>(Le32(info + kInfoXPelsPerMeter));
+        yPelsPerMeter = static_cast<std::int32_t>(Le32(info + kInfoYPelsPerMeter));
+    }
+    // A negative height stores the rows top-down; they are read as they come
+    // and turned over at the end.
+    const bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+
+    const int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : 24;
+    if (!ImageSizeAllowed(width, height, depth) ||
+        !Allocate(static_cast<int>(width), static_cast<int>(height), bitCount, formatCode))
+        return fail("Can't allocate memory");
+    header.xPelsPerMeter = xPelsPerMeter;
+    header.yPelsPerMeter = yPelsPerMeter;
+    dpiX = DpiFromPelsPerMeter(xPelsPerMeter);
+    dpiY = DpiFromPelsPerMeter(yPelsPerMeter);
+
+    if (std::uint8_t* palette = PaletteData()) {
+        // A header longer than 40 bytes (the later versions) is followed by
+        // its colour table only after all of its bytes.
+        if (headerSize > kInfoBytes)
+            stream.Seek(infoStart + headerSize);
+        const int entries = PaletteSize();
+        if (core) {
+            std::uint8_t triplets[256 * 3] = {};
+            stream.Read(triplets, static_cast<std::size_t>(entries) * 3);
+            for (int i = 0; i < entries; ++i)
+                SetPaletteEntry(i, triplets[3 * i + 2], triplets[3 * i + 1], triplets[3 * i], 0);
+        } else {
+            stream.Read(palette, PaletteBytes());
+        }
+    }
+
+    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (bitCount == 16 && compression == kCompressionBitFields) {
+        // Directly after the 40 bytes: after a 40-byte header, or inside a longer one.
+        std::uint8_t maskBytes[12] = {};
+        stream.Read(maskBytes, sizeof maskBytes);
+        for (int i = 0; i < 3; ++i)
+            masks[i] = Le32(maskBytes + 4 * i);
+    }
+
+    if (dataOffset != 0)
+        stream.Seek(dataOffset);
+
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(rowStride);
+    const auto h = static_cast<std::uint64_t>(height);
+    const auto w = static_cast<std::uint64_t>(width);
+    switch (bitCount) {
+    case 1:
+    case 4:
+    case 8:
+        if (compression == 0) {
+            stream.Read(pixels, static_cast<std::size_t>(rowBytes * h));
+        } else if (compression == kCompressionRle8 || compression == kCompressionRle4) {
+            CRowWriter out(pixels, rowStride, static_cast<std::int64_t>(h));
+            if (compression == kCompressionRle8)
+                DecodeRle8(stream, out);
+            else
+                DecodeRle4(stream, out);
+        } else {
+            return fail("compression type not supported");
+        }
+        break;
+    case 16:
+        // The 16-bit rows fit inside the 24-bit rows and are widened in place.
+        stream.Read(pixels, static_cast<std::size_t>((w + 1) / 2 * 4 * h));
+        ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+        break;
+    case 24:
+        if (compression != 0)
+            return fail("unknown compression");
+        stream.Read(pixels, static_cast<std::size_t>(rowBytes * h));
+        break;
+    case 32: {
+        if (compression != kCompressionBitFields)
+            return fail("unknown compression");
+        if (!BufferSizeAllowed(w * 4, h))
+            return fail("can't allocate memory");
+        const std::size_t bytes = static_cast<std::size_t>(w * 4 * h);
+        if (const std::uint8_t* span = stream.ReadSpan(bytes)) {
+            ExpandPackedRows(span, 0, 0, 0, 32);  // straight from the file's bytes
+        } else {
+            std::vector<std::uint8_t> buffer(bytes);
+            stream.Read(buffer.data(), bytes);
+            ExpandPackedRows(buffer.data(), 0, 0, 0, 32);
+        }
+        break;
+    }
+    default:
+        break;  // other bit counts are not read; the picture stays as allocated
+    }
+
+    if (topDown)
+        ReverseRows(pixels, static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(h));
+    return true;
 }
 
 }  // namespace velquor

@@ -1,0 +1,280 @@
+#include "image/png_decoder.h"
+
+#include "image/image_limits.h"
+#include "image/image_stream.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velquor {
+
+namespace {
+
+constexpr const char* kCreateFailed = "Failed to create PNG structure";
+constexpr const char* kInfoFailed = "Failed to initialize PNG info structure";
+constexpr const char* kReadFailed = "Error reading PNG file";
+constexpr const char* kTooLarge = "PNG image too large to decode";
+
+// Every libpng error returns to the setjmp in ReadPicture; its text is not kept.
+void OnPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+void ReadFromStream(png_structp png, png_bytep data, std::size_t length)
+{
+    auto* stream = static_cast<CImageStream*>(png_get_io_ptr(png));
+    if (stream->Read(data, length) != length)
+        png_error(png, "unexpected end of file");
+}
+
+// The libpng structures and working rows of one decode, released on every path,
+// the error return included.
+struct PngReader {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_byte> rows;
+
+    PngReader() = default;
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+// Depth of the picture built for a stored pixel depth (bit depth x channels).
+int TargetDepth(int pixelDepth)
+{
+    return pixelDepth <= 8 ? pixelDepth : pixelDepth == 16 ? 8 : 24;
+}
+
+// Light grey for kinds without a background chunk, in the form libpng expects
+// for an unexpanded background: a grey level at the file's bit depth for grey
+// kinds (so 192 of 255 keeps its brightness), 8-bit channels for colour.
+png_color_16 LightGreyBackground(int bitDepth)
+{
+    png_color_16 grey{};
+    grey.red = grey.green = grey.blue = 192;
+    const int levels = (1 << std::min(bitDepth, 16)) - 1;
+    grey.gray = static_cast<png_uint_16>(192 * levels / 255);
+    return grey;
+}
+
+// Turns 2-bit pixels into 4-bit ones in the same row, from the last pixel to
+// the first so that no source value is overwritten before it has moved.
+void WidenTwoBitRow(png_byte* row, std::uint32_t width)
+{
+    for (std::uint32_t x = width; x-- > 0;) {
+        const unsigned value = (row[x / 4] >> (6 - 2 * (x % 4))) & 3u;
+        png_byte& target = row[x / 2];
+        target = x % 2 == 0 ? static_cast<png_byte>((target & 0x0F) | (value << 4))
+                            : static_cast<png_byte>((target & 0xF0) | value);
+    }
+}
+
+// Splits red-green-blue-alpha rows (top row first) into the picture's bottom-up
+// blue-green-red rows and its alpha plane.
+void SplitAlphaRows(const png_byte* source, CRasterImage& image)
+{
+    const auto width = static_cast<std::size_t>(image.Width());
+    const int height = image.Height();
+    for (int j = 0; j < height; ++j) {
+        const int y = height - 1 - j;
+        const png_byte* in = source + static_cast<std::size_t>(j) * width * 4;
+        std::uint8_t* out = image.PixelData() + static_cast<std::size_t>(y) * image.rowStride;
+        std::uint8_t* alpha = image.alphaPlane + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            alpha[x] = in[3];
+        }
+    }
+}
+
+// Palette, grey ramp and transparency entries, read before any row so that
+// libpng's own compositing of the palette does not reach them.
+void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& image)
+{
+    png_colorp palette = nullptr;
+    int paletteCount = 0;
+    if (png_get_PLTE(png, info, &palette, &paletteCount) && palette && paletteCount > 0) {
+        png_byte triplets[3 * 256];
+        const int count = std::min(paletteCount, 256);
+        for (int i = 0; i < count; ++i) {
+            triplets[3 * i] = palette[i].red;
+            triplets[3 * i + 1] = palette[i].green;
+            triplets[3 * i + 2] = palette[i].blue;
+        }
+        image.LoadPaletteTriplets(triplets, count);
+    } else if (bitDepth == 2) {
+        static constexpr png_byte kGreys[4] = {0, 85, 170, 255};
+        for (int i = 0; i < 4; ++i)
+            image.SetPaletteEntry(i, kGreys[i], kGreys[i], kGreys[i], 0);
+    } else {
+        image.FillGreyRamp();
+    }
+
+    // Only a palette kind's tRNS holds one alpha per entry; a grey or colour
+    // kind's names a colour, which libpng's compositing has already replaced.
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (image.PaletteSize() == 0 || !png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) ||
+        !alphas || alphaCount <= 0)
+        return;
+    std::uint8_t* entries = image.PaletteData();
+    const int given = std::min(image.PaletteSize(), alphaCount);
+    for (int i = 0; i < given; ++i)
+        entries[4 * i + 3] = alphas[i];
+    if (alphaCount == 1 && entries[3] == 0) {
+        image.transparentIndex = 0;
+        return;
+    }
+    image.paletteAlpha = true;
+    for (int i = given; i < image.PaletteSize(); ++i)
+        entries[4 * i + 3] = 255;
+}
+
+// The decode proper. libpng errors jump back to the setjmp below, so nothing
+// after it may own a resource: everything lives in reader or image.
+const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& image)
+{
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    if (setjmp(png_jmpbuf(png)))
+        return kReadFailed;
+
+    png_set_read_fn(png, &stream, ReadFromStream);
+    png_read_info(png, info);
+
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    int colourType = png_get_color_type(png, info);
+    const int pixelDepth = bitDepth * png_get_channels(png, info);
+    const int depth = TargetDepth(pixelDepth);
+    if (!ImageSizeAllowed(width, height, depth))
+        return kTooLarge;
+
+    png_color_16p fileBackground = nullptr;
+    const bool hasBackground = png_get_bKGD(png, info, &fileBackground) && fileBackground;
+    if (pixelDepth != 32) {
+        // Transparency without an alpha plane is blended onto a background here.
+        if (hasBackground) {
+            png_set_background_fixed(png, fileBackground, PNG_BACKGROUND_GAMMA_FILE, 1, PNG_FP_1);
+        } else {
+            const png_color_16 grey = LightGreyBackground(bitDepth);
+            png_set_background_fixed(png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, PNG_FP_1);
+        }
+        if (pixelDepth > 16)
+            colourType = PNG_COLOR_TYPE_RGB;
+    } else if (hasBackground) {
+        image.transparentColour.blue = static_cast<std::uint8_t>(fileBackground->blue);
+        image.transparentColour.green = static_cast<std::uint8_t>(fileBackground->green);
+        image.transparentColour.red = static_cast<std::uint8_t>(fileBackground->red);
+    }
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+
+    if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), depth, image.formatCode))
+        return kTooLarge;
+    LoadPalette(png, info, bitDepth, image);
+
+    const bool withAlpha = colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
+                           (colourType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    if (withAlpha) {
+        if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+            png_set_gray_to_rgb(png);
+            png_set_expand(png);
+        }
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        image.AddAlphaPlane();
+        if (!image.alphaPlane)
+            return kTooLarge;
+    } else if (colourType == PNG_COLOR_TYPE_RGB) {
+        // libpng hands out blue first, which is the picture's own order.
+        png_set_bgr(png);
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    // The transformations above decide the row size; a row that would not fit
+    // where it goes is refused rather than written.
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    const std::size_t stride = static_cast<std::size_t>(image.rowStride);
+    if (withAlpha ? rowBytes != std::size_t{4} * width : rowBytes > stride)
+        return kReadFailed;
+
+    if (withAlpha) {
+        // Interlaced passes fill a whole-picture buffer, so every row is
+        // complete before it is split into colour and alpha.
+        const std::uint32_t bufferRows = passes > 1 ? height : 1;
+        if (!BufferSizeAllowed(bufferRows, rowBytes))
+            return kTooLarge;
+        reader.rows.resize(std::size_t{bufferRows} * rowBytes);
+        png_byte* buffer = reader.rows.data();
+        if (passes > 1) {
+            for (int pass = 0; pass < passes; ++pass)
+                for (png_uint_32 j = 0; j < height; ++j)
+                    png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
+            SplitAlphaRows(buffer, image);
+        } else {
+            for (png_uint_32 j = 0; j < height; ++j) {
+                png_read_row(png, buffer, nullptr);
+                const std::uint8_t* in = buffer;
+                const std::size_t y = height - 1 - j;
+                std::uint8_t* out = image.PixelData() + y * stride;
+                std::uint8_t* alpha = image.alphaPlane + y * width;
+                for (png_uint_32 x = 0; x < width; ++x, in += 4, out += 3) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                    alpha[x] = in[3];
+                }
+            }
+        }
+    } else {
+        // Each pass writes only its own pixels into the stored row, keeping
+        // those of the earlier passes.
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 j = 0; j < height; ++j)
+                png_read_row(png, image.PixelData() + std::size_t{height - 1 - j} * stride, nullptr);
+        if (bitDepth == 2)
+            for (png_uint_32 y = 0; y < height; ++y)
+                WidenTwoBitRow(image.PixelData() + std::size_t{y} * stride, width);
+    }
+    png_read_end(png, nullptr);
+    return nullptr;
+}
+
+}  // namespace
+
+bool CPngDecoder::Decode(CImageStream& stream)
+{
+    PngReader reader;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+    if (!reader.png) {
+        SetLastError(kCreateFailed);
+        return false;
+    }
+    reader.info = png_create_info_struct(reader.png);
+    if (!reader.info) {
+        SetLastError(kInfoFailed);
+        return false;
+    }
+    if (const char* failure = ReadPicture(reader, stream, *this)) {
+        SetLastError(failure);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velquor
