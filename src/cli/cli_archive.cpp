@@ -1,10 +1,100 @@
+#include "archive/zip_reader.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "platform/native_path.h"
+#include "text/code_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace velquor::cli {
+namespace {
 
-int RunList(const Args&) { return Fail("this command is not available yet"); }
+void AppendJsonEntry(std::string& out, const ZipEntryInfo& info) {
+    const auto field = [&out](const char* name, std::uint32_t value) {
+        out += ",\"";
+        out += name;
+        out += "\":";
+        out += std::to_string(value);
+    };
+    out += "{\"name\":" + JsonString(CodePageToUtf8(info.name));
+    out += ",\"comment\":" + JsonString(CodePageToUtf8(info.comment));
+    field("versionMadeBy", info.versionMadeBy);
+    field("versionNeeded", info.versionNeeded);
+    field("flags", info.flags);
+    field("method", info.method);
+    field("dosDateTime", info.dosDateTime);
+    field("crc32", info.crc32);
+    field("packedSize", info.packedSize);
+    field("unpackedSize", info.unpackedSize);
+    field("internalAttributes", info.internalAttributes);
+    field("externalAttributes", info.externalAttributes);
+    out += info.isFolder ? ",\"isFolder\":true}" : ",\"isFolder\":false}";
+}
 
-int RunExtract(const Args&) { return Fail("this command is not available yet"); }
+void WriteStandardOutput(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunList(const Args& args) {
+    bool json = false;
+    std::vector<std::string> positional;
+    for (const std::string& arg : args) {
+        if (arg == "--json") json = true;
+        else if (arg.starts_with("--")) return Usage();
+        else positional.push_back(arg);
+    }
+    if (positional.size() != 1) return Usage();
+
+    CZipReader reader;
+    if (!reader.OpenArchive(positional[0].c_str())) return Fail("cannot open the archive " + positional[0]);
+    // One pass over the directory, as far as the archive's own count goes.
+    const std::int64_t count = reader.CountEntries();
+    std::string out = json ? "[" : "";
+    bool first = true;
+    ZipEntryInfo info;
+    std::int64_t index = 0;
+    for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index) {
+        if (!reader.ReadCurrentInfo(info)) continue;
+        if (json) {
+            out += first ? "\n  " : ",\n  ";
+            AppendJsonEntry(out, info);
+        } else {
+            out += CodePageToUtf8(info.name);
+            out += '\n';
+        }
+        first = false;
+    }
+    if (json) out += first ? "]\n" : "\n]\n";
+    WriteStandardOutput(out);
+    return 0;
+}
+
+int RunExtract(const Args& args) {
+    if (args.size() != 3) return Usage();
+    const std::string& archive = args[0];
+    std::string entry = args[1];
+    const std::string& destination = args[2];
+    std::replace(entry.begin(), entry.end(), '\\', '/');
+
+    CZipReader reader;
+    if (!reader.OpenArchive(archive.c_str())) return Fail("cannot open the archive " + archive);
+    if (!reader.FindEntry(entry.c_str(), true)) return Fail("no entry " + entry + " in " + archive);
+    ZipEntryInfo info;
+    if (!reader.ReadCurrentInfo(info)) return Fail("cannot read the entry " + entry);
+    if (info.isFolder) return Fail("the entry " + entry + " is a folder; nothing to extract");
+    // DEST is a native path: the reader only creates folders below its top, so make DEST itself here.
+    std::error_code ignored;
+    std::filesystem::create_directories(ToNativePath(destination), ignored);
+    if (!reader.ExtractCurrent(destination.c_str(), false))
+        return Fail("cannot extract " + CodePageToUtf8(info.name) + " into " + destination);
+    WriteStandardOutput(ToNativePath(CZipReader::OutputPath(destination, CodePageToUtf8(info.name), false)) + "\n");
+    return 0;
+}
 
 }  // namespace velquor::cli
