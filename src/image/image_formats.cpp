@@ -6,6 +6,7 @@
 #include "image/gif_decoder.h"
 #include "image/icon_decoder.h"
 #include "image/pcx_decoder.h"
+#include "image/png_decoder.h"
 #include "image/tga_decoder.h"
 
 #include <array>
@@ -22,6 +23,7 @@ struct FormatRow {
 constexpr FormatRow kFormats[] = {
     {kFormatBmp, &RunDecoder<CBmpDecoder>},
     {kFormatGif, &RunDecoder<CGifDecoder>},
+    {kFormatPng, &RunDecoder<CPngDecoder>},
     {kFormatIcon, &RunDecoder<CIconDecoder, true>},
     {kFormatTga, &RunDecoder<CTgaDecoder>},
     {kFormatPcx, &RunDecoder<CPcxDecoder>},
