@@ -1,0 +1,73 @@
+#pragma once
+// Searches over 8-bit and UTF-16 text alike, the 8-bit ones through the C
+// library's fast memchr and memmem.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace velquor {
+
+inline constexpr std::size_t kNotFound = std::string_view::npos;
+
+// The first ch in [from, to), or kNotFound.
+template <class Ch>
+std::size_t FindCharIn(std::basic_string_view<Ch> text, Ch ch, std::size_t from, std::size_t to) {
+    to = std::min(to, text.size());
+    if (from >= to) return kNotFound;
+    if constexpr (sizeof(Ch) == 1) {
+        const void* hit = std::memchr(text.data() + from, static_cast<unsigned char>(ch), to - from);
+        return hit ? static_cast<std::size_t>(static_cast<const Ch*>(hit) - text.data()) : kNotFound;
+    } else {
+        const Ch* hit = std::find(text.data() + from, text.data() + to, ch);
+        return hit == text.data() + to ? kNotFound : static_cast<std::size_t>(hit - text.data());
+    }
+}
+
+// The first needle at or after from, or kNotFound.
+template <class Ch>
+std::size_t FindText(std::basic_string_view<Ch> text, std::basic_string_view<Ch> needle, std::size_t from) {
+    if (from > text.size() || needle.size() > text.size() - from) return kNotFound;
+    if constexpr (sizeof(Ch) == 1) {
+        const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+        return hit ? static_cast<std::size_t>(static_cast<const Ch*>(hit) - text.data()) : kNotFound;
+    } else {
+        return text.find(needle, from);
+    }
+}
+
+// An ASCII word as text of either width.
+template <class Ch>
+std::basic_string<Ch> Widen(std::string_view ascii) {
+    return std::basic_string<Ch>(ascii.begin(), ascii.end());
+}
+
+// The first needle at or after a position that only ever moves forward. The
+// last answer is reused while it still holds, so repeated searches over the
+// same stretch (a document with many markers but few matches) stay linear.
+template <class Ch>
+class CForwardFinder {
+public:
+    CForwardFinder(std::basic_string_view<Ch> text, std::basic_string<Ch> needle)
+        : m_text(text), m_needle(std::move(needle)) {}
+
+    std::size_t Find(std::size_t from) {
+        if (!m_valid || from < m_from || (m_found != kNotFound && from > m_found)) {
+            m_from = from;
+            m_found = FindText<Ch>(m_text, m_needle, from);
+            m_valid = true;
+        }
+        return m_found;
+    }
+
+private:
+    std::basic_string_view<Ch> m_text;
+    std::basic_string<Ch> m_needle;
+    std::size_t m_from = 0;
+    std::size_t m_found = kNotFound;
+    bool m_valid = false;
+};
+
+}  // namespace velquor

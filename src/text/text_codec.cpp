@@ -1,0 +1,163 @@
+#include "text/text_codec.h"
+
+#include "text/code_page.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velquor {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+TextContent DecodeText(std::string fileBytes) {
+    TextContent content;
+    const bool little = fileBytes.size() >= 2 && static_cast<unsigned char>(fileBytes[0]) == 0xFF &&
+                        static_cast<unsigned char>(fileBytes[1]) == 0xFE;
+    const bool big = fileBytes.size() >= 2 && static_cast<unsigned char>(fileBytes[0]) == 0xFE &&
+                     static_cast<unsigned char>(fileBytes[1]) == 0xFF;
+    if (!little && !big) {
+        content.bytes = std::move(fileBytes);
+        return content;
+    }
+    content.encoding = little ? TextEncoding::Utf16LittleEndian : TextEncoding::Utf16BigEndian;
+    // Every unit after the mark is kept, a zero pair right after it too.
+    const std::size_t count = (fileBytes.size() - 2) / 2;
+    content.units.resize(count);
+    const auto* in = reinterpret_cast<const unsigned char*>(fileBytes.data()) + 2;
+    for (std::size_t i = 0; i < count; ++i, in += 2)
+        content.units[i] = little ? static_cast<char16_t>(in[0] | (in[1] << 8))
+                                  : static_cast<char16_t>((in[0] << 8) | in[1]);
+    if ((fileBytes.size() - 2) % 2 != 0) content.strayByte = fileBytes.substr(fileBytes.size() - 1);
+    return content;
+}
+
+std::string EncodeAsRead(const TextContent& content) {
+    if (!content.WasUtf16()) return content.bytes;
+    const bool little = content.encoding == TextEncoding::Utf16LittleEndian;
+    std::string out;
+    out.reserve(2 + 2 * content.units.size() + content.strayByte.size());
+    out += little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : content.units) {
+        const char low = static_cast<char>(u & 0xFF);
+        const char high = static_cast<char>(u >> 8);
+        out += little ? low : high;
+        out += little ? high : low;
+    }
+    out += content.strayByte;
+    return out;
+}
+
+std::string EncodeUtf16LittleEndian(std::u16string_view units) {
+    TextContent content;
+    content.encoding = TextEncoding::Utf16LittleEndian;
+    content.units = units;
+    return EncodeAsRead(content);
+}
+
+bool EncodeCodePage(std::u16string_view units, std::string& bytes, char16_t* unfit) {
+    bytes.clear();
+    bytes.reserve(units.size());
+    for (char16_t u : units) {
+        const std::optional<unsigned char> byte = UnicodeToCodePage(u);
+        if (!byte) {
+            if (unfit) *unfit = u;
+            return false;
+        }
+        bytes += static_cast<char>(*byte);
+    }
+    return true;
+}
+
+std::string Utf16ToUtf8(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+            AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText) {
+    errorText.clear();
+    const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errorText = std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errorText = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        close(fd);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes) {
+        errorText = "the file is too large";
+        close(fd);
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    // The file may grow while it is read: read on to its end, within the limit.
+    for (;;) {
+        char spare[4096];
+        const bool full = done == bytes.size();
+        char* target = full ? spare : bytes.data() + done;
+        const std::size_t room = full ? sizeof spare : bytes.size() - done;
+        const ssize_t got = read(fd, target, room);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            errorText = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        if (full) {
+            if (bytes.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes) {
+                errorText = "the file is too large";
+                close(fd);
+                return false;
+            }
+            bytes.append(spare, static_cast<std::size_t>(got));
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    bytes.resize(done);
+    content = DecodeText(std::move(bytes));
+    return true;
+}
+
+}  // namespace velquor

@@ -1,0 +1,215 @@
+#include "tables/table_document.h"
+#include "tables/table_writer.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace velquor {
+namespace {
+
+std::unique_ptr<CTableDocument> Open(const std::string& text) { return CTableDocument::Read(DecodeText(text)); }
+
+std::string Save(const CTableDocument& document) {
+    std::string bytes, reason;
+    EXPECT_TRUE(document.SaveBytes(bytes, reason)) << reason;
+    return bytes;
+}
+
+// ---- The writer's form.
+
+TEST(TableWriter, WritesTheWorkedExampleBackExactly) {
+    const std::string example =
+        "TableStart\tShips\t\t\r\n"
+        "ColumnHeadingsStart\tCost\tSpeed\r\n"
+        "RowHeadingsStart\t\t\t\r\n"
+        "Scout\t10\t5\r\n"
+        "Frigate\t25\t3\r\n"
+        "TableEnd\t\t\t\r\n"
+        "\t\t\t\r\n";
+    const std::vector<std::vector<std::string>> cells = {{"", "Cost", "Speed"}, {"Scout", "10", "5"}, {"Frigate", "25", "3"}};
+    std::string out;
+    WriteTable<char>(out, "Ships", 3, 3, [&](std::size_t r, std::size_t c) { return cells[r][c]; }, TableLineEnd::CrLf);
+    EXPECT_EQ(out, example);
+}
+
+TEST(TableWriter, OneColumnTable) {
+    std::string out;
+    WriteTable<char>(out, "N", 3, 1, [](std::size_t r, std::size_t) { return std::string(r == 1 ? "a" : "b"); },
+                     TableLineEnd::Lf);
+    EXPECT_EQ(out, "TableStart\tN\nColumnHeadingsStart\nRowHeadingsStart\t\na\nb\nTableEnd\t\n\t\n");
+}
+
+// ---- The save rule: what the user did not edit stays byte for byte.
+
+const std::string kDocument =
+    "// Ship tables, edit with care\r\n"
+    "\r\n"
+    "TableStart\tShips\t\t\t\t\r\n"
+    "ColumnHeadingsStart\tCost\tSpeed\r\n"
+    "Scout\t10\t5\t\t\r\n"
+    "RowHeadingsStart\r\n"
+    "Frigate\t25\r\n"
+    "x\r\n"
+    "TableEnd\r\n"
+    "\t\t\t\t\t\t\r\n"
+    "notes between tables \x85\r\n"
+    "TableStart\tArmour\r\n"
+    "ColumnHeadingsStart\tValue\r\n"
+    "Plate\t3\r\n"
+    "TableEnd\t\t\r\n"
+    "trailing text";
+
+TEST(TableSaving, UneditedDocumentSavesByteForByte) {
+    for (const std::string& text : {kDocument, std::string("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n\nrest\n")}) {
+        const auto document = Open(text);
+        ASSERT_GT(document->TableCount(), 0u);
+        EXPECT_EQ(Save(*document), text);
+        EXPECT_FALSE(document->HasUnsavedEdits());
+    }
+}
+
+TEST(TableSaving, EditedTableIsRewrittenInItsPlace) {
+    const auto document = Open(kDocument);
+    ASSERT_EQ(document->TableCount(), 2u);
+    ASSERT_TRUE(document->SetCell(0, 2, 1, u"30"));
+    EXPECT_TRUE(document->HasUnsavedEdits());
+    EXPECT_TRUE(document->IsEdited(0));
+    EXPECT_FALSE(document->IsEdited(1));
+    const std::string expected =
+        "// Ship tables, edit with care\r\n"
+        "\r\n"
+        "TableStart\tShips\t\t\r\n"
+        "ColumnHeadingsStart\tCost\tSpeed\r\n"
+        "RowHeadingsStart\t\t\t\r\n"
+        "Scout\t10\t5\r\n"
+        "Frigate\t30\t\r\n"
+        "x\t\t\r\n"
+        "TableEnd\t\t\t\r\n"
+        "\t\t\t\r\n"
+        "notes between tables \x85\r\n"
+        "TableStart\tArmour\r\n"
+        "ColumnHeadingsStart\tValue\r\n"
+        "Plate\t3\r\n"
+        "TableEnd\t\t\r\n"
+        "trailing text";
+    const std::string saved = Save(*document);
+    EXPECT_EQ(saved, expected);
+    // Saving what was saved, with the same edit made again, changes nothing more.
+    const auto again = Open(saved);
+    EXPECT_TRUE(again->SetCell(0, 2, 1, u"31"));
+    EXPECT_TRUE(again->SetCell(0, 2, 1, u"30"));
+    EXPECT_EQ(Save(*again), saved);
+}
+
+TEST(TableSaving, EditInALfDocumentIsWrittenWithLf) {
+    const auto document = Open("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n\nrest\n");
+    ASSERT_TRUE(document->SetCell(0, 1, 1, u"2"));
+    EXPECT_EQ(Save(*document), "TableStart\tA\t\nColumnHeadingsStart\tH\nRowHeadingsStart\t\t\na\t2\nTableEnd\t\t\n\t\t\n\nrest\n");
+}
+
+TEST(TableSaving, DuplicateNamesStayTwoTablesInTheirPlaces) {
+    const std::string text = "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
+                             "-\r\n"
+                             "TableStart\tA\r\nColumnHeadingsStart\tH\r\nb\t2\r\nTableEnd\r\n";
+    const auto document = Open(text);
+    ASSERT_EQ(document->TableCount(), 2u);
+    EXPECT_EQ(document->Cell(1, 1, 0), u"b");
+    ASSERT_TRUE(document->SetCell(1, 1, 1, u"9"));
+    EXPECT_EQ(Save(*document), "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
+                               "-\r\n"
+                               "TableStart\tA\t\r\nColumnHeadingsStart\tH\r\nRowHeadingsStart\t\t\r\nb\t9\r\nTableEnd\t\t\r\n\t\t\r\n");
+}
+
+TEST(TableSaving, CellEditsAreCheckedAndOnlyRealChangesCount) {
+    const auto document = Open(kDocument);
+    EXPECT_FALSE(document->SetCell(0, 0, 0, u"x"));   // never written
+    EXPECT_FALSE(document->SetCell(0, 5, 0, u"x"));   // past the last row
+    EXPECT_FALSE(document->SetCell(0, 0, 3, u"x"));   // past the last column
+    EXPECT_FALSE(document->SetCell(2, 0, 1, u"x"));   // no such table
+    EXPECT_TRUE(document->SetCell(0, 1, 1, u"10"));  // the text it has
+    EXPECT_FALSE(document->HasUnsavedEdits());
+    EXPECT_EQ(Save(*document), kDocument);
+    EXPECT_TRUE(document->SetCell(1, 1, 1, u"4"));
+    document->MarkSaved();
+    EXPECT_FALSE(document->HasUnsavedEdits());
+    EXPECT_TRUE(document->IsEdited(1));
+}
+
+TEST(TableSaving, NothingIsWrittenForADocumentWithoutTables) {
+    const auto document = Open("TableStart ColumnHeadingsStart but no table\r\n");
+    std::string bytes, reason;
+    EXPECT_FALSE(document->SaveBytes(bytes, reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST(TableSaving, EightBitDocumentRefusesACharacterItCannotStore) {
+    const auto document = Open(kDocument);
+    ASSERT_TRUE(document->SetCell(1, 1, 1, u"\u0141"));
+    std::string bytes, reason;
+    EXPECT_FALSE(document->SaveBytes(bytes, reason));
+    EXPECT_NE(reason.find("\xC5\x81"), std::string::npos) << reason;
+}
+
+std::string Utf16(const std::u16string& text) { return EncodeUtf16LittleEndian(text); }
+
+TEST(TableSaving, Utf16DocumentIsSavedAsEightBitWhenEveryCharacterFits) {
+    const std::u16string text = u"TableStart\tA\r\nColumnHeadingsStart\t\u20AC\r\nx\t\u00E9\r\nTableEnd\r\n";
+    const auto document = Open(Utf16(text));
+    EXPECT_TRUE(document->WasUtf16());
+    EXPECT_EQ(Save(*document), "TableStart\tA\r\nColumnHeadingsStart\t\x80\r\nx\t\xE9\r\nTableEnd\r\n");
+    // One character the code page lacks keeps the whole file UTF-16.
+    ASSERT_TRUE(document->SetCell(0, 1, 1, u"\u0141"));
+    EXPECT_EQ(Save(*document),
+              Utf16(u"TableStart\tA\t\r\nColumnHeadingsStart\t\u20AC\r\nRowHeadingsStart\t\t\r\nx\t\u0141\r\nTableEnd\t\t\r\n\t\t\r\n"));
+    const auto wide = Open(Utf16(u"TableStart\t\u0141\r\nColumnHeadingsStart\r\nTableEnd"));
+    EXPECT_EQ(Save(*wide), Utf16(u"TableStart\t\u0141\r\nColumnHeadingsStart\r\nTableEnd"));
+}
+
+// ---- Real table documents written by others.
+
+TEST(TableCorpus, EveryDocumentReadsAndSavesBackUnchanged) {
+    const auto shared = test::SharedFolder();
+    if (!shared) GTEST_SKIP() << "the shared corpus is absent";
+    const std::filesystem::path folder = *shared / "corpus" / "tables" / "supremacy-botf2";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no table documents in the corpus";
+    const std::map<std::string, std::size_t> expectedTables = {
+        {"UniverseTables.txt", 13}, {"EnumStrings.txt", 11},    {"LeaderTables.txt", 7},
+        {"ResourceTables.txt", 6},  {"MoraleTables.txt", 5},    {"ShipTables.txt", 3},
+        {"BonusDescriptions.txt", 2}, {"DiplomacyTables.txt", 2}, {"GameOptionTables.txt", 1},
+        {"StarNames.txt", 0},       {"NebulaNames.txt", 0}};
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".txt") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const std::string bytes = test::ReadFileBytes(entry.path());
+        const auto document = Open(bytes);
+        ++seen;
+        ASSERT_EQ(expectedTables.count(name), 1u);
+        EXPECT_EQ(document->TableCount(), expectedTables.at(name));
+        if (document->TableCount() == 0) continue;
+        EXPECT_EQ(Save(*document), bytes);
+
+        // Edit the last data cell of the first table: it reads back, and every other table is as it was.
+        const std::size_t rows = document->RowCount(0), columns = document->ColumnCount(0);
+        ASSERT_GT(rows, 1u);
+        ASSERT_TRUE(document->SetCell(0, rows - 1, columns - 1, u"edited"));
+        const auto reread = Open(Save(*document));
+        ASSERT_EQ(reread->TableCount(), document->TableCount());
+        for (std::size_t t = 0; t < document->TableCount(); ++t) {
+            ASSERT_EQ(reread->Name(t), document->Name(t));
+            ASSERT_EQ(reread->RowCount(t), document->RowCount(t));
+            for (std::size_t r = 0; r < document->RowCount(t); ++r)
+                for (std::size_t c = 0; c < document->ColumnCount(t); ++c)
+                    ASSERT_EQ(reread->Cell(t, r, c), document->Cell(t, r, c)) << t << " " << r << " " << c;
+        }
+    }
+    EXPECT_EQ(seen, expectedTables.size());
+}
+
+}  // namespace
+}  // namespace velquor
