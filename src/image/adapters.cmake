@@ -1,4 +1,5 @@
 # PNG, JPEG and TIFF pictures through Debian's libpng, libjpeg-turbo and libtiff.
 target_sources(velquor_image PRIVATE
-  png_decoder.cpp)
-target_link_libraries(velquor_image PUBLIC PNG::PNG)
+  png_decoder.cpp
+  jpeg_decoder.cpp)
+target_link_libraries(velquor_image PUBLIC PNG::PNG JPEG::JPEG)

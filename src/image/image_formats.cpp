@@ -5,6 +5,7 @@
 #include "image/bmp_decoder.h"
 #include "image/gif_decoder.h"
 #include "image/icon_decoder.h"
+#include "image/jpeg_decoder.h"
 #include "image/pcx_decoder.h"
 #include "image/png_decoder.h"
 #include "image/tga_decoder.h"
@@ -23,6 +24,7 @@ struct FormatRow {
 constexpr FormatRow kFormats[] = {
     {kFormatBmp, &RunDecoder<CBmpDecoder>},
     {kFormatGif, &RunDecoder<CGifDecoder>},
+    {kFormatJpeg, &RunDecoder<CJpegDecoder>},
     {kFormatPng, &RunDecoder<CPngDecoder>},
     {kFormatIcon, &RunDecoder<CIconDecoder, true>},
     {kFormatTga, &RunDecoder<CTgaDecoder>},
