@@ -104,7 +104,12 @@ uLong ZCALLBACK ReadMapped(voidpf, voidpf opaqueStream, void* buffer, uLong size
     if (delivered == size || offset >= stream->size) return delivered;
     const std::uint64_t available = stream->size - offset;
     const std::uint64_t count = size - delivered < available ? size - delivered : available;
-    std::memcpy(out + delivered, stream->data + offset, static_cast<std::size_t>(count));
+    // minizip reads the directory mostly one byte at a time: copy those without a call.
+    if (count <= 8) {
+        for (std::uint64_t i = 0; i < count; ++i) out[delivered + i] = stream->data[offset + i];
+    } else {
+        std::memcpy(out + delivered, stream->data + offset, static_cast<std::size_t>(count));
+    }
     stream->position += count;
     return delivered + static_cast<uLong>(count);
 }
