@@ -1,0 +1,51 @@
+#include "gui_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace velquor::test {
+
+FakeInstall::FakeInstall(bool withRegistry) {
+    m_hadPrefix = qEnvironmentVariableIsSet("WINEPREFIX");
+    m_oldPrefix = qgetenv("WINEPREFIX");
+    qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
+    QDir().mkpath(dataFolder());
+    if (withRegistry) {
+        QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
+        if (reg.open(QIODevice::WriteOnly))
+            reg.write("WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
+                      "\"Program Location\"=\"C:\\\\Moo3\"\n");
+    }
+}
+
+FakeInstall::~FakeInstall() {
+    if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);
+    else qunsetenv("WINEPREFIX");
+}
+
+QString FakeInstall::dataFolder() const { return m_prefix.path() + QStringLiteral("/drive_c/Moo3/GameDataSets"); }
+
+void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes) const {
+    const QString path = QDir::cleanPath(dataFolder() + QLatin1Char('/') + relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+void FakeInstall::makeFolder(const QString& relativePath) const { QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath); }
+
+MessageRecorder::MessageRecorder() {
+    SetMessageHandler([this](const QString&, const QString& text, MessageKind) { texts << text; });
+}
+
+MessageRecorder::~MessageRecorder() { SetMessageHandler({}); }
+
+TreeNode* ChildNamed(TreeNode* parent, const std::string& text) {
+    if (!parent) return nullptr;
+    for (const auto& child : parent->children)
+        if (child->text == text) return child.get();
+    return nullptr;
+}
+
+}  // namespace velquor::test

@@ -1,0 +1,44 @@
+#pragma once
+// Helpers for GUI tests: a game install inside a Wine prefix made in a
+// temporary folder, message boxes recorded instead of shown, and tree lookups.
+
+#include "app/message_boxes.h"
+#include "browser/data_tree_model.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace velquor::test {
+
+// A Wine prefix whose registry names C:\Moo3 as the install folder (unless
+// told to leave it out); WINEPREFIX points at it while the object lives.
+class FakeInstall {
+public:
+    explicit FakeInstall(bool withRegistry = true);
+    ~FakeInstall();
+
+    // The native GameDataSets folder.
+    QString dataFolder() const;
+    void writeFile(const QString& relativePath, const QByteArray& bytes) const;
+    void makeFolder(const QString& relativePath) const;
+
+private:
+    QTemporaryDir m_prefix;
+    QByteArray m_oldPrefix;
+    bool m_hadPrefix = false;
+};
+
+// Records every message box while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    QStringList texts;
+};
+
+TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
+
+}  // namespace velquor::test
