@@ -131,7 +131,8 @@ bool CGifDecoder::Decode(CImageStream& stream)
             break;
         }
     }
-    return true;
+    // A file without an image has no picture to show: that is no success.
+    return false;
 }
 
 bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTable, int tableSize,
@@ -139,7 +140,7 @@ bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTa
 {
     const std::uint8_t* descriptor = stream.ReadSpan(kDescriptorBytes);
     if (!descriptor)
-        return true;
+        return false;
     const int width = ReadLe16(descriptor + 4);
     const int height = ReadLe16(descriptor + 6);
     const std::uint8_t flags = descriptor[8];

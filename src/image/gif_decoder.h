@@ -14,9 +14,10 @@ public:
     explicit CGifDecoder(int formatCode = 1) : CRasterImage(formatCode) {}
     ~CGifDecoder() override = default;
 
-    // False only for a stream that does not start with "GIF8" or a picture too
-    // large to allocate. Damaged or missing image data still gives true, with
-    // the rows the data reached (the others index 0).
+    // False for a stream that does not start with "GIF8", holds no image
+    // descriptor, or whose picture is too large to allocate. Damaged or
+    // missing image data still gives true, with the rows the data reached (the
+    // others index 0).
     bool Decode(CImageStream& stream);
 
 private:
