@@ -4,6 +4,7 @@
 #include "image/image_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -171,6 +172,46 @@ void DecodeRle4(CImageStream& stream, CRowWriter& out)
     }
 }
 
+// One channel of a bit-field mask: its field moved so that its top bit is bit 7.
+struct MaskField {
+    explicit MaskField(std::uint32_t mask)
+    {
+        if (mask == 0)
+            return;
+        m_mask = mask;
+        m_shift = std::countr_zero(mask);
+        m_bits = std::bit_width(mask >> m_shift);
+    }
+    std::uint8_t operator()(std::uint32_t value) const
+    {
+        const std::uint32_t field = (value & m_mask) >> m_shift;
+        return static_cast<std::uint8_t>(m_bits >= 8 ? field >> (m_bits - 8) : field << (8 - m_bits));
+    }
+    std::uint32_t m_mask = 0;
+    int m_shift = 0;
+    int m_bits = 8;
+};
+
+// 32-bit rows with bit-field masks other than the plain byte order: each
+// channel is cut out by its mask. Rows are width x 4 bytes, bottom-up.
+void ExpandMaskedRows32(const std::uint8_t* source, const std::uint32_t masks[3], CRasterImage& image)
+{
+    const MaskField red(masks[0]);
+    const MaskField green(masks[1]);
+    const MaskField blue(masks[2]);
+    const std::size_t width = static_cast<std::size_t>(image.Width());
+    for (int y = 0; y < image.Height(); ++y) {
+        const std::uint8_t* in = source + static_cast<std::size_t>(y) * width * 4;
+        std::uint8_t* out = image.PixelData() + static_cast<std::ptrdiff_t>(y) * image.rowStride;
+        for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+            const std::uint32_t w = Le32(in);
+            out[0] = blue(w);
+            out[1] = green(w);
+            out[2] = red(w);
+        }
+    }
+}
+
 void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
 {
     std::vector<std::uint8_t> spare(stride);
@@ -260,7 +301,9 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     }
 
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bitCount == 16 && compression == kCompressionBitFields) {
+    if (bitCount == 32)
+        masks[0] = masks[1] = masks[2] = 0;
+    if ((bitCount == 16 || bitCount == 32) && compression == kCompressionBitFields) {
         // Directly after the 40 bytes: after a 40-byte header, or inside a longer one.
         std::uint8_t maskBytes[12] = {};
         stream.Read(maskBytes, sizeof maskBytes);
@@ -301,18 +344,28 @@ bool CBmpDecoder::Decode(CImageStream& stream)
         stream.Read(pixels, static_cast<std::size_t>(rowBytes * h));
         break;
     case 32: {
-        if (compression != kCompressionBitFields)
+        // Uncompressed 32-bit rows hold blue, green, red and an unused byte,
+        // the same bytes the bit-field form is read as.
+        if (compression != 0 && compression != kCompressionBitFields)
             return fail("unknown compression");
         if (!BufferSizeAllowed(w * 4, h))
             return fail("can't allocate memory");
         const std::size_t bytes = static_cast<std::size_t>(w * 4 * h);
-        if (const std::uint8_t* span = stream.ReadSpan(bytes)) {
-            ExpandPackedRows(span, 0, 0, 0, 32);  // straight from the file's bytes
-        } else {
-            std::vector<std::uint8_t> buffer(bytes);
+        std::vector<std::uint8_t> buffer;
+        const std::uint8_t* source = stream.ReadSpan(bytes);  // straight from the file's bytes
+        if (!source) {
+            buffer.resize(bytes);
             stream.Read(buffer.data(), bytes);
-            ExpandPackedRows(buffer.data(), 0, 0, 0, 32);
+            source = buffer.data();
         }
+        // Masks that name other bytes than blue, green, red in that order are
+        // honoured; the plain order (or no masks) takes bytes 0, 1 and 2.
+        const bool plainOrder = compression == 0 || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) ||
+                                (masks[0] == 0 && masks[1] == 0 && masks[2] == 0);
+        if (plainOrder)
+            ExpandPackedRows(source, 0, 0, 0, 32);
+        else
+            ExpandMaskedRows32(source, masks, *this);
         break;
     }
     default:

@@ -56,7 +56,7 @@ TEST(RasterImage, AllocateRefusesSizesBeyondTheLimits)
         int bits;
     };
     for (const Case& c : {Case{-1, 10, 8}, Case{10, -1, 8}, Case{1 << 15, 1 << 14, 8}, Case{0x7FFFFFFF, 0x7FFFFFFF, 24},
-                          Case{20000, 20000, 24} /* 1.2 GB of rows */}) {
+                          Case{16385, 16384, 1}}) {
         CRasterImage image;
         image.AddAlphaPlane();
         EXPECT_EQ(image.Allocate(c.width, c.height, c.bits, 0), nullptr) << c.width << " x " << c.height;
