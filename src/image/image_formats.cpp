@@ -9,6 +9,7 @@
 #include "image/pcx_decoder.h"
 #include "image/png_decoder.h"
 #include "image/tga_decoder.h"
+#include "image/tiff_decoder.h"
 
 #include <array>
 
@@ -27,6 +28,7 @@ constexpr FormatRow kFormats[] = {
     {kFormatJpeg, &RunDecoder<CJpegDecoder>},
     {kFormatPng, &RunDecoder<CPngDecoder>},
     {kFormatIcon, &RunDecoder<CIconDecoder, true>},
+    {kFormatTiff, &RunDecoder<CTiffDecoder, true>},
     {kFormatTga, &RunDecoder<CTgaDecoder>},
     {kFormatPcx, &RunDecoder<CPcxDecoder>},
 };
