@@ -6,6 +6,7 @@
 #include <tiffio.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <jpeglib.h>
@@ -245,17 +246,41 @@ bool ReadReference(const std::filesystem::path& path, Reference& out)
         }
         return true;
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    // libpng's plain reader, not the simplified one, which would treat 16-bit
+    // samples as linear light and re-encode them.
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
         return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    const bool ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
+    }
+    struct Reader {
+        const std::string* bytes;
+        std::size_t position;
+    } reader{&bytes, 0};
+    png_set_read_fn(png, &reader, [](png_structp p, png_bytep data, std::size_t length) {
+        auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+        if (r->position + length > r->bytes->size())
+            png_error(p, "short");
+        std::memcpy(data, r->bytes->data() + r->position, length);
+        r->position += length;
+    });
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out.width = static_cast<int>(png_get_image_width(png, info));
+    out.height = static_cast<int>(png_get_image_height(png, info));
+    out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, Rgba{});
+    for (int y = 0; y < out.height; ++y)
+        rows.push_back(reinterpret_cast<png_bytep>(out.pixels.data() + static_cast<std::size_t>(y) * out.width));
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 Difference CompareColours(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
