@@ -7,6 +7,7 @@
 #include "image/raster_image.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace velquor::test {
@@ -42,6 +43,18 @@ inline int AlphaAt(const CRasterImage& image, int x, int rowFromTop)
     const int y = image.Height() - 1 - rowFromTop;
     return image.alphaPlane[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()) + static_cast<std::size_t>(x)];
 }
+
+namespace {
+
+// Test cases print by their name rather than as bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+}  // namespace
 
 inline void PutLe16(std::string& out, int value)
 {
