@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QModelIndex>
 
+#include <cstddef>
 #include <string>
 
 class QComboBox;
@@ -83,6 +84,8 @@ public:
 
     // ---- Table documents (src/tables/table_grids.cpp, table_saving.cpp)
     void LoadTables(const std::string& text);
+    void FillGrid(std::size_t table);
+    void OnSelChangeTableCombo();
     bool SaveTables(const std::string& treePath);
 
 protected:
@@ -112,6 +115,7 @@ private:
     ViewMode m_viewMode = ViewMode::None;
     std::string m_currentPath;
     std::string m_tableText;
+    std::string m_textFileBytes;  // the text view's file as read: an unedited text saves as it was
     bool m_wasUtf16 = false;
     std::string m_scratchFolder;
     ArchiveListings* m_listings = nullptr;

@@ -144,6 +144,10 @@ private:
 
 }  // namespace
 
+bool IsTableText(const TextContent& content) {
+    return content.WasUtf16() ? IsTableDocument<char16_t>(content.units) : IsTableDocument<char>(content.bytes);
+}
+
 std::unique_ptr<CTableDocument> CTableDocument::Read(TextContent content) {
     if (content.WasUtf16()) return std::make_unique<CTableDocumentOf<char16_t>>(std::move(content.units), true);
     return std::make_unique<CTableDocumentOf<char>>(std::move(content.bytes), false);

@@ -13,6 +13,9 @@
 
 namespace velquor {
 
+// A text is shown as tables when it holds both "TableStart" and "ColumnHeadingsStart".
+bool IsTableText(const TextContent& content);
+
 class CTableDocument {
 public:
     // The tables of a text read from a file.

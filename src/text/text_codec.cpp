@@ -110,7 +110,7 @@ std::string Utf16ToUtf8(std::u16string_view units) {
     return out;
 }
 
-bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText) {
+bool ReadWholeFile(const std::string& nativePath, std::string& result, std::string& errorText) {
     errorText.clear();
     const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -156,6 +156,13 @@ bool ReadTextFile(const std::string& nativePath, TextContent& content, std::stri
     }
     close(fd);
     bytes.resize(done);
+    result = std::move(bytes);
+    return true;
+}
+
+bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText) {
+    std::string bytes;
+    if (!ReadWholeFile(nativePath, bytes, errorText)) return false;
     content = DecodeText(std::move(bytes));
     return true;
 }
