@@ -80,24 +80,27 @@ void WidenTwoBitRow(png_byte* row, std::uint32_t width)
     }
 }
 
-// Splits red-green-blue-alpha rows (top row first) into the picture's bottom-up
-// blue-green-red rows and its alpha plane.
-void SplitAlphaRows(const png_byte* source, CRasterImage& image)
+// Splits one red-green-blue-alpha row into blue-green-red pixels and alpha bytes.
+void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        alpha[x] = in[3];
+    }
+}
+
+// Where the row shown j-th from the top goes: its stored row and its alpha bytes.
+std::uint8_t* StoredRow(CRasterImage& image, std::size_t j)
+{
+    return image.PixelData() + (static_cast<std::size_t>(image.Height()) - 1 - j) * static_cast<std::size_t>(image.rowStride);
+}
+
+std::uint8_t* AlphaRow(CRasterImage& image, std::size_t j)
 {
     const auto width = static_cast<std::size_t>(image.Width());
-    const int height = image.Height();
-    for (int j = 0; j < height; ++j) {
-        const int y = height - 1 - j;
-        const png_byte* in = source + static_cast<std::size_t>(j) * width * 4;
-        std::uint8_t* out = image.PixelData() + static_cast<std::size_t>(y) * image.rowStride;
-        std::uint8_t* alpha = image.alphaPlane + static_cast<std::size_t>(y) * width;
-        for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            alpha[x] = in[3];
-        }
-    }
+    return image.alphaPlane + (static_cast<std::size_t>(image.Height()) - 1 - j) * width;
 }
 
 // Palette, grey ramp and transparency entries, read before any row so that
@@ -225,20 +228,12 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
             for (int pass = 0; pass < passes; ++pass)
                 for (png_uint_32 j = 0; j < height; ++j)
                     png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
-            SplitAlphaRows(buffer, image);
+            for (png_uint_32 j = 0; j < height; ++j)
+                SplitAlphaRow(buffer + std::size_t{j} * rowBytes, StoredRow(image, j), AlphaRow(image, j), width);
         } else {
             for (png_uint_32 j = 0; j < height; ++j) {
                 png_read_row(png, buffer, nullptr);
-                const std::uint8_t* in = buffer;
-                const std::size_t y = height - 1 - j;
-                std::uint8_t* out = image.PixelData() + y * stride;
-                std::uint8_t* alpha = image.alphaPlane + y * width;
-                for (png_uint_32 x = 0; x < width; ++x, in += 4, out += 3) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
-                    alpha[x] = in[3];
-                }
+                SplitAlphaRow(buffer, StoredRow(image, j), AlphaRow(image, j), width);
             }
         }
     } else {
@@ -246,7 +241,7 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
         // those of the earlier passes.
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 j = 0; j < height; ++j)
-                png_read_row(png, image.PixelData() + std::size_t{height - 1 - j} * stride, nullptr);
+                png_read_row(png, StoredRow(image, j), nullptr);
         if (bitDepth == 2)
             for (png_uint_32 y = 0; y < height; ++y)
                 WidenTwoBitRow(image.PixelData() + std::size_t{y} * stride, width);

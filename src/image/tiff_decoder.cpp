@@ -201,6 +201,18 @@ private:
     bool m_ready = false;
 };
 
+// Sizes a working buffer; false when memory runs out.
+template <class T>
+bool TryResize(std::vector<T>& buffer, std::uint64_t count)
+{
+    try {
+        buffer.resize(static_cast<std::size_t>(count));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 struct Layout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -258,11 +270,8 @@ const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image)
     if (!BufferSizeAllowed(sliceRows * width, 4))
         return kNoRaster;
     std::vector<std::uint32_t> raster;
-    try {
-        raster.resize(static_cast<std::size_t>(sliceRows * width));
-    } catch (const std::bad_alloc&) {
+    if (!TryResize(raster, sliceRows * width))
         return kNoRaster;
-    }
 
     // The reader hands out each slice with its bottom row first when the file
     // stores the top row first, so slice row i is stored row base + i.
@@ -413,11 +422,8 @@ const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image)
     if (!BufferSizeAllowed(stripRows, rowBytes))
         return kTooLarge;
     std::vector<std::uint8_t> strip;
-    try {
-        strip.resize(static_cast<std::size_t>(stripRows * rowBytes));
-    } catch (const std::bad_alloc&) {
+    if (!TryResize(strip, stripRows * rowBytes))
         return kTooLarge;
-    }
 
     const auto stride = static_cast<std::size_t>(image.rowStride);
     for (std::uint64_t first = 0; first < height; first += rowsPerStrip) {
