@@ -1,0 +1,38 @@
+#pragma once
+// The worker threads that list archives for the main window. Each listing
+// runs on a thread of its own with its own reader and never touches a widget:
+// what it finds reaches the tree through queued calls on the window's thread.
+// Stopping sets one flag that every worker checks per entry, then joins them.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace velquor {
+
+class ArchiveListings {
+public:
+    ArchiveListings() = default;
+    ~ArchiveListings() { StopAll(); }
+    ArchiveListings(const ArchiveListings&) = delete;
+    ArchiveListings& operator=(const ArchiveListings&) = delete;
+
+    // Runs work on a new thread; work is given the stop flag to check.
+    void Start(std::function<void(const std::atomic<bool>& stop)> work);
+    // Asks every worker to stop and waits until each has ended.
+    void StopAll();
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    void JoinFinished();
+
+    std::atomic<bool> m_stop{false};
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+}  // namespace velquor

@@ -1,0 +1,18 @@
+#pragma once
+// Tree paths that run into an archive: the test for an archive component and
+// the split into the archive's own path and the entry's path inside it.
+
+#include <string>
+#include <string_view>
+
+namespace velquor {
+
+// The path has an archive component: it holds ".mob" anywhere (letter case counting).
+bool LeadsIntoArchive(std::string_view treePath);
+
+// Splits at the first ".mob\" (letter case counting): archivePath ends with
+// ".mob", innerPath is the rest with "/" separators, as zip archives store
+// names. False, leaving both alone, when there is no ".mob\".
+bool SplitArchivePath(std::string_view treePath, std::string& archivePath, std::string& innerPath);
+
+}  // namespace velquor

@@ -1,0 +1,116 @@
+#include "browser/archive_entry_walk.h"
+#include "browser/entry_paths.h"
+#include "test_support.h"
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velquor {
+namespace {
+
+using test::FixtureEntry;
+
+class CRecordingSink : public CListingSink {
+public:
+    explicit CRecordingSink(bool busy) : m_busy(busy) {}
+    void Opened(std::int64_t count) override { events.push_back("opened " + std::to_string(count)); }
+    void Deliver(std::vector<ListingSegment> segments) override {
+        std::string event = "batch";
+        for (ListingSegment& segment : segments) {
+            event += " " + std::to_string(segment.progressIndex) + ":" + std::to_string(segment.names.size());
+            for (std::string& name : segment.names) names.push_back(std::move(name));
+        }
+        events.push_back(event);
+    }
+    void Finished() override { events.push_back("finished"); }
+    bool Busy() const override { return m_busy; }
+
+    std::vector<std::string> events;
+    std::vector<std::string> names;
+
+private:
+    bool m_busy;
+};
+
+class EntryWalkTest : public ::testing::Test {
+protected:
+    // 250 file entries, with a folder entry before every 50th file.
+    std::string Archive250() {
+        std::vector<FixtureEntry> entries;
+        for (int i = 0; i < 250; ++i) {
+            if (i % 50 == 0) entries.push_back({"dir" + std::to_string(i) + "/", "", test::kFixtureDosTime, false});
+            entries.push_back({"dir/f" + std::to_string(i) + ".txt", "x", test::kFixtureDosTime, false});
+        }
+        test::WriteZip(m_temp / "A.mob", entries);
+        return (m_temp / "A.mob").string();
+    }
+    test::TempFolder m_temp;
+};
+
+TEST_F(EntryWalkTest, BatchesFollowTheProgressPoints) {
+    const std::string archive = Archive250();
+    struct Case {
+        bool busy;
+        std::size_t maxBatchNames;
+        std::vector<std::string> events;
+    } cases[] = {
+        // An idle receiver gets each stretch of 100 entries as soon as it is read.
+        {false, 2000, {"opened 255", "batch 0:98", "batch 100:98", "batch 200:54", "finished"}},
+        // A busy one gets them gathered, the progress points kept.
+        {true, 2000, {"opened 255", "batch 0:98 100:98 200:54", "finished"}},
+        {true, 150, {"opened 255", "batch 0:98 100:98", "batch 200:54", "finished"}},
+    };
+    for (const Case& c : cases) {
+        std::atomic<bool> stop{false};
+        CRecordingSink sink(c.busy);
+        ASSERT_TRUE(WalkArchiveEntries(archive, stop, sink, c.maxBatchNames));
+        EXPECT_EQ(sink.events, c.events);
+        ASSERT_EQ(sink.names.size(), 250u);
+        for (int i = 0; i < 250; ++i) EXPECT_EQ(sink.names[i], "dir\\f" + std::to_string(i) + ".txt");
+    }
+}
+
+TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
+    test::WriteZip(m_temp / "empty.mob", {});
+    std::atomic<bool> stop{false};
+    CRecordingSink empty(false);
+    EXPECT_TRUE(WalkArchiveEntries((m_temp / "empty.mob").string(), stop, empty));
+    EXPECT_EQ(empty.events, (std::vector<std::string>{"opened 0", "finished"}));
+
+    CRecordingSink missing(false);
+    EXPECT_FALSE(WalkArchiveEntries((m_temp / "missing.mob").string(), stop, missing));
+    EXPECT_TRUE(missing.events.empty());
+
+    stop = true;
+    CRecordingSink stopped(false);
+    EXPECT_TRUE(WalkArchiveEntries(Archive250(), stop, stopped));
+    EXPECT_EQ(stopped.events, std::vector<std::string>{"opened 255"});
+}
+
+TEST(EntryPaths, LoadingTextAndArchiveSplit) {
+    EXPECT_EQ(LoadingText("A.mob", 100, 250), "A.mob - Loading... (100 / 250)");
+
+    struct Case {
+        const char* treePath;
+        bool intoArchive;
+        bool split;
+        const char* archivePath;
+        const char* innerPath;
+    } cases[] = {
+        {"C:\\G\\GameDataSets\\A.mob\\data\\ships.txt", true, true, "C:\\G\\GameDataSets\\A.mob", "data/ships.txt"},
+        {"C:\\G\\x.mob\\y.mob\\z.txt", true, true, "C:\\G\\x.mob", "y.mob/z.txt"},
+        {"C:\\G\\A.MOB\\ships.txt", false, false, "", ""},
+        {"C:\\G\\my.mobile\\ships.txt", true, false, "", ""},
+        {"C:\\G\\ships.txt", false, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LeadsIntoArchive(c.treePath), c.intoArchive) << c.treePath;
+        std::string archive, inner;
+        EXPECT_EQ(SplitArchivePath(c.treePath, archive, inner), c.split) << c.treePath;
+        EXPECT_EQ(archive, c.archivePath);
+        EXPECT_EQ(inner, c.innerPath);
+    }
+}
+
+}  // namespace
+}  // namespace velquor

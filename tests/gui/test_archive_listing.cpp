@@ -1,0 +1,200 @@
+// Archives in the data tree: listing on a worker with its progress texts,
+// closing the window while a listing runs, and opening an archive entry.
+
+#include "app/browser_dlg.h"
+#include "browser/data_tree_model.h"
+
+#include "gui_test_support.h"
+#include "zip_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+using namespace velquor;
+using velquor::test::ChildNamed;
+using velquor::test::FakeInstall;
+using velquor::test::FixtureEntry;
+
+namespace {
+
+std::filesystem::path NativeDataFile(const FakeInstall& install, const char* name) {
+    return std::filesystem::path(install.dataFolder().toStdString()) / name;
+}
+
+// Expands "GameDataSets" and returns the item of one of its files.
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name) {
+    DataTreeModel* model = window.treeModel();
+    TreeNode* top = model->Root()->children.front().get();
+    window.tree()->expand(model->IndexFromNode(top));
+    return ChildNamed(top, name);
+}
+
+// The listing of an archive item has ended: its own text again, expanded.
+bool Listed(CBrowserDlg& window, TreeNode* archive) {
+    return archive->keepExpandButton && archive->text.find("Loading") == std::string::npos &&
+           window.tree()->isExpanded(window.treeModel()->IndexFromNode(archive));
+}
+
+// Records each new text an item shows.
+class TextRecorder : public QObject {
+public:
+    TextRecorder(DataTreeModel* model, TreeNode* node) {
+        connect(model, &QAbstractItemModel::dataChanged, this, [this, model, node](const QModelIndex& index) {
+            if (model->NodeFromIndex(index) == node && (texts.empty() || texts.back() != node->text))
+                texts.push_back(node->text);
+        });
+    }
+    std::vector<std::string> texts;
+};
+
+}  // namespace
+
+class ArchiveListingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listsEntriesWithProgressInArchiveOrder();
+    void skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive();
+    void closingDuringALargeListingIsSafe();
+    void showEntryExtractsAnArchiveEntry();
+};
+
+void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
+    FakeInstall install;
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 250; ++i) entries.push_back({"data/tables/t" + std::to_string(i) + ".txt", "x"});
+    entries[5].name = "data/README";
+    entries[6].name = "inner.MOB";
+    test::WriteZip(NativeDataFile(install, "A.mob"), entries);
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    DataTreeModel* model = window.treeModel();
+    TreeNode* archive = ExpandTopAndFind(window, "A.mob");
+    QVERIFY(archive);
+
+    TextRecorder recorder(model, archive);
+    window.tree()->expand(model->IndexFromNode(archive));
+    QTRY_VERIFY(Listed(window, archive));
+
+    const std::vector<std::string> expected = {"A.mob - Loading... (0 / 250)", "A.mob - Loading... (100 / 250)",
+                                               "A.mob - Loading... (200 / 250)", "A.mob"};
+    if (recorder.texts != expected) {
+        for (const std::string& text : recorder.texts) qWarning("%s", text.c_str());
+    }
+    QCOMPARE(recorder.texts, expected);
+    QCOMPARE(archive->children.size(), std::size_t(250));
+    for (int i = 0; i < 250; ++i) {
+        std::string name = entries[static_cast<std::size_t>(i)].name;
+        std::replace(name.begin(), name.end(), '/', '\\');
+        QCOMPARE(archive->children[static_cast<std::size_t>(i)]->text, name);
+    }
+    // The placeholder rule: no extension, or an archive's extension.
+    QVERIFY(archive->children[5]->HasPlaceholderOnly());
+    QVERIFY(archive->children[6]->HasPlaceholderOnly());
+    QVERIFY(archive->children[7]->children.empty());
+}
+
+void ArchiveListingTest::skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive() {
+    FakeInstall install;
+    test::WriteZip(NativeDataFile(install, "F.mob"),
+                   {{"data/", "", test::kFixtureDosTime, false}, {"data/ships.txt", "s"}, {"data/sub/", ""}});
+    test::WriteZip(NativeDataFile(install, "E.mob"), {});
+    install.writeFile(QStringLiteral("broken.mob"), "not a zip");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    DataTreeModel* model = window.treeModel();
+    TreeNode* folders = ExpandTopAndFind(window, "F.mob");
+    TreeNode* empty = ChildNamed(model->Root()->children.front().get(), "E.mob");
+    TreeNode* broken = ChildNamed(model->Root()->children.front().get(), "broken.mob");
+    QVERIFY(folders && empty && broken);
+    // Expanded one right after the other, each is listed under its own item.
+    for (TreeNode* item : {folders, empty, broken}) window.tree()->expand(model->IndexFromNode(item));
+    QTRY_VERIFY(Listed(window, folders) && Listed(window, empty));
+
+    QCOMPARE(folders->children.size(), std::size_t(1));
+    QCOMPARE(folders->children.front()->text, std::string("data\\ships.txt"));
+    QVERIFY(empty->children.empty());
+    QVERIFY(model->hasChildren(model->IndexFromNode(empty)));
+    // An archive that does not open is left alone: no children, no button.
+    QTest::qWait(50);
+    QCOMPARE(broken->text, std::string("broken.mob"));
+    QVERIFY(!model->hasChildren(model->IndexFromNode(broken)));
+}
+
+void ArchiveListingTest::closingDuringALargeListingIsSafe() {
+    FakeInstall install;
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 40000; ++i)
+        entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
+    test::WriteZip(NativeDataFile(install, "big.mob"), entries);
+    test::WriteZip(NativeDataFile(install, "big2.mob"), entries);
+    QTemporaryDir scratch;
+    for (int round = 0; round < 8; ++round) {
+        auto window = std::make_unique<CBrowserDlg>(scratch.path().toStdString());
+        DataTreeModel* model = window->treeModel();
+        TreeNode* big = ExpandTopAndFind(*window, "big.mob");
+        TreeNode* big2 = ChildNamed(model->Root()->children.front().get(), "big2.mob");
+        QVERIFY(big && big2);
+        window->tree()->expand(model->IndexFromNode(big));
+        window->tree()->expand(model->IndexFromNode(big2));
+        QTest::qWait(round * 3);  // from before the first batch to well into the listing
+        if (round % 2) window->reject();  // closing, then destroying
+        window.reset();
+    }
+}
+
+void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
+    FakeInstall install;
+    test::WriteZip(NativeDataFile(install, "A.mob"),
+                   {{"data/ships.txt", "ShipTable"}, {"../evil.txt", "evil"}, {"pic.bmp", "not a picture"}});
+    install.writeFile(QStringLiteral("loose.txt"), "loose");
+    QTemporaryDir scratch;
+    const std::string scratchFolder = scratch.path().toStdString();
+    CBrowserDlg window(scratchFolder);
+    DataTreeModel* model = window.treeModel();
+    TreeNode* archive = ExpandTopAndFind(window, "A.mob");
+    QVERIFY(archive);
+    window.tree()->expand(model->IndexFromNode(archive));
+    QTRY_COMPARE(archive->children.size(), std::size_t(3));
+
+    window.ShowEntry(ChildNamed(archive, "data\\ships.txt"));
+    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt"));
+    QFile extracted(scratch.path() + QStringLiteral("/data/ships.txt"));
+    QVERIFY(extracted.open(QIODevice::ReadOnly));
+    QCOMPARE(extracted.readAll(), QByteArray("ShipTable"));
+
+    std::string local;
+    QVERIFY(window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt", local));
+    QCOMPARE(local, scratchFolder + "\\data\\ships.txt");
+    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\missing.txt", local));
+    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\loose.txt", local));
+
+    // A name reaching out of the scratch folder is listed, never extracted, never made current.
+    window.ShowEntry(ChildNamed(archive, "..\\evil.txt"));
+    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt"));
+    QVERIFY(!QFile::exists(scratch.path() + QStringLiteral("/../evil.txt")));
+
+    // Extracted but shown by no viewer: still the current path; nothing is shown.
+    window.ShowEntry(ChildNamed(archive, "pic.bmp"));
+    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\pic.bmp"));
+    QCOMPARE(window.viewMode(), ViewMode::None);
+
+    // A loose file is read where it is; nothing more is extracted.
+    const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    window.ShowEntry(ChildNamed(model->Root()->children.front().get(), "loose.txt"));
+    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\loose.txt"));
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+
+    // The archive item itself and a folder-like item show nothing and keep the current path.
+    window.ShowEntry(archive);
+    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\loose.txt"));
+    QCOMPARE(window.viewMode(), ViewMode::None);
+}
+
+QTEST_MAIN(ArchiveListingTest)
+#include "test_archive_listing.moc"
