@@ -1,0 +1,332 @@
+// Tables and texts as a user meets them: open, edit, switch, save, reopen;
+// the question about unsaved edits; saving an archive entry as a loose file.
+
+#include "app/browser_dlg.h"
+#include "app/view_mode.h"
+#include "browser/data_tree_model.h"
+#include "tables/grid_ctrl.h"
+
+#include "gui_test_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <zip.h>
+
+using namespace velquor;
+using velquor::test::ChildNamed;
+using velquor::test::FakeInstall;
+using velquor::test::MessageRecorder;
+
+namespace {
+
+const QByteArray kShips =
+    "// Ship tables\r\n"
+    "TableStart\tShips\r\n"
+    "ColumnHeadingsStart\tCost\tSpeed\r\n"
+    "RowHeadingsStart\t\t\r\n"
+    "Scout\t10\t5\r\n"
+    "Frigate\t25\t3\r\n"
+    "TableEnd\t\t\r\n"
+    "\t\t\r\n"
+    "TableStart\tArmour\r\n"
+    "ColumnHeadingsStart\tValue\r\n"
+    "Plate\t3\r\n"
+    "TableEnd\r\n";
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every Save / Discard / Cancel question with the given choice and counts them.
+class SaveChoiceAnswer {
+public:
+    explicit SaveChoiceAnswer(SaveChoice choice) {
+        SetSaveChoiceHandler([this, choice](const QString& text) {
+            questions << text;
+            return choice;
+        });
+    }
+    ~SaveChoiceAnswer() { SetSaveChoiceHandler({}); }
+    QStringList questions;
+};
+
+// Makes a zip archive holding the given entries.
+bool WriteArchive(const QString& path, const std::vector<std::pair<std::string, QByteArray>>& entries) {
+    zipFile zip = zipOpen(path.toLocal8Bit().constData(), APPEND_STATUS_CREATE);
+    if (!zip) return false;
+    bool ok = true;
+    for (const auto& [name, bytes] : entries) {
+        ok = ok && zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+class Window {
+public:
+    explicit Window(const QString& scratch = QStringLiteral("/tmp/unused-scratch")) : dialog(scratch.toStdString()) {
+        dialog.show();
+        top = dialog.treeModel()->Root()->children.front().get();
+        dialog.tree()->expand(dialog.treeModel()->IndexFromNode(top));
+    }
+    // Selects the item at a path of item texts below "GameDataSets".
+    bool Select(const std::vector<std::string>& texts) {
+        TreeNode* node = top;
+        for (const std::string& text : texts) {
+            dialog.tree()->expand(dialog.treeModel()->IndexFromNode(node));
+            node = ChildNamed(node, text);
+            if (!node) return false;
+        }
+        dialog.tree()->setCurrentIndex(dialog.treeModel()->IndexFromNode(node));
+        return dialog.tree()->currentIndex() == dialog.treeModel()->IndexFromNode(node);
+    }
+    QStringList SelectorItems() const {
+        QStringList items;
+        for (int i = 0; i < dialog.tableCombo()->count(); ++i) items << dialog.tableCombo()->itemText(i);
+        return items;
+    }
+    void ChooseTable(const QString& name) {
+        dialog.tableCombo()->setCurrentIndex(dialog.tableCombo()->findText(name));
+    }
+    CBrowserDlg dialog;
+    TreeNode* top = nullptr;
+};
+
+// Types text into a data cell through the grid's own in-place editor.
+bool TypeIntoCell(CGridCtrl* grid, int row, int column, const QString& text) {
+    const QModelIndex index = grid->model()->index(row - 1, column - 1);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
+    if (!editor) return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits the edit through a queued call
+    return grid->CellText(std::size_t(row), std::size_t(column)) == text;
+}
+
+}  // namespace
+
+class DocumentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tableEditSurvivesSwitchingAndIsSavedInPlace();
+    void unsavedEditsAreAskedAbout();
+    void textsRoundTripInBothEncodings();
+    void failedSaveNamesTheFileAndKeepsIt();
+    void archiveEntrySavesBesideTheArchive();
+};
+
+void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
+    FakeInstall install;
+    install.writeFile(QStringLiteral("ships.txt"), kShips);
+    MessageRecorder messages;
+    Window window;
+    QVERIFY(window.Select({"ships.txt"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
+    QVERIFY(window.dialog.tableCombo()->isVisible());
+    QVERIFY(window.dialog.tableLabel()->isVisible());
+    QCOMPARE(window.SelectorItems(), (QStringList{"Armour", "Ships"}));
+    // Grids are numbered in file order; the selector's first item is shown.
+    CGridCtrl* armour = window.dialog.shownGrid();
+    QVERIFY(armour && armour->isVisible());
+    QCOMPARE(armour->ControlId(), 2001);
+    QAbstractItemModelTester tester(armour->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    window.ChooseTable(QStringLiteral("Ships"));
+    CGridCtrl* ships = window.dialog.shownGrid();
+    QCOMPARE(ships->ControlId(), 2000);
+    QVERIFY(ships->isVisible() && !armour->isVisible());
+    QCOMPARE(ships->RowCount(), std::size_t(3));
+    QCOMPARE(ships->ColumnCount(), std::size_t(3));
+    QCOMPARE(ships->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Speed"));
+    QCOMPARE(ships->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("Frigate"));
+    QVERIFY(!ships->SetCellText(0, 1, QStringLiteral("heading")));  // fixed cells are not edited
+
+    QVERIFY(TypeIntoCell(ships, 2, 1, QStringLiteral("30")));
+    window.ChooseTable(QStringLiteral("Armour"));
+    window.ChooseTable(QStringLiteral("Ships"));
+    QCOMPARE(window.dialog.shownGrid()->CellText(2, 1), QStringLiteral("30"));
+
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts, QStringList());
+    QVERIFY(window.dialog.statusText().startsWith(QStringLiteral("Saved ")));
+    QByteArray expected = kShips;
+    expected.replace(0, expected.indexOf("TableStart\tArmour"),
+                     "// Ship tables\r\n"
+                     "TableStart\tShips\t\t\r\n"
+                     "ColumnHeadingsStart\tCost\tSpeed\r\n"
+                     "RowHeadingsStart\t\t\t\r\n"
+                     "Scout\t10\t5\r\n"
+                     "Frigate\t30\t3\r\n"
+                     "TableEnd\t\t\t\r\n"
+                     "\t\t\t\r\n");
+    QCOMPARE(ReadFile(install.dataFolder() + "/ships.txt"), expected);
+
+    // Read back: away and to the file again.
+    QVERIFY(window.Select({}));
+    QVERIFY(window.Select({"ships.txt"}));
+    window.ChooseTable(QStringLiteral("Ships"));
+    QCOMPARE(window.dialog.shownGrid()->CellText(2, 1), QStringLiteral("30"));
+    QCOMPARE(window.dialog.shownGrid()->ControlId(), 2000);
+}
+
+void DocumentsTest::unsavedEditsAreAskedAbout() {
+    FakeInstall install;
+    install.writeFile(QStringLiteral("ships.txt"), kShips);
+    install.writeFile(QStringLiteral("notes.txt"), "plain text\r\n");
+    MessageRecorder messages;
+    Window window;
+    const QString shipsPath = install.dataFolder() + "/ships.txt";
+
+    QVERIFY(window.Select({"ships.txt"}));
+    {
+        SaveChoiceAnswer answer(SaveChoice::Cancel);
+        QVERIFY(window.Select({"notes.txt"}));  // nothing edited: no question
+        QCOMPARE(answer.questions.size(), 0);
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
+    }
+    QVERIFY(window.Select({"ships.txt"}));
+    QVERIFY(window.dialog.shownGrid()->SetCellText(1, 1, QStringLiteral("7")));
+    {
+        SaveChoiceAnswer answer(SaveChoice::Cancel);
+        QVERIFY(!window.Select({"notes.txt"}));
+        QCOMPARE(answer.questions.size(), 1);
+        QVERIFY(answer.questions.front().contains(QStringLiteral("ships.txt")));
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
+        QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("7"));
+        // Closing is refused the same way.
+        window.dialog.reject();
+        QVERIFY(window.dialog.isVisible());
+    }
+    {
+        SaveChoiceAnswer answer(SaveChoice::Discard);
+        QVERIFY(window.Select({"notes.txt"}));
+        QCOMPARE(ReadFile(shipsPath), kShips);
+    }
+    // A text edit answered with Save is written before the selection moves on.
+    window.dialog.textView()->appendPlainText(QStringLiteral("more"));
+    {
+        SaveChoiceAnswer answer(SaveChoice::Save);
+        QVERIFY(window.Select({"ships.txt"}));
+        QCOMPARE(answer.questions.size(), 1);
+    }
+    QCOMPARE(ReadFile(install.dataFolder() + "/notes.txt"), QByteArray("plain text\r\n\r\nmore"));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+void DocumentsTest::textsRoundTripInBothEncodings() {
+    FakeInstall install;
+    const QByteArray eightBit = "caf\xE9 \x85\tnbsp\xA0\r\nline two\r\n";
+    const QByteArray utf16("\xFF\xFE" "A\0\x41\x01\r\0\n\0\0\0Z\0", 14);  // A, L-stroke, CR LF, a zero, Z
+    install.writeFile(QStringLiteral("eight.txt"), eightBit);
+    install.writeFile(QStringLiteral("wide.txt"), utf16);
+    MessageRecorder messages;
+    Window window;
+
+    // Unedited, each saves exactly as it was read.
+    for (const char* name : {"eight.txt", "wide.txt"}) {
+        QVERIFY(window.Select({name}));
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
+        install.writeFile(QString::fromLatin1(name) + ".orig", ReadFile(install.dataFolder() + "/" + name));
+        window.dialog.OnSave();
+        QCOMPARE(ReadFile(install.dataFolder() + "/" + name), ReadFile(install.dataFolder() + "/" + name + ".orig"));
+    }
+
+    QVERIFY(window.Select({"eight.txt"}));
+    QCOMPARE(window.dialog.textView()->toPlainText().left(6), QString::fromUtf8("caf\xC3\xA9 \xE2\x80\xA6"));
+    window.dialog.textView()->moveCursor(QTextCursor::End);
+    window.dialog.textView()->insertPlainText(QStringLiteral("end"));
+    window.dialog.OnSave();
+    QCOMPARE(ReadFile(install.dataFolder() + "/eight.txt"), eightBit + "end");
+
+    QVERIFY(window.Select({"wide.txt"}));
+    QCOMPARE(window.dialog.textView()->toPlainText(), QString::fromUtf16(u"A\u0141\n\0Z", 5));
+    window.dialog.textView()->moveCursor(QTextCursor::End);
+    window.dialog.textView()->insertPlainText(QString::fromUtf16(u"\u0142"));
+    window.dialog.OnSave();
+    QCOMPARE(ReadFile(install.dataFolder() + "/wide.txt"), utf16 + QByteArray("\x42\x01", 2));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+void DocumentsTest::failedSaveNamesTheFileAndKeepsIt() {
+    FakeInstall install;
+    install.writeFile(QStringLiteral("eight.txt"), "text");
+    const QByteArray ghost = "TableStart ColumnHeadingsStart, but no table\r\n";
+    install.writeFile(QStringLiteral("ghost.txt"), ghost);
+    MessageRecorder messages;
+    Window window;
+
+    // A character an 8-bit file cannot hold: nothing is written, the box says why.
+    QVERIFY(window.Select({"eight.txt"}));
+    window.dialog.textView()->insertPlainText(QString::fromUtf16(u"\u0141"));
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.front().contains(QStringLiteral("eight.txt")));
+    QCOMPARE(ReadFile(install.dataFolder() + "/eight.txt"), QByteArray("text"));
+    QVERIFY(!window.dialog.statusText().startsWith(QStringLiteral("Saved")));
+
+    // A table document in which no table was found is never written over.
+    SaveChoiceAnswer discard(SaveChoice::Discard);
+    QVERIFY(window.Select({"ghost.txt"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
+    QCOMPARE(window.dialog.tableCombo()->count(), 0);
+    QVERIFY(!window.dialog.shownGrid());
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts.size(), 2);
+    QVERIFY(messages.texts.back().contains(QStringLiteral("ghost.txt")));
+    QVERIFY(messages.texts.back().contains(QStringLiteral("no table")));
+    QCOMPARE(ReadFile(install.dataFolder() + "/ghost.txt"), ghost);
+}
+
+void DocumentsTest::archiveEntrySavesBesideTheArchive() {
+    FakeInstall install;
+    QTemporaryDir scratch;
+    install.makeFolder(QStringLiteral("Common"));
+    install.writeFile(QStringLiteral("Common/Blocked"), "a file where a folder would go");
+    const QString archive = install.dataFolder() + "/Common/Data.mob";
+    QVERIFY(WriteArchive(archive, {{"Tables/Deep/ships.txt", kShips}, {"Blocked/notes.txt", "notes"}}));
+    const QByteArray archiveBytes = ReadFile(archive);
+    MessageRecorder messages;
+    Window window(scratch.path());
+    QVERIFY(window.Select({"Common", "Data.mob"}));
+    TreeNode* archiveItem = ChildNamed(ChildNamed(window.top, "Common"), "Data.mob");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archiveItem));
+    QTRY_VERIFY(ChildNamed(archiveItem, "Blocked\\notes.txt") != nullptr);
+
+    QVERIFY(window.Select({"Common", "Data.mob", "Tables\\Deep\\ships.txt"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
+    QVERIFY(window.dialog.shownGrid()->SetCellText(1, 1, QStringLiteral("4")));  // Armour, shown first
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts, QStringList());
+    // Both missing folders are made beside the archive, which is left as it was.
+    QByteArray expected = kShips;
+    expected.replace("TableStart\tArmour\r\nColumnHeadingsStart\tValue\r\nPlate\t3\r\nTableEnd\r\n",
+                     "TableStart\tArmour\t\r\nColumnHeadingsStart\tValue\r\nRowHeadingsStart\t\t\r\n"
+                     "Plate\t4\r\nTableEnd\t\t\r\n\t\t\r\n");
+    QCOMPARE(ReadFile(install.dataFolder() + "/Common/Tables/Deep/ships.txt"), expected);
+    QCOMPARE(ReadFile(archive), archiveBytes);
+
+    // Where the target's folder cannot be made, the box names the file and the reason.
+    QVERIFY(window.Select({"Common", "Data.mob", "Blocked\\notes.txt"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.front().contains(QStringLiteral("Blocked\\notes.txt")));
+    QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
+}
+
+QTEST_MAIN(DocumentsTest)
+#include "documents_test.moc"
