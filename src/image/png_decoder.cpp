@@ -57,14 +57,17 @@ int TargetDepth(int pixelDepth)
 }
 
 // Light grey for kinds without a background chunk, in the form libpng expects
-// for an unexpanded background: a grey level at the file's bit depth for grey
-// kinds (so 192 of 255 keeps its brightness), 8-bit channels for colour.
+// for an unexpanded background: 8-bit channels (libpng widens them itself for
+// 16-bit files, whose samples are cut to 8 bits), and for grey kinds below 8
+// bits the nearest level at the file's depth, so 192 of 255 keeps its brightness.
 png_color_16 LightGreyBackground(int bitDepth)
 {
     png_color_16 grey{};
-    grey.red = grey.green = grey.blue = 192;
-    const int levels = (1 << std::min(bitDepth, 16)) - 1;
-    grey.gray = static_cast<png_uint_16>(192 * levels / 255);
+    grey.red = grey.green = grey.blue = grey.gray = 192;
+    if (bitDepth < 8) {
+        const int levels = (1 << bitDepth) - 1;
+        grey.gray = static_cast<png_uint_16>((192 * levels + 127) / 255);
+    }
     return grey;
 }
 

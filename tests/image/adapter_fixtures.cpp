@@ -75,6 +75,11 @@ std::string EncodePng(const PngFixture& f)
             png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (!f.transparency.empty())
             png_set_tRNS(png, info, f.transparency.data(), static_cast<int>(f.transparency.size()), nullptr);
+        if (f.transparentGrey >= 0) {
+            png_color_16 grey{};
+            grey.gray = static_cast<png_uint_16>(f.transparentGrey);
+            png_set_tRNS(png, info, nullptr, 0, &grey);
+        }
         if (f.hasBackground) {
             png_color_16 background{};
             background.index = static_cast<png_byte>(f.background[0]);

@@ -35,6 +35,7 @@ struct PngFixture {
     std::vector<std::uint8_t> rows;         // packed rows, top first, big-endian 16-bit samples
     std::vector<std::uint8_t> palette;      // red, green, blue triplets
     std::vector<std::uint8_t> transparency; // tRNS alphas of a palette kind
+    int transparentGrey = -1;               // tRNS grey level of a grey kind
     bool hasBackground = false;
     std::uint16_t background[3] = {};       // red, green, blue (or grey in [0]); index for palettes
 };

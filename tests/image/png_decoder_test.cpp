@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace velquor::test {
 namespace {
@@ -79,6 +80,17 @@ std::vector<KindCase> KindCases()
     // the file's background colour.
     cases.push_back({"grey+alpha8 on light grey", Fixture(3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0, 100, 255, 0, 128}), 8,
                      {Grey(192), Grey(100), Grey(96)}});
+    for (const auto& [bits, row, grey] : {std::tuple<int, std::vector<std::uint8_t>, std::uint8_t>{1, {0x80}, 255},
+                                          {2, {0x40}, 170},
+                                          {4, {0x10}, 187},
+                                          {8, {1, 0}, 192},
+                                          {16, {0x01, 0x00, 0x00, 0x00}, 192}}) {
+        PngFixture f = Fixture(2, 1, PNG_COLOR_TYPE_GRAY, bits, row);
+        f.transparentGrey = 0;
+        // The nearest grey level at the file's depth.
+        cases.push_back({"grey with a transparent level on light grey", f, bits == 16 ? 8 : bits == 2 ? 4 : bits,
+                         {Grey(bits == 16 ? 1 : bits == 8 ? 1 : static_cast<std::uint8_t>(255 / ((1 << bits) - 1))), Grey(grey)}});
+    }
     cases.push_back({"rgba16 on light grey",
                      Fixture(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 24,
                      {{255, 0, 0, 255}, {192, 192, 192, 255}}});
