@@ -404,10 +404,12 @@ private:
     int m_depth;
 };
 
+// Row by row, in file order: libtiff decodes each strip as its rows are asked
+// for, straight into the picture where a row needs no conversion.
 const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image)
 {
     LoadStripPalette(tif, layout, image);
-    if (TIFFIsTiled(tif) || layout.rowsPerStrip == 0)
+    if (TIFFIsTiled(tif))
         return kCorrupted;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
@@ -416,30 +418,17 @@ const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image)
     if (!converter.Supported() || rowBytes == 0 || rowBytes * 8 < converter.RowBits())
         return kCorrupted;
 
-    const std::uint64_t height = layout.height;
-    const std::uint64_t rowsPerStrip = layout.rowsPerStrip;
-    const std::uint64_t stripRows = std::min(rowsPerStrip, height);
-    if (!BufferSizeAllowed(stripRows, rowBytes))
-        return kTooLarge;
-    std::vector<std::uint8_t> strip;
-    if (!TryResize(strip, stripRows * rowBytes))
-        return kTooLarge;
-
     const auto stride = static_cast<std::size_t>(image.rowStride);
-    for (std::uint64_t first = 0; first < height; first += rowsPerStrip) {
-        const std::uint64_t rows = std::min(rowsPerStrip, height - first);
-        const std::uint64_t wanted = rows * rowBytes;
-        const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, static_cast<std::uint32_t>(first), 0),
-                                                  strip.data(), static_cast<tmsize_t>(wanted));
-        if (got < 0)
+    const bool direct = converter.CopiesRaw() && rowBytes <= stride;
+    std::vector<std::uint8_t> row;
+    if (!direct && (!BufferSizeAllowed(rowBytes) || !TryResize(row, rowBytes)))
+        return kTooLarge;
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
+        std::uint8_t* out = image.PixelData() + (layout.height - 1 - y) * stride;
+        if (TIFFReadScanline(tif, direct ? out : row.data(), y, 0) < 0)
             return kCorrupted;
-        // A strip that holds fewer rows than it should shows black for the rest.
-        if (static_cast<std::uint64_t>(got) < wanted)
-            std::memset(strip.data() + got, 0, static_cast<std::size_t>(wanted - static_cast<std::uint64_t>(got)));
-        for (std::uint64_t k = rows; k-- > 0;) {
-            std::uint8_t* out = image.PixelData() + (height - 1 - (first + k)) * stride;
-            converter.Convert(strip.data() + k * rowBytes, static_cast<std::size_t>(rowBytes), out, stride);
-        }
+        if (!direct)
+            converter.Convert(row.data(), static_cast<std::size_t>(rowBytes), out, stride);
     }
     return nullptr;
 }
