@@ -1,12 +1,15 @@
-// Runs a fuzz target over every file of its corpus folder (or the files given),
-// so the corpus can be replayed under the sanitizers without libFuzzer.
+// Runs a fuzz target over every file of its seed folders (or the files given),
+// so the seeds can be replayed under the sanitizers without libFuzzer. A folder
+// that is not there (the shared corpus is optional) is skipped with a message.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -20,6 +23,9 @@ int ReplayFile(const std::filesystem::path& path) {
         return 1;
     }
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Named first, so a sanitizer report below it says which input it was.
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return 0;
 }
@@ -31,10 +37,18 @@ int main(int argc, char** argv) {
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg = argv[i];
+        std::error_code error;
+        if (!std::filesystem::exists(arg, error)) {
+            std::printf("skipped %s: not there\n", arg.c_str());
+            continue;
+        }
         if (std::filesystem::is_directory(arg)) {
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
-                if (!entry.is_regular_file()) continue;
-                failures += ReplayFile(entry.path());
+            std::vector<std::filesystem::path> files;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))
+                if (entry.is_regular_file()) files.push_back(entry.path());
+            std::sort(files.begin(), files.end());  // the same order on every run
+            for (const auto& file : files) {
+                failures += ReplayFile(file);
                 ++count;
             }
         } else {

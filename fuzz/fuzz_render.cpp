@@ -1,0 +1,70 @@
+// Fuzz target: drawing a decoded picture scaled into a surface with a clip box.
+// The input is a BMP, GIF or PNG file (told apart by its first bytes); the
+// surface, clip box and destination rectangle come from its last bytes.
+
+#include "fuzz_input.h"
+#include "picture_harness.h"
+#include "image/draw_surface.h"
+#include "image/image_loader.h"
+#include "image/image_stream.h"
+#include "image/raster_image.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+using velquor::fuzz::CTailParameters;
+
+int SniffFormat(const std::uint8_t* data, std::size_t size) {
+    if (size >= 3 && std::memcmp(data, "GIF", 3) == 0) return velquor::kFormatGif;
+    if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0) return velquor::kFormatPng;
+    return velquor::kFormatBmp;
+}
+
+// A coordinate or size: mostly small, sometimes anywhere in the int range.
+int Coordinate(CTailParameters& tail, int smallRange) {
+    const std::uint8_t kind = tail.NextByte();
+    if (kind < 224) return tail.InRange(-smallRange, smallRange);
+    return static_cast<int>(tail.Next32());
+}
+
+int ClampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > velquor::fuzz::kMaxInputBytes) return -1;
+    const int format = SniffFormat(data, size);
+    velquor::CImageStream stream(data, size);
+    velquor::CRasterImage image(format);
+    if (!image.LoadFromStream(stream, format)) return 0;
+
+    CTailParameters tail(data, size);
+    // The surface stays small so each input is quick; its origin may lie anywhere.
+    const int surfaceWidth = tail.InRange(1, 160);
+    const int surfaceHeight = tail.InRange(1, 160);
+    velquor::DrawSurface surface(surfaceWidth, surfaceHeight, Coordinate(tail, 300), Coordinate(tail, 300));
+    surface.Fill(tail.NextByte(), tail.NextByte(), tail.NextByte());
+    if (tail.NextByte() & 1) {
+        const int left = Coordinate(tail, 400);
+        const int top = Coordinate(tail, 400);
+        const int right = ClampToInt(std::int64_t{left} + tail.InRange(-20, 400));
+        const int bottom = ClampToInt(std::int64_t{top} + tail.InRange(-20, 400));
+        surface.SetClipBox({left, top, right, bottom});
+    }
+    const int passes = 1 + tail.NextByte() % 3;
+    for (int i = 0; i < passes; ++i) {
+        const int x = Coordinate(tail, 400);
+        const int y = Coordinate(tail, 400);
+        const int width = Coordinate(tail, 2000);
+        const int height = Coordinate(tail, 2000);
+        image.Render(&surface, x, y, width, height);
+        if ((tail.NextByte() & 1) && velquor::fuzz::SmallEnoughToMirror(image)) image.Mirror();
+    }
+    return 0;
+}
