@@ -382,8 +382,52 @@ void BareTiffStrips(benchmark::State& state, const std::string& kind)
     }
 }
 
+// Scanlines in file order straight into the picture buffer, as the adapter calls them.
+void BareTiffScanlines(benchmark::State& state, const std::string& kind)
+{
+    const std::string& bytes = Picture(kind);
+    for (auto _ : state) {
+        TiffMemory memory{&bytes};
+        TIFF* tif = OpenTiff(memory);
+        std::uint32_t height = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        const tmsize_t rowBytes = TIFFScanlineSize(tif);
+        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(rowBytes) * height]);
+        for (std::uint32_t y = 0; y < height; ++y)
+            if (TIFFReadScanline(tif, out.get() + y * rowBytes, y, 0) < 0)
+                state.SkipWithError("libtiff error");
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(out.get());
+    }
+}
+
+// The picture block alone, as CRasterImage::Allocate makes it (cleared), and
+// the same size by new[] as the bare side gets it: the part of an adapter's
+// time that belongs to the picture core.
+void AllocateOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        velquor::CRasterImage image;
+        benchmark::DoNotOptimize(image.Allocate(kSide, kSide, static_cast<int>(state.range(0)), 0));
+    }
+}
+
+void NewOnly(benchmark::State& state)
+{
+    const std::size_t bytes = std::size_t{kSide} * kSide * static_cast<std::size_t>(state.range(0)) / 8;
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[bytes]);
+        benchmark::DoNotOptimize(block.get());
+        // Touched once, as a decoder writes it.
+        for (std::size_t i = 0; i < bytes; i += 4096)
+            block[i] = 1;
+    }
+}
+
 void Register()
 {
+    benchmark::RegisterBenchmark("core-allocate", AllocateOnly)->Arg(8)->Arg(24);
+    benchmark::RegisterBenchmark("new-and-touch", NewOnly)->Arg(8)->Arg(24);
     for (const char* kind : {"png-rgb8", "png-rgba8", "png-palette8", "png-grey8"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CPngDecoder>, kind);
         benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BarePng, kind);
@@ -399,7 +443,8 @@ void Register()
     }
     for (const char* kind : {"tiff-grey8-strips", "tiff-palette8-lzw-strips"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CTiffDecoder>, kind);
-        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffStrips, kind);
+        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffScanlines, kind);
+        benchmark::RegisterBenchmark((std::string("bare-strips/") + kind).c_str(), BareTiffStrips, kind);
     }
 }
 
