@@ -36,31 +36,6 @@ void SkipSubBlocks(CImageStream& stream)
     }
 }
 
-// Gathers the image's code bytes from their sub-blocks. terminated tells
-// whether the zero-length block was met; a sub-block cut short by the end of
-// the file is dropped whole.
-std::vector<std::uint8_t> GatherSubBlocks(CImageStream& stream, bool& terminated)
-{
-    std::vector<std::uint8_t> codes;
-    codes.reserve(stream.Remaining() + CGifLzwDecoder::kInputPadding);
-    terminated = false;
-    for (;;) {
-        const int length = stream.ReadByte();
-        if (length < 0)
-            break;
-        if (length == 0) {
-            terminated = true;
-            break;
-        }
-        const std::uint8_t* block = stream.ReadSpan(static_cast<std::size_t>(length));
-        if (!block)
-            break;
-        codes.insert(codes.end(), block, block + length);
-    }
-    codes.resize(codes.size() + CGifLzwDecoder::kInputPadding, 0);
-    return codes;
-}
-
 // Picture rows in the order an interlaced image delivers them: every 8th row
 // from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
 class CInterlaceRows {
@@ -168,30 +143,39 @@ bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTa
     if (capacity == 0 || minimumCodeSize < 2 || minimumCodeSize > 9)
         return true;
 
-    bool terminated = false;
-    const std::vector<std::uint8_t> codes = GatherSubBlocks(stream, terminated);
-    if (!BufferSizeAllowed(capacity + CGifLzwDecoder::kOutputSlack))
-        return true;
-    // Zeroed: string copies read a few bytes ahead of what they wrote.
-    std::unique_ptr<std::uint8_t, FreeDeleter> lines(
-        static_cast<std::uint8_t*>(std::calloc(capacity + CGifLzwDecoder::kOutputSlack, 1)));
-    if (!lines)
-        return true;
+    // 8-bit rows without padding are decoded straight into the pixel block,
+    // one file line per stored row, and moved into place afterwards; other
+    // pictures go through a line buffer and are packed.
+    const bool direct = depth == 8 && static_cast<std::size_t>(rowStride) == static_cast<std::size_t>(width);
+    std::unique_ptr<std::uint8_t, FreeDeleter> buffer;
+    std::uint8_t* lines = pixels;
+    if (!direct) {
+        if (!BufferSizeAllowed(capacity))
+            return true;
+        buffer.reset(static_cast<std::uint8_t*>(std::calloc(capacity, 1)));
+        if (!buffer)
+            return true;
+        lines = buffer.get();
+    }
 
     auto lzw = std::make_unique<CGifLzwDecoder>();
     const CGifLzwDecoder::Result result =
-        lzw->Decode(minimumCodeSize, codes.data(), codes.size() - CGifLzwDecoder::kInputPadding,
-                    terminated, lines.get(), capacity);
+        lzw->Decode(minimumCodeSize, stream.Data() + stream.Tell(), stream.Remaining(), lines, capacity);
 
     // A partial last row is kept only when the data ended properly; the
-    // pixels it lacks are 0.
+    // pixels it lacks, and every row the data did not reach, are 0.
     std::size_t lineCount = result.pixels / static_cast<std::size_t>(width);
     const std::size_t partial = result.pixels % static_cast<std::size_t>(width);
+    std::size_t kept = lineCount * static_cast<std::size_t>(width);
     if (partial != 0 && result.reachedEndCode) {
-        std::memset(lines.get() + result.pixels, 0, static_cast<std::size_t>(width) - partial);
+        kept = result.pixels;
         ++lineCount;
     }
-    StoreRows(lines.get(), lineCount, interlaced);
+    std::memset(lines + kept, 0, capacity - kept);
+    if (direct)
+        PlaceDirectRows(interlaced);
+    else
+        StoreRows(lines, lineCount, interlaced);
     return true;
 }
 
@@ -242,6 +226,38 @@ void CGifDecoder::StoreRows(const std::uint8_t* lines, std::size_t lineCount, bo
             for (int x = 0; x < width; ++x)
                 if (line[x] & 1)
                     out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+    }
+}
+
+// Stored row k holds file line k; each line moves to the stored row of its
+// picture row (rows run bottom-up), cycle by cycle with one spare row.
+void CGifDecoder::PlaceDirectRows(bool interlaced)
+{
+    const int height = Height();
+    const std::size_t stride = static_cast<std::size_t>(rowStride);
+    // source[j]: the file line that belongs in stored row j.
+    std::vector<int> source(static_cast<std::size_t>(height));
+    CInterlaceRows interlace(height);
+    for (int k = 0; k < height; ++k)
+        source[static_cast<std::size_t>(height - 1 - (interlaced ? interlace.Next() : k))] = k;
+    std::vector<bool> placed(static_cast<std::size_t>(height), false);
+    std::vector<std::uint8_t> spare(stride);
+    auto row = [&](int j) { return pixels + static_cast<std::size_t>(j) * stride; };
+    for (int start = 0; start < height; ++start) {
+        if (placed[static_cast<std::size_t>(start)])
+            continue;
+        std::memcpy(spare.data(), row(start), stride);
+        int slot = start;
+        for (;;) {
+            placed[static_cast<std::size_t>(slot)] = true;
+            const int from = source[static_cast<std::size_t>(slot)];
+            if (from == start) {
+                std::memcpy(row(slot), spare.data(), stride);
+                break;
+            }
+            std::memcpy(row(slot), row(from), stride);
+            slot = from;
         }
     }
 }

@@ -25,6 +25,7 @@ private:
                      bool haveTable);
     void LoadGifPalette(const std::uint8_t* table, int tableSize);
     void StoreRows(const std::uint8_t* lines, std::size_t lineCount, bool interlaced);
+    void PlaceDirectRows(bool interlaced);
 };
 
 }  // namespace velquor

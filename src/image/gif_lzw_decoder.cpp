@@ -7,18 +7,9 @@ namespace velquor {
 
 namespace {
 
-std::uint64_t LoadLe64(const std::uint8_t* bytes)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
-}
-
 // Copies count bytes 8 at a time. The source lies wholly before dst, so the
-// bytes that matter are never overwritten; up to 7 bytes past dst + count are
-// scribbled, which the output slack allows and later strings overwrite.
+// bytes that matter are never overwritten; up to 7 bytes past dst + count
+// are scribbled, which the caller leaves room for and later strings overwrite.
 inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t count)
 {
     for (std::size_t i = 0; i < count; i += 8) {
@@ -28,11 +19,73 @@ inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t c
     }
 }
 
+// Bytes of the data sub-blocks, one after another.
+class CSubBlockBytes {
+public:
+    CSubBlockBytes(const std::uint8_t* data, std::size_t size) : m_p(data), m_end(data + size) {}
+
+    // Adds bytes above the bits held until at least `need` bits are held;
+    // false when the data ends first (terminated() tells whether it ended at
+    // the zero-length block).
+    bool Refill(std::uint64_t& bits, int& count, int need)
+    {
+        while (count < need) {
+            if (m_left >= 4) {
+                // Four at once inside a sub-block.
+                std::uint32_t word;
+                std::memcpy(&word, m_p, sizeof word);
+                if constexpr (std::endian::native == std::endian::big)
+                    word = __builtin_bswap32(word);
+                bits |= static_cast<std::uint64_t>(word) << count;
+                count += 32;
+                m_p += 4;
+                m_left -= 4;
+                return true;
+            }
+            const int byte = Next();
+            if (byte < 0)
+                return false;
+            bits |= static_cast<std::uint64_t>(byte) << count;
+            count += 8;
+        }
+        return true;
+    }
+
+    // The next byte, or -1 when the data ends.
+    int Next()
+    {
+        if (m_left == 0) {
+            if (m_p == m_end)
+                return -1;
+            const std::size_t length = *m_p++;
+            if (length == 0) {
+                m_terminated = true;
+                m_p = m_end;
+                return -1;
+            }
+            if (length > static_cast<std::size_t>(m_end - m_p)) {
+                m_p = m_end;
+                return -1;
+            }
+            m_left = length;
+        }
+        --m_left;
+        return *m_p++;
+    }
+
+    bool terminated() const { return m_terminated; }
+
+private:
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_end;
+    std::size_t m_left = 0;
+    bool m_terminated = false;
+};
+
 }  // namespace
 
-CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::uint8_t* data,
-                                              std::size_t size, bool terminated, std::uint8_t* out,
-                                              std::size_t capacity)
+CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::uint8_t* blocks,
+                                              std::size_t size, std::uint8_t* out, std::size_t capacity)
 {
     Result result;
     if (minimumCodeSize < 2 || minimumCodeSize > 9 || capacity == 0)
@@ -45,8 +98,9 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
     int slotLimit = 1 << codeSize;
     int nextSlot = firstFree;
 
-    const std::uint64_t totalBits = static_cast<std::uint64_t>(size) * 8;
-    std::uint64_t bitPos = 0;
+    CSubBlockBytes bytes(blocks, size);
+    std::uint64_t bitBuffer = 0;
+    int bitCount = 0;
 
     std::size_t pos = 0;
     std::size_t prevPos = 0;  // where the previous string starts in out
@@ -54,15 +108,15 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
     bool havePrevious = false;  // false at the start and after a clear code
 
     for (;;) {
-        if (bitPos + static_cast<std::uint64_t>(codeSize) > totalBits) {
+        if (bitCount < codeSize && !bytes.Refill(bitBuffer, bitCount, codeSize)) {
             // Out of codes: the zero-length block ends the image like an end
-            // code; a file that stops short leaves the last partial row out.
-            result.reachedEndCode = terminated;
+            // code; a file that stops short leaves its last partial row out.
+            result.reachedEndCode = bytes.terminated();
             break;
         }
-        const std::uint64_t word = LoadLe64(data + (bitPos >> 3));
-        int code = static_cast<int>((word >> (bitPos & 7)) & ((1u << codeSize) - 1));
-        bitPos += static_cast<std::uint64_t>(codeSize);
+        int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
+        bitBuffer >>= codeSize;
+        bitCount -= codeSize;
 
         if (code == endCode) {
             result.reachedEndCode = true;
@@ -85,17 +139,24 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
                 code = 0;
             dst[0] = static_cast<std::uint8_t>(code);
         } else {
+            const bool known = code < nextSlot;
+            const std::size_t from = code < clearCode ? 0 : known ? m_offset[code] : prevPos;
+            length = code < clearCode ? 1 : known ? m_length[code] : prevLength + 1;
             if (code < clearCode) {
                 dst[0] = static_cast<std::uint8_t>(code);
-            } else if (code < nextSlot) {
-                length = m_length[code];
-                CopyString(dst, out + m_offset[code], length);
+            } else if (pos + length + 8 <= capacity) {
+                // The entry being defined by this very code (not known) is the
+                // previous string followed by its own first pixel.
+                CopyString(dst, out + from, known ? length : prevLength);
+                if (!known)
+                    dst[prevLength] = out[prevPos];
             } else {
-                // The entry being defined by this very code: the previous
-                // string followed by its own first pixel.
-                length = prevLength + 1;
-                CopyString(dst, out + prevPos, prevLength);
-                dst[prevLength] = out[prevPos];
+                // Near the end of the output: byte by byte, and no further
+                // than capacity (the first pixel of the previous string
+                // repeats at its end for a code being defined).
+                const std::size_t room = capacity - pos;
+                for (std::size_t i = 0; i < length && i < room; ++i)
+                    dst[i] = out[from + i];
             }
             if (nextSlot < slotLimit) {
                 m_offset[nextSlot] = static_cast<std::uint32_t>(prevPos);

@@ -1,6 +1,7 @@
 #pragma once
-// The LZW decompressor of GIF image data. It works on the code bytes of one
-// image, already gathered from their sub-blocks, and writes one byte a pixel.
+// The LZW decompressor of GIF image data. It reads the image's data
+// sub-blocks (length byte, bytes, ..., zero-length block) straight from the
+// file and writes one byte a pixel.
 //
 // Each table entry is kept as the place in the output where its string was
 // last written (an entry is always the previous string plus one pixel, and
@@ -17,23 +18,19 @@ namespace velquor {
 
 class CGifLzwDecoder {
 public:
-    // Bytes the output buffer must have beyond `capacity`: the last string may
-    // run past it by up to a whole string, and copies move 8 bytes at a time.
-    static constexpr std::size_t kOutputSlack = 4096 + 16;
-    // Bytes the code data must have readable (zero) beyond `size`.
-    static constexpr std::size_t kInputPadding = 8;
-
     struct Result {
         std::size_t pixels = 0;       // pixels written, at most capacity
         bool reachedEndCode = false;  // false: the data ran out first
     };
 
     // minimumCodeSize: the byte before the image data; sizes outside 2 to 9
-    // decode nothing. terminated: the data ended with its zero-length block,
-    // so running out of codes counts as an end code. Decoding stops once
-    // capacity pixels are written.
-    Result Decode(int minimumCodeSize, const std::uint8_t* data, std::size_t size, bool terminated,
-                  std::uint8_t* out, std::size_t capacity);
+    // decode nothing. blocks: the file from the first sub-block length byte
+    // on. Running out of codes at the zero-length block counts as an end
+    // code; a sub-block cut short by the end of the file is dropped and ends
+    // the data. At most capacity pixels are written into out, which must be
+    // zero-initialised (string copies read a few bytes ahead).
+    Result Decode(int minimumCodeSize, const std::uint8_t* blocks, std::size_t size, std::uint8_t* out,
+                  std::size_t capacity);
 
 private:
     static constexpr int kMaxCodeBits = 12;

@@ -1,10 +1,11 @@
 #include "image/pcx_decoder.h"
 
 #include "image/decoder_bytes.h"
-#include "image/image_limits.h"
 #include "image/image_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace velquor {
 
@@ -15,42 +16,57 @@ constexpr std::size_t kHeaderPaletteOffset = 16;
 constexpr int kPaletteSignature = 12;
 constexpr const char* kPlanesMessage = "Can't handle bits per pixel image with planes.";
 
-// Expands the run-length data into `lines`. A byte with both top bits set
-// repeats the next byte (its low 6 bits) times; any other byte stands for itself.
-const char* ExpandRuns(CImageStream& stream, std::vector<std::uint8_t>& lines)
-{
-    const std::uint8_t* p = stream.Data() + stream.Tell();
-    const std::uint8_t* end = p + stream.Remaining();
-    const std::uint8_t* start = p;
-    std::uint8_t* out = lines.data();
-    std::uint8_t* const outEnd = out + lines.size();
-    const char* error = nullptr;
-    while (out < outEnd) {
-        if (p == end) {
-            error = "corrupted PCX";
-            break;
-        }
-        const std::uint8_t c = *p++;
-        if ((c & 0xC0) != 0xC0) {
-            *out++ = c;
-            continue;
-        }
-        const std::size_t count = c & 0x3F;
-        if (p == end) {
-            error = "corrupted PCX";
-            break;
-        }
-        const std::uint8_t value = *p++;
-        if (count > static_cast<std::size_t>(outEnd - out)) {
-            error = "repeat count spans end of image";
-            break;
-        }
-        std::memset(out, value, count);
-        out += count;
+// The run-length data, expanded a scan line at a time. A byte with both top
+// bits set repeats the next byte (its low 6 bits) times; any other byte
+// stands for itself. A run may go on into the next line, but not past the
+// end of the picture.
+class CPcxRuns {
+public:
+    CPcxRuns(const std::uint8_t* data, std::size_t size, std::uint64_t pictureBytes)
+        : m_p(data), m_end(data + size), m_left(pictureBytes)
+    {
     }
-    stream.Seek(p - start, CImageStream::SeekCur);
-    return error;
-}
+
+    // Fills count bytes; null, or the failure message.
+    const char* Fill(std::uint8_t* out, std::size_t count)
+    {
+        std::uint8_t* const outEnd = out + count;
+        while (out < outEnd) {
+            if (m_repeat > 0) {
+                const std::size_t n = std::min(m_repeat, static_cast<std::size_t>(outEnd - out));
+                std::memset(out, m_value, n);
+                out += n;
+                m_repeat -= n;
+                continue;
+            }
+            if (m_p == m_end)
+                return "corrupted PCX";
+            const std::uint8_t c = *m_p++;
+            if ((c & 0xC0) != 0xC0) {
+                *out++ = c;
+                --m_left;
+                continue;
+            }
+            if (m_p == m_end)
+                return "corrupted PCX";
+            m_value = *m_p++;
+            m_repeat = c & 0x3F;
+            if (m_repeat > m_left)
+                return "repeat count spans end of image";
+            m_left -= m_repeat;
+        }
+        return nullptr;
+    }
+
+    std::size_t Consumed(const std::uint8_t* start) const { return static_cast<std::size_t>(m_p - start); }
+
+private:
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_end;
+    std::uint64_t m_left;  // picture bytes not yet accounted for
+    std::size_t m_repeat = 0;
+    std::uint8_t m_value = 0;
+};
 
 }  // namespace
 
@@ -97,12 +113,21 @@ bool CPcxDecoder::Decode(CImageStream& stream)
     if (static_cast<std::int64_t>(bytesPerLine) * 8 < static_cast<std::int64_t>(width) * bitsPerPixel)
         return Fail("PCX bytes per line too small for its width");
 
-    const std::uint64_t lineBytes = static_cast<std::uint64_t>(planes) * static_cast<std::uint64_t>(bytesPerLine);
-    if (!BufferSizeAllowed(lineBytes, static_cast<std::uint64_t>(height)))
-        return Fail("Can't allocate memory");
-    std::vector<std::uint8_t> lines(static_cast<std::size_t>(lineBytes * static_cast<std::uint64_t>(height)));
-    if (const char* error = ExpandRuns(stream, lines))
-        return Fail(error);
+    const std::size_t lineBytes = static_cast<std::size_t>(planes) * static_cast<std::size_t>(bytesPerLine);
+    std::vector<std::uint8_t> line(lineBytes);
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(width) + 8);
+    const std::uint8_t* data = stream.Data() + stream.Tell();
+    CPcxRuns runs(data, stream.Remaining(), static_cast<std::uint64_t>(lineBytes) * static_cast<std::uint64_t>(height));
+    // Bit planes of 2 or 4 bits cannot be combined; the data is still read
+    // first, so a damaged file reports its damage.
+    const bool storable = planes != 3 || bitsPerPixel == 8;
+    for (int r = 0; r < height; ++r) {
+        if (const char* error = runs.Fill(line.data(), lineBytes))
+            return Fail(error);
+        if (storable)
+            StoreRow(line.data(), height - 1 - r, bitsPerPixel, planes, bytesPerLine, values.data());
+    }
+    stream.Seek(static_cast<std::int64_t>(runs.Consumed(data)), CImageStream::SeekCur);
 
     std::uint8_t palette[256 * 3] = {};
     std::memcpy(palette, header + kHeaderPaletteOffset, 16 * 3);
@@ -116,64 +141,55 @@ bool CPcxDecoder::Decode(CImageStream& stream)
     }
     for (int i = 0; i < PaletteSize(); ++i)
         SetPaletteEntry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], 0);
-
-    return StoreRows(lines, bitsPerPixel, planes, bytesPerLine);
+    if (!storable)
+        return Fail("Can't handle more than 1 bit per pixel");
+    return true;
 }
 
-bool CPcxDecoder::StoreRows(const std::vector<std::uint8_t>& lines, int bitsPerPixel, int planes,
-                            int bytesPerLine)
+// One scan line into stored row y.
+void CPcxDecoder::StoreRow(const std::uint8_t* line, int y, int bitsPerPixel, int planes, int bytesPerLine,
+                           std::uint8_t* values)
 {
-    if (planes == 3 && bitsPerPixel != 8)
-        return Fail("Can't handle more than 1 bit per pixel");
     const int width = Width();
-    const int height = Height();
-    const std::size_t lineBytes = static_cast<std::size_t>(planes) * static_cast<std::size_t>(bytesPerLine);
-    std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
-
-    for (int r = 0; r < height; ++r) {
-        const std::uint8_t* line = lines.data() + static_cast<std::size_t>(r) * lineBytes;
-        const int y = height - 1 - r;
-        std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
-        if (planes == 3) {
-            // Planes red, green, blue into blue, green, red pixels.
-            const std::uint8_t* red = line;
-            const std::uint8_t* green = line + bytesPerLine;
-            const std::uint8_t* blue = line + 2 * static_cast<std::size_t>(bytesPerLine);
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = blue[x];
-                row[3 * x + 1] = green[x];
-                row[3 * x + 2] = red[x];
-            }
-            continue;
+    std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
+    if (planes == 3) {
+        // Planes red, green, blue into blue, green, red pixels.
+        const std::uint8_t* red = line;
+        const std::uint8_t* green = line + bytesPerLine;
+        const std::uint8_t* blue = line + 2 * static_cast<std::size_t>(bytesPerLine);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = blue[x];
+            row[3 * x + 1] = green[x];
+            row[3 * x + 2] = red[x];
         }
-        if (planes == 1 && bitsPerPixel == 8) {
-            std::memcpy(row, line, static_cast<std::size_t>(width));
-            continue;
-        }
-        if (planes == 1) {
-            // Packed pixels, the highest bits first.
-            const int perByte = 8 / bitsPerPixel;
-            const unsigned mask = (1u << bitsPerPixel) - 1;
-            for (int x = 0; x < width; ++x) {
-                const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-                values[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((line[x / perByte] >> shift) & mask);
-            }
-        } else {
-            // 1-bit planes: plane p gives bit p of each pixel, bit 7 of a
-            // plane's first byte belonging to pixel 0.
-            for (int x = 0; x < width; ++x) {
-                unsigned value = 0;
-                for (int p = 0; p < planes; ++p) {
-                    const std::uint8_t byte = line[static_cast<std::size_t>(p) * static_cast<std::size_t>(bytesPerLine) + static_cast<std::size_t>(x / 8)];
-                    value |= ((byte >> (7 - x % 8)) & 1u) << p;
-                }
-                values[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(value);
-            }
-        }
-        for (int x = 0; x < width; ++x)
-            WriteIndex(x, y, values[static_cast<std::size_t>(x)]);
+        return;
     }
-    return true;
+    if (planes == 1 && bitsPerPixel == 8) {
+        std::memcpy(row, line, static_cast<std::size_t>(width));
+        return;
+    }
+    if (planes == 1) {
+        // Packed pixels, the highest bits first.
+        const int perByte = 8 / bitsPerPixel;
+        const unsigned mask = (1u << bitsPerPixel) - 1;
+        for (int x = 0; x < width; ++x) {
+            const int shift = 8 - bitsPerPixel * (x % perByte + 1);
+            values[x] = static_cast<std::uint8_t>((line[x / perByte] >> shift) & mask);
+        }
+    } else {
+        // 1-bit planes: plane p gives bit p of each pixel, bit 7 of a plane's
+        // first byte belonging to pixel 0.
+        for (int x = 0; x < width; ++x) {
+            unsigned value = 0;
+            for (int p = 0; p < planes; ++p) {
+                const std::uint8_t byte = line[static_cast<std::size_t>(p) * static_cast<std::size_t>(bytesPerLine) + static_cast<std::size_t>(x / 8)];
+                value |= ((byte >> (7 - x % 8)) & 1u) << p;
+            }
+            values[x] = static_cast<std::uint8_t>(value);
+        }
+    }
+    for (int x = 0; x < width; ++x)
+        WriteIndex(x, y, values[x]);
 }
 
 }  // namespace velquor

@@ -5,7 +5,7 @@
 
 #include "image/raster_image.h"
 
-#include <vector>
+#include <cstdint>
 
 namespace velquor {
 
@@ -20,7 +20,8 @@ public:
 
 private:
     bool Fail(const char* message);
-    bool StoreRows(const std::vector<std::uint8_t>& lines, int bitsPerPixel, int planes, int bytesPerLine);
+    void StoreRow(const std::uint8_t* line, int y, int bitsPerPixel, int planes, int bytesPerLine,
+                  std::uint8_t* values);
 };
 
 }  // namespace velquor

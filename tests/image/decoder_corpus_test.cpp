@@ -351,8 +351,9 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly)
             const auto took = std::chrono::steady_clock::now() - start;
             ++files;
             EXPECT_LT(took, std::chrono::seconds(5)) << relative;
-            if (MustFail(relative))
+            if (MustFail(relative)) {
                 EXPECT_FALSE(ok) << relative;
+            }
             if (ok) {
                 EXPECT_FALSE(image.IsEmpty()) << relative;
                 EXPECT_EQ(image.BlockBytes(), 40 + image.PaletteBytes() +

@@ -138,13 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GifDecoder, InterlacedRowsLandInPassOrder)
 {
-    for (int height : {4, 1, 2, 9, 17}) {
-        GifFrame frame = Frame(5, height, 16, 4);
-        frame.interlaced = true;
-        CRasterImage image;
-        ASSERT_TRUE(LoadBytes(MakeGif(5, height, Table(16), {frame}), kFormatGif, image));
-        ExpectPixels(image, frame, InterlacedRowOrder(height));
-    }
+    // 16 colours (4-bit rows) and 256 (8-bit rows, also without padding).
+    for (int colours : {16, 256})
+        for (int width : {5, 8})
+            for (int height : {4, 1, 2, 9, 17}) {
+                GifFrame frame = Frame(width, height, colours, 8);
+                frame.interlaced = true;
+                CRasterImage image;
+                ASSERT_TRUE(LoadBytes(MakeGif(width, height, Table(colours), {frame}), kFormatGif, image));
+                ExpectPixels(image, frame, InterlacedRowOrder(height));
+            }
     EXPECT_EQ(InterlacedRowOrder(4), (std::vector<int>{0, 2, 1, 3}));
 }
 
@@ -191,10 +194,13 @@ TEST(GifDecoder, LongDataFillsAndClearsTheCodeTable)
     ExpectPixels(image, frame, Straight(frame.height));
 }
 
-TEST(GifDecoder, TruncatedFileKeepsTheRowsBeforeTheCut)
+class GifTruncated : public testing::TestWithParam<int> {};
+
+TEST_P(GifTruncated, KeepsTheRowsBeforeTheCut)
 {
-    const GifFrame frame = Frame(40, 30, 256, 8);
-    const std::string whole = MakeGif(40, 30, Table(256), {frame});
+    const int width = GetParam();
+    const GifFrame frame = Frame(width, 30, 256, 8);
+    const std::string whole = MakeGif(width, 30, Table(256), {frame});
     const std::size_t dataStart = whole.size() - 1 - GifSubBlocks(EncodeGifLzw(frame.pixels, 8)).size();
     const std::string cut = whole.substr(0, dataStart + 600);
     CRasterImage image;
@@ -203,8 +209,8 @@ TEST(GifDecoder, TruncatedFileKeepsTheRowsBeforeTheCut)
     int fullRows = 0;
     for (int row = 0; row < 30; ++row) {
         bool same = true;
-        for (int x = 0; x < 40; ++x)
-            same = same && IndexAt(image, x, row) == frame.pixels[static_cast<std::size_t>(row * 40 + x)];
+        for (int x = 0; x < width; ++x)
+            same = same && IndexAt(image, x, row) == frame.pixels[static_cast<std::size_t>(row * width + x)];
         if (!same)
             break;
         ++fullRows;
@@ -212,9 +218,12 @@ TEST(GifDecoder, TruncatedFileKeepsTheRowsBeforeTheCut)
     EXPECT_GT(fullRows, 3);
     EXPECT_LT(fullRows, 30);
     for (int row = fullRows + 1; row < 30; ++row)
-        for (int x = 0; x < 40; ++x)
+        for (int x = 0; x < width; ++x)
             ASSERT_EQ(IndexAt(image, x, row), 0) << "row " << row;
 }
+
+// 40: rows decoded in place; 41: rows padded, through the line buffer.
+INSTANTIATE_TEST_SUITE_P(Gif, GifTruncated, testing::Values(40, 41));
 
 TEST(GifDecoder, EveryPrefixDecodesOrFailsCleanly)
 {
@@ -318,10 +327,10 @@ TEST(GifLzwDecoder, CodeBeyondTheNextEntryRepeatsThePreviousString)
         word |= static_cast<std::uint32_t>(code) << bits;
         bits += 3;
     }
-    std::uint8_t data[2 + CGifLzwDecoder::kInputPadding] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)};
-    std::vector<std::uint8_t> out(8 + CGifLzwDecoder::kOutputSlack);
+    const std::uint8_t blocks[] = {2, static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8), 0};
+    std::vector<std::uint8_t> out(8);
     CGifLzwDecoder decoder;
-    const CGifLzwDecoder::Result result = decoder.Decode(2, data, 2, true, out.data(), 8);
+    const CGifLzwDecoder::Result result = decoder.Decode(2, blocks, sizeof blocks, out.data(), out.size());
     EXPECT_TRUE(result.reachedEndCode);
     ASSERT_EQ(result.pixels, 3u);
     EXPECT_EQ(out[0], 1);

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"FourBitsPacked", Kind(4, 1, 3, 1, Literal({0x1F, 0xA0})), 4, {{1, 15, 10}}, {HeaderEntry(15)}},
         KindCase{"EightBitsWithTrailingPalette", Kind(8, 1, 3, 1, Literal({0, 7, 255}) + Palette256()), 8,
                  {{0, 7, 255}}, {{0, RgbQuad{0, 255, 0, 0}}, {1, RgbQuad{0, 254, 1, 0}}, {255, RgbQuad{127, 0, 255, 0}}}},
+        KindCase{"RunAcrossLines", Kind(8, 1, 3, 2, Bytes({0xC4, 5, 6, 7}) + Palette256()), 8,
+                 {{5, 5, 5}, {5, 6, 7}}, {}},
         KindCase{"OddBytesPerLine", Kind(8, 1, 3, 2, Literal({1, 2, 3, 4, 5, 6}) + Palette256()), 8,
                  {{1, 2, 3}, {4, 5, 6}}, {}},
         KindCase{"XminOffset", [] {
