@@ -7,11 +7,13 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace velquor {
 namespace {
 
-constexpr int kSampledRows = 1000;  // rows measured when sizing columns
+constexpr int kSampledRows = 200;  // rows measured when sizing columns
 constexpr int kCellMargin = 12;     // room around a cell's text
 constexpr int kMinimumColumnWidth = 24;
 
@@ -42,6 +44,7 @@ void CGridCtrl::SetTable(CTableDocument* document, std::size_t table) {
     setModel(model);
     if (old && old->parent() == this) delete old;
     m_tableModel = model;
+    m_sized = false;
     m_document = document;
     m_table = table;
     // A table without rows has no heading row to show.
@@ -52,15 +55,24 @@ void CGridCtrl::AutoSizeColumns() {
     if (!m_tableModel) return;
     const QFontMetrics cellMetrics(font());
     const QFontMetrics headingMetrics(horizontalHeader()->font());
+    // The first rows and rows spread evenly over the rest, the last one included.
     const int rows = m_tableModel->rowCount();
-    const int step = std::max(1, rows / kSampledRows);
+    std::vector<int> sample;
+    for (int row = 0; row < std::min(rows, kSampledRows / 2); ++row) sample.push_back(row);
+    if (rows > kSampledRows / 2) {
+        const int spread = kSampledRows / 2;
+        for (int i = 1; i <= spread; ++i)
+            sample.push_back(kSampledRows / 2 + int((std::int64_t(rows - 1 - kSampledRows / 2) * i) / spread));
+    }
     for (int column = 0; column < m_tableModel->columnCount(); ++column) {
-        int widest = headingMetrics.horizontalAdvance(m_tableModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-        for (int row = 0; row < rows; row += step)
-            widest = std::max(widest, cellMetrics.horizontalAdvance(m_tableModel->Cell(std::size_t(row) + 1, std::size_t(column) + 1)));
-        if (rows > 0) widest = std::max(widest, cellMetrics.horizontalAdvance(m_tableModel->Cell(std::size_t(rows), std::size_t(column) + 1)));
+        int widest = headingMetrics.horizontalAdvance(
+            m_tableModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (int row : sample)
+            widest = std::max(widest, cellMetrics.horizontalAdvance(
+                                          m_tableModel->Cell(std::size_t(row) + 1, std::size_t(column) + 1)));
         setColumnWidth(column, std::max(kMinimumColumnWidth, widest + kCellMargin));
     }
+    m_sized = true;
 }
 
 std::size_t CGridCtrl::RowCount() const { return m_document ? m_document->RowCount(m_table) : 0; }

@@ -24,6 +24,7 @@ public:
     void SetTable(CTableDocument* document, std::size_t table);
     // Every column as wide as the widest text of its heading and of a sample of its rows.
     void AutoSizeColumns();
+    bool IsSized() const { return m_sized; }
 
     // In the table's own numbering, headings included; empty outside the table.
     std::size_t RowCount() const;
@@ -37,6 +38,7 @@ public:
 private:
     int m_controlId;
     CTableModel* m_tableModel = nullptr;
+    bool m_sized = false;
     CTableDocument* m_document = nullptr;
     std::size_t m_table = 0;
 };

@@ -34,13 +34,17 @@ bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
+bool HasUtf16Mark(std::string_view fileBytes) {
+    if (fileBytes.size() < 2) return false;
+    const auto first = static_cast<unsigned char>(fileBytes[0]), second = static_cast<unsigned char>(fileBytes[1]);
+    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+}
+
 TextContent DecodeText(std::string fileBytes) {
     TextContent content;
     const bool little = fileBytes.size() >= 2 && static_cast<unsigned char>(fileBytes[0]) == 0xFF &&
                         static_cast<unsigned char>(fileBytes[1]) == 0xFE;
-    const bool big = fileBytes.size() >= 2 && static_cast<unsigned char>(fileBytes[0]) == 0xFE &&
-                     static_cast<unsigned char>(fileBytes[1]) == 0xFF;
-    if (!little && !big) {
+    if (!HasUtf16Mark(fileBytes)) {
         content.bytes = std::move(fileBytes);
         return content;
     }

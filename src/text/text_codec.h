@@ -26,7 +26,10 @@ struct TextContent {
 // Larger files are not read: the whole file is held in memory.
 inline constexpr std::uint64_t kMaxTextFileBytes = 512ull << 20;
 
-// A file's bytes as text: UTF-16 when it begins with 255, 254 or 254, 255.
+// True when a file's bytes begin with a UTF-16 mark: 255, 254 or 254, 255.
+bool HasUtf16Mark(std::string_view fileBytes);
+
+// A file's bytes as text: UTF-16 when they begin with its mark.
 TextContent DecodeText(std::string fileBytes);
 
 // The file's bytes again, exactly as they were read.

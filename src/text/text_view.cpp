@@ -2,6 +2,7 @@
 #include "app/message_boxes.h"
 #include "platform/native_path.h"
 #include "tables/table_document.h"
+#include "tables/table_scan.h"
 #include "text/document_saving.h"
 #include "text/edited_text.h"
 #include "text/qt_code_page.h"
@@ -15,10 +16,6 @@
 
 namespace velquor {
 namespace {
-
-QString ShownText(const TextContent& content) {
-    return content.WasUtf16() ? QString::fromStdU16String(content.units) : FromCodePage(content.bytes);
-}
 
 // The view's text with '\n' between its lines, every other character as it is.
 std::u16string EditedText(const QPlainTextEdit& view) {
@@ -43,9 +40,11 @@ bool CBrowserDlg::OpenTextEntry(const std::string& localPath) {
     QApplication::restoreOverrideCursor();
     if (!read) return false;
 
-    const TextContent content = DecodeText(bytes);
-    m_wasUtf16 = content.WasUtf16();
-    if (IsTableText(content)) {
+    // An 8-bit file is tested where it lies; only a UTF-16 one is decoded first.
+    const bool wasUtf16 = HasUtf16Mark(bytes);
+    const TextContent decoded = wasUtf16 ? DecodeText(bytes) : TextContent();
+    m_wasUtf16 = wasUtf16;
+    if (wasUtf16 ? IsTableText(decoded) : IsTableDocument<char>(bytes)) {
         m_tableText = std::move(bytes);
         LoadTables(m_tableText);
         m_tableLabel->show();
@@ -53,8 +52,8 @@ bool CBrowserDlg::OpenTextEntry(const std::string& localPath) {
         m_viewMode = ViewMode::Table;
         return true;
     }
+    m_textView->setPlainText(wasUtf16 ? QString::fromStdU16String(decoded.units) : FromCodePage(bytes));
     m_textFileBytes = std::move(bytes);
-    m_textView->setPlainText(ShownText(content));
     m_textView->document()->setModified(false);
     m_textView->show();
     m_viewMode = ViewMode::Text;

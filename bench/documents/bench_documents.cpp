@@ -1,0 +1,143 @@
+// Table documents at scale: a generated 20 MB document of 60 tables with 40
+// columns read as LoadTables reads it, the time until its first grid shows,
+// and saving it after one edit against a plain copy of the file.
+//
+// bench_documents --generate FILE writes the document and exits.
+
+#include "platform/safe_save.h"
+#include "tables/table_document.h"
+#include "text/text_codec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+#ifdef VELQUOR_BENCH_GUI
+#include "app/browser_dlg.h"
+#include "app/message_boxes.h"
+#include "tables/grid_ctrl.h"
+
+#include <QApplication>
+#endif
+
+namespace {
+
+constexpr std::size_t kDocumentBytes = 20u << 20;
+constexpr int kTables = 60;
+constexpr int kColumns = 40;
+
+// Tables of number and word cells, with a preamble and notes between them as the game's files have.
+std::string GenerateDocument() {
+    std::string out = "// Generated table document for the benchmark\r\n\r\n";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char* words[] = {"Scout", "Frigate", "Cruiser", "Plate", "Laser", "Shield", "Bio", "Ion"};
+    for (int t = 0; t < kTables; ++t) {
+        const std::size_t tableEnd = out.size() + kDocumentBytes / kTables;
+        out += "TableStart\tTable" + std::to_string(t) + std::string(kColumns - 1, '\t') + "\r\n";
+        out += "ColumnHeadingsStart";
+        for (int c = 1; c < kColumns; ++c) out += "\tColumn" + std::to_string(c);
+        out += "\r\nRowHeadingsStart" + std::string(kColumns, '\t') + "\r\n";
+        for (int r = 1; out.size() < tableEnd; ++r) {
+            out += "Row" + std::to_string(r);
+            for (int c = 1; c < kColumns; ++c) {
+                out += '\t';
+                const std::uint32_t v = next();
+                if (v % 7 == 0) out += words[(v >> 8) % 8];
+                else out += std::to_string((v >> 4) % 100000);
+            }
+            out += "\r\n";
+        }
+        out += "TableEnd" + std::string(kColumns, '\t') + "\r\n" + std::string(kColumns, '\t') + "\r\n";
+        out += "// notes on table " + std::to_string(t) + "\r\n";
+    }
+    return out;
+}
+
+std::string g_path;
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes, error;
+    if (!velquor::ReadWholeFile(path, bytes, error)) std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    return bytes;
+}
+
+void Load(benchmark::State& state) {
+    for (auto _ : state) {
+        auto document = velquor::CTableDocument::Read(velquor::DecodeText(ReadAll(g_path)));
+        benchmark::DoNotOptimize(document->TableCount());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(g_path)));
+}
+
+void SaveAfterOneEdit(benchmark::State& state) {
+    const std::string target = g_path + ".saved";
+    auto document = velquor::CTableDocument::Read(velquor::DecodeText(ReadAll(g_path)));
+    int value = 0;
+    for (auto _ : state) {
+        document->SetCell(30, 5, 5, std::u16string(u"edit") + char16_t(u'0' + value++ % 10));
+        std::string bytes, reason, error;
+        if (!document->SaveBytes(bytes, reason) || !velquor::SaveFileReplacing(target, bytes, error))
+            state.SkipWithError("save failed");
+    }
+    std::filesystem::remove(target);
+}
+
+void PlainCopy(benchmark::State& state) {
+    const std::string target = g_path + ".copy";
+    const bool sync = state.range(0) != 0;
+    for (auto _ : state) {
+        const std::string bytes = ReadAll(g_path);
+        FILE* out = std::fopen(target.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fflush(out);
+        if (sync) fsync(fileno(out));
+        std::fclose(out);
+    }
+    std::filesystem::remove(target);
+}
+
+#ifdef VELQUOR_BENCH_GUI
+void FirstGrid(benchmark::State& state) {
+    velquor::SetMessageHandler([](const QString&, const QString&, velquor::MessageKind) {});
+    velquor::CBrowserDlg window("/tmp/unused-scratch");
+    window.show();
+    for (auto _ : state) {
+        if (!window.OpenTextEntry(g_path) || !window.shownGrid()) state.SkipWithError("no grid");
+        QApplication::processEvents();  // the first paint of the grid
+    }
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        const std::string document = GenerateDocument();
+        std::ofstream(argv[2], std::ios::binary) << document;
+        std::printf("%s: %zu bytes\n", argv[2], document.size());
+        return 0;
+    }
+    g_path = (std::filesystem::temp_directory_path() / "velquor-bench-tables.txt").string();
+    if (const char* given = std::getenv("VELQUOR_BENCH_DOCUMENT")) g_path = given;
+    else std::ofstream(g_path, std::ios::binary) << GenerateDocument();
+
+#ifdef VELQUOR_BENCH_GUI
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::RegisterBenchmark("documents/first-grid", FirstGrid)->Unit(benchmark::kMillisecond);
+#endif
+    benchmark::RegisterBenchmark("documents/load", Load)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/save-after-one-edit", SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/plain-copy", PlainCopy)->Arg(0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/plain-copy-synced", PlainCopy)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
