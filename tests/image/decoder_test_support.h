@@ -7,6 +7,7 @@
 #include "image/raster_image.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -55,6 +56,14 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 }  // namespace
+
+inline std::string Bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
 
 inline void PutLe16(std::string& out, int value)
 {

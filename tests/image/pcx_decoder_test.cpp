@@ -54,14 +54,6 @@ std::string Literal(const std::vector<int>& bytes)
     return out;
 }
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values)
-        out.push_back(static_cast<char>(v));
-    return out;
-}
-
 std::string Palette256()
 {
     std::string out = "\x0C";

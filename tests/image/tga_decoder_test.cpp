@@ -39,14 +39,6 @@ std::string Build(const TgaFile& f)
     return out + f.id + f.map + f.data;
 }
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string out;
-    for (int v : values)
-        out.push_back(static_cast<char>(v));
-    return out;
-}
-
 struct Pixel {
     RgbQuad colour;
     int alpha;  // -1: no alpha plane
