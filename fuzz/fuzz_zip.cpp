@@ -92,7 +92,9 @@ void ListAndSearch(velquor::CZipReader& reader) {
         if (info.name.size() > velquor::kZipNameCapacity) __builtin_trap();
         ++listed;
     }
-    if (listed > count) __builtin_trap();
+    // The walk stops at the count the end record gives, unless that is 0 or
+    // 0xFFFF: then it runs on through the central directory while records parse.
+    if (count != 0 && count != 0xFFFF && listed > count) __builtin_trap();
     if (reader.SeekEntry(count)) __builtin_trap();  // one past the last entry
 
     if (count > 0 && reader.ReadEntryInfo(count - 1, info)) {

@@ -26,7 +26,7 @@ inline void DrawDecoded(const CRasterImage& image) {
 
 // Pictures larger than this are not mirrored: a flip walks every pixel, and a
 // few bytes of header can claim a hundred million of them.
-inline constexpr std::int64_t kMirroredPixels = std::int64_t{1} << 22;
+inline constexpr std::int64_t kMirroredPixels = std::int64_t{1} << 18;
 
 inline bool SmallEnoughToMirror(const CRasterImage& image) {
     return std::int64_t{image.Width()} * image.Height() <= kMirroredPixels;

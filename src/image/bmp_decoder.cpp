@@ -214,6 +214,8 @@ void ExpandMaskedRows32(const std::uint8_t* source, const std::uint32_t masks[3]
 
 void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
 {
+    if (stride == 0)
+        return;  // a picture without columns has nothing to turn over
     std::vector<std::uint8_t> spare(stride);
     for (std::size_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom) {
         std::uint8_t* a = pixels + top * stride;

@@ -148,6 +148,17 @@ TEST(BmpDecoder, ReadsNegativeHeightTopDown)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"1", "2", "3"}));
 }
 
+TEST(BmpDecoder, ReadsTopDownPicturesWithoutColumns)
+{
+    for (const int bitCount : {8, 24, 32}) {
+        SCOPED_TRACE(bitCount);
+        CBmpDecoder image;
+        ASSERT_TRUE(Decode(MakeBmp(Parts(0, -12, bitCount, 0)), image));
+        EXPECT_EQ(image.Width(), 0);
+        EXPECT_EQ(image.Height(), 12);
+    }
+}
+
 TEST(BmpDecoder, TwoBitFileGivesAnUnwrittenFourBitImage)
 {
     BmpParts p = Parts(4, 1, 2, 0);
