@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -28,7 +29,8 @@ namespace {
 // The window's first client size: its 556 x 361 dialog units at the dialog font.
 constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
-// The table selector's own width (136 dialog units); the label's (21 x 8).
+// The table selector's own width (136 dialog units); the label's (21 x 8),
+// widened when the font needs more room for its text.
 constexpr int kTableComboWidth = 204;
 constexpr int kTableLabelWidth = 32;
 constexpr int kTableLabelHeight = 13;
@@ -63,6 +65,9 @@ void CBrowserDlg::CreateControls() {
     m_tree->setUniformRowHeights(true);  // keeps archives of many entries fast to lay out
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Long entry paths get a horizontal scroll bar rather than being cut off.
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
     m_treeModel = new DataTreeModel(m_tree);
     m_tree->setModel(m_treeModel);
 
@@ -84,7 +89,8 @@ void CBrowserDlg::CreateControls() {
     m_tableLabel = new QLabel(QStringLiteral("Table:"), this);
     m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
     m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_tableLabel->resize(kTableLabelWidth, kTableLabelHeight);
+    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
+                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
     m_tableLabel->hide();
 
     connect(m_tree, &QTreeView::expanded, this, &CBrowserDlg::OnItemExpandingTree);
