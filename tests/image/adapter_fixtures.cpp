@@ -105,7 +105,7 @@ std::string EncodePng(const PngFixture& f)
 }
 
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality)
+                       int quality, bool progressive)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -125,6 +125,8 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
         for (int i = 0; i < 3; ++i)
             cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
     }
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(cinfo.next_scanline) *

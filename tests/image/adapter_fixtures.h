@@ -44,7 +44,7 @@ std::string EncodePng(const PngFixture& fixture);
 // A JPEG of components 1 (grey), 3 (colour) or 4 (CMYK, stored as given),
 // pixels interleaved, top row first.
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality = 100);
+                       int quality = 100, bool progressive = false);
 
 struct TiffPage {
     int width = 0;

@@ -103,6 +103,22 @@ TEST(JpegDecoder, FailsCleanlyAndToleratesAnEarlyEnd)
     }
 }
 
+TEST(JpegDecoder, RefusesEndlessProgressiveScans)
+{
+    // A progressive file whose last scan is repeated: each repeat is one more
+    // pass over the whole picture, so their number is capped.
+    const std::string file = EncodeJpeg(16, 16, 3, Quarters(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}}), 90, true);
+    const std::size_t lastScan = file.rfind("\xFF\xDA");
+    const std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
+    std::string repeated = file.substr(0, file.size() - 2);
+    for (int i = 0; i < 1000; ++i)
+        repeated += scan;
+    repeated += "\xFF\xD9";
+    CJpegDecoder plain, endless;
+    EXPECT_TRUE(DecodeBytes(plain, file));
+    EXPECT_FALSE(DecodeBytes(endless, repeated));
+}
+
 TEST(JpegDecoder, LoaderDispatchesFormatTwo)
 {
     const std::string bytes = EncodeJpeg(16, 16, 1, Quarters(1, {{10}, {10}, {10}, {10}}));
