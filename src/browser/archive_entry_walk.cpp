@@ -2,6 +2,8 @@
 
 #include "archive/zip_reader.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace velquor {
@@ -34,7 +36,17 @@ bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>&
     for (std::int64_t i = 0; i < count && positioned; ++i) {
         if (stop.load(std::memory_order_relaxed)) return true;
         if (i % kListingProgressStep == 0) {
-            if (i > 0 && (batchNames >= maxBatchNames || !sink.Busy())) flush();
+            if (i > 0 && batchNames >= maxBatchNames) {
+                // A full batch waits for the one before it, so the receiver
+                // never has more than one queued and its thread gets a turn.
+                while (sink.Busy()) {
+                    if (stop.load(std::memory_order_relaxed)) return true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                flush();
+            } else if (i > 0 && !sink.Busy()) {
+                flush();
+            }
             batch.push_back({i, {}});
         }
         if (reader.ReadCurrentInfo(info) && !info.name.empty() && info.name.back() != '\\') {

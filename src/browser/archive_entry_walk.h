@@ -39,8 +39,9 @@ public:
 
 // Lists the archive: folder entries (empty names or names ending in "\") are
 // left out, an entry that cannot be read is skipped. A batch is handed on at
-// a progress point when the sink is not busy, and always once it holds
-// maxBatchNames names. Stops early, without Finished, when stop becomes true.
+// a progress point when the sink is not busy; once it holds maxBatchNames
+// names it waits there until the sink is free. Stops early, without Finished,
+// when stop becomes true.
 // False when the archive cannot be opened (nothing is reported then).
 bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>& stop, CListingSink& sink,
                         std::size_t maxBatchNames = 2000);

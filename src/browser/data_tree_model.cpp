@@ -27,7 +27,6 @@ TreeNode* DataTreeModel::AppendChildren(TreeNode* parent, const std::vector<std:
     if (!parent || texts.empty()) return nullptr;
     const int first = static_cast<int>(parent->children.size());
     beginInsertRows(IndexFromNode(parent), first, first + static_cast<int>(texts.size()) - 1);
-    parent->children.reserve(parent->children.size() + texts.size());
     for (const std::string& text : texts) {
         auto node = std::make_unique<TreeNode>();
         node->text = text;

@@ -12,7 +12,8 @@ using test::FixtureEntry;
 
 class CRecordingSink : public CListingSink {
 public:
-    explicit CRecordingSink(bool busy) : m_busy(busy) {}
+    // Busy for the first busyAnswers times it is asked.
+    explicit CRecordingSink(int busyAnswers) : m_busyAnswers(busyAnswers) {}
     void Opened(std::int64_t count) override { events.push_back("opened " + std::to_string(count)); }
     void Deliver(std::vector<ListingSegment> segments) override {
         std::string event = "batch";
@@ -23,13 +24,13 @@ public:
         events.push_back(event);
     }
     void Finished() override { events.push_back("finished"); }
-    bool Busy() const override { return m_busy; }
+    bool Busy() const override { return m_busyAnswers-- > 0; }
 
     std::vector<std::string> events;
     std::vector<std::string> names;
 
 private:
-    bool m_busy;
+    mutable int m_busyAnswers;
 };
 
 class EntryWalkTest : public ::testing::Test {
@@ -50,19 +51,20 @@ protected:
 TEST_F(EntryWalkTest, BatchesFollowTheProgressPoints) {
     const std::string archive = Archive250();
     struct Case {
-        bool busy;
+        int busyAnswers;
         std::size_t maxBatchNames;
         std::vector<std::string> events;
     } cases[] = {
         // An idle receiver gets each stretch of 100 entries as soon as it is read.
-        {false, 2000, {"opened 255", "batch 0:98", "batch 100:98", "batch 200:54", "finished"}},
-        // A busy one gets them gathered, the progress points kept.
-        {true, 2000, {"opened 255", "batch 0:98 100:98 200:54", "finished"}},
-        {true, 150, {"opened 255", "batch 0:98 100:98", "batch 200:54", "finished"}},
+        {0, 2000, {"opened 255", "batch 0:98", "batch 100:98", "batch 200:54", "finished"}},
+        // A busy one gets them gathered, the progress points kept; a full
+        // batch waits until the receiver is free.
+        {5, 2000, {"opened 255", "batch 0:98 100:98 200:54", "finished"}},
+        {5, 150, {"opened 255", "batch 0:98 100:98", "batch 200:54", "finished"}},
     };
     for (const Case& c : cases) {
         std::atomic<bool> stop{false};
-        CRecordingSink sink(c.busy);
+        CRecordingSink sink(c.busyAnswers);
         ASSERT_TRUE(WalkArchiveEntries(archive, stop, sink, c.maxBatchNames));
         EXPECT_EQ(sink.events, c.events);
         ASSERT_EQ(sink.names.size(), 250u);
@@ -73,16 +75,30 @@ TEST_F(EntryWalkTest, BatchesFollowTheProgressPoints) {
 TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
     test::WriteZip(m_temp / "empty.mob", {});
     std::atomic<bool> stop{false};
-    CRecordingSink empty(false);
+    CRecordingSink empty(0);
     EXPECT_TRUE(WalkArchiveEntries((m_temp / "empty.mob").string(), stop, empty));
     EXPECT_EQ(empty.events, (std::vector<std::string>{"opened 0", "finished"}));
 
-    CRecordingSink missing(false);
+    CRecordingSink missing(0);
     EXPECT_FALSE(WalkArchiveEntries((m_temp / "missing.mob").string(), stop, missing));
     EXPECT_TRUE(missing.events.empty());
 
-    stop = true;
-    CRecordingSink stopped(false);
+    // Closing while a full batch waits for a busy receiver.
+    class CStoppingSink : public CRecordingSink {
+    public:
+        explicit CStoppingSink(std::atomic<bool>& stop) : CRecordingSink(1000000), m_stop(stop) {}
+        bool Busy() const override {
+            if (++m_asked == 3) m_stop = true;
+            return true;
+        }
+    private:
+        std::atomic<bool>& m_stop;
+        mutable int m_asked = 0;
+    } waiting(stop);
+    EXPECT_TRUE(WalkArchiveEntries(Archive250(), stop, waiting, 150));
+    EXPECT_EQ(waiting.events, std::vector<std::string>{"opened 255"});
+
+    CRecordingSink stopped(0);
     EXPECT_TRUE(WalkArchiveEntries(Archive250(), stop, stopped));
     EXPECT_EQ(stopped.events, std::vector<std::string>{"opened 255"});
 }
