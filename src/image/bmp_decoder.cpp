@@ -212,6 +212,25 @@ void ExpandMaskedRows32(const std::uint8_t* source, const std::uint32_t masks[3]
     }
 }
 
+// Reads into rows that were not cleared: what the file does not hold becomes 0.
+void ReadRows(CImageStream& stream, std::uint8_t* rows, std::size_t bytes)
+{
+    const std::size_t got = stream.Read(rows, bytes);
+    std::memset(rows + got, 0, bytes - got);
+}
+
+// The bytes after the last 24-bit pixel of each row, which the conversions
+// from 16 and 32 bits do not write.
+void ClearRowPadding(CRasterImage& image)
+{
+    const std::size_t used = static_cast<std::size_t>(image.Width()) * 3;
+    const std::size_t stride = static_cast<std::size_t>(image.rowStride);
+    if (used == stride)
+        return;
+    for (int y = 0; y < image.Height(); ++y)
+        std::memset(image.PixelData() + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
+}
+
 void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
 {
     if (stride == 0)
@@ -278,8 +297,14 @@ bool CBmpDecoder::Decode(CImageStream& stream)
         height = -height;
 
     const int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : 24;
+    // Paths that fill every byte of the rows (clearing what a short file
+    // leaves) skip clearing the block first.
+    const bool fillsRows = ((bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24) && compression == 0) ||
+                           bitCount == 16 || (bitCount == 32 && (compression == 0 || compression == kCompressionBitFields));
+    const int w32 = static_cast<int>(width);
+    const int h32 = static_cast<int>(height);
     if (!ImageSizeAllowed(width, height, depth) ||
-        !Allocate(static_cast<int>(width), static_cast<int>(height), bitCount, formatCode))
+        !(fillsRows ? AllocateUncleared(w32, h32, bitCount, formatCode) : Allocate(w32, h32, bitCount, formatCode)))
         return fail("Can't allocate memory");
     header.xPelsPerMeter = xPelsPerMeter;
     header.yPelsPerMeter = yPelsPerMeter;
@@ -324,7 +349,7 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     case 4:
     case 8:
         if (compression == 0) {
-            stream.Read(pixels, static_cast<std::size_t>(rowBytes * h));
+            ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
         } else if (compression == kCompressionRle8 || compression == kCompressionRle4) {
             CRowWriter out(pixels, rowStride, static_cast<std::int64_t>(h));
             if (compression == kCompressionRle8)
@@ -337,13 +362,14 @@ bool CBmpDecoder::Decode(CImageStream& stream)
         break;
     case 16:
         // The 16-bit rows fit inside the 24-bit rows and are widened in place.
-        stream.Read(pixels, static_cast<std::size_t>((w + 1) / 2 * 4 * h));
+        ReadRows(stream, pixels, static_cast<std::size_t>((w + 1) / 2 * 4 * h));
         ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+        ClearRowPadding(*this);
         break;
     case 24:
         if (compression != 0)
             return fail("unknown compression");
-        stream.Read(pixels, static_cast<std::size_t>(rowBytes * h));
+        ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
         break;
     case 32: {
         // Uncompressed 32-bit rows hold blue, green, red and an unused byte,
@@ -368,6 +394,7 @@ bool CBmpDecoder::Decode(CImageStream& stream)
             ExpandPackedRows(source, 0, 0, 0, 32);
         else
             ExpandMaskedRows32(source, masks, *this);
+        ClearRowPadding(*this);
         break;
     }
     default:

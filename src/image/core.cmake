@@ -3,6 +3,7 @@ velquor_core_part(image SOURCES
   image_limits.cpp
   image_warnings.cpp
   draw_surface.cpp
+  image_memory.cpp
   raster_image.cpp
   raster_render.cpp
   image_loader.cpp

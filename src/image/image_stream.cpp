@@ -1,6 +1,9 @@
 #include "image/image_stream.h"
 
+#include "image/image_memory.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -70,11 +73,32 @@ void CMappedFile::Close()
 {
     if (m_mapped)
         munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    FreeImageMemory(m_block);
+    m_block = nullptr;
     m_mapped = false;
     m_data = nullptr;
     m_size = 0;
-    m_buffer.clear();
 }
+
+namespace {
+
+constexpr std::uint64_t kReadAtMost = std::uint64_t{1} << 30;
+
+bool ReadWhole(int fd, std::uint8_t* out, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, out + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
 
 bool CMappedFile::Open(const std::string& nativePath)
 {
@@ -87,32 +111,27 @@ bool CMappedFile::Open(const std::string& nativePath)
         ::close(fd);
         return false;
     }
-    if (info.st_size > 0) {
-        void* map = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    bool ok = false;
+    if (size <= kReadAtMost) {
+        m_block = AllocateImageMemory(static_cast<std::size_t>(size), false);
+        ok = m_block && ReadWhole(fd, static_cast<std::uint8_t*>(m_block), static_cast<std::size_t>(size));
+        if (ok)
+            m_data = static_cast<const std::uint8_t*>(m_block);
+    } else {
+        void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ok = map != MAP_FAILED;
+        if (ok) {
             m_data = static_cast<const std::uint8_t*>(map);
-            m_size = static_cast<std::size_t>(info.st_size);
             m_mapped = true;
-            ::close(fd);
-            return true;
         }
-    }
-    // Not mappable (empty, or a file system that cannot map): read it instead.
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            ::close(fd);
-            m_buffer.clear();
-            return false;
-        }
-        if (got == 0)
-            break;
-        m_buffer.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    m_data = reinterpret_cast<const std::uint8_t*>(m_buffer.data());
-    m_size = m_buffer.size();
+    if (!ok) {
+        Close();
+        return false;
+    }
+    m_size = static_cast<std::size_t>(size);
     return true;
 }
 

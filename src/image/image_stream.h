@@ -53,8 +53,10 @@ private:
     bool m_endOfFile = false;
 };
 
-// A whole file mapped read-only into memory (or read into a buffer where it
-// cannot be mapped), to be read through a CImageStream.
+// A whole file in memory, to be read through a CImageStream. Files up to
+// 1 GiB are read into a block that is reused from one file to the next (on a
+// virtual machine, copying out of a fresh mapping costs several times a
+// read); larger ones are mapped.
 class CMappedFile {
 public:
     CMappedFile() = default;
@@ -62,7 +64,7 @@ public:
     CMappedFile(const CMappedFile&) = delete;
     CMappedFile& operator=(const CMappedFile&) = delete;
 
-    // Opens and maps a native path; false when it cannot be opened or read.
+    // Opens and reads a native path; false when it cannot be opened or read.
     bool Open(const std::string& nativePath);
     void Close();
 
@@ -74,7 +76,7 @@ private:
     const std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     bool m_mapped = false;
-    std::string m_buffer;  // content when the file could not be mapped
+    void* m_block = nullptr;  // the content when it was read
 };
 
 }  // namespace velquor

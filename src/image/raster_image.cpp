@@ -1,6 +1,7 @@
 #include "image/raster_image.h"
 
 #include "image/image_limits.h"
+#include "image/image_memory.h"
 
 #include <algorithm>
 #include <bit>
@@ -83,16 +84,26 @@ CRasterImage::~CRasterImage() { FreeBuffers(); }
 
 void CRasterImage::FreeBuffers()
 {
-    std::free(alphaPlane);
+    FreeImageMemory(alphaPlane);
     alphaPlane = nullptr;
-    std::free(dib);
+    FreeImageMemory(dib);
     dib = nullptr;
     pixels = nullptr;
 }
 
 std::uint8_t* CRasterImage::Allocate(int width, int height, int bitsPerPixel, int code)
 {
-    std::free(dib);
+    return AllocateBlock(width, height, bitsPerPixel, code, true);
+}
+
+std::uint8_t* CRasterImage::AllocateUncleared(int width, int height, int bitsPerPixel, int code)
+{
+    return AllocateBlock(width, height, bitsPerPixel, code, false);
+}
+
+std::uint8_t* CRasterImage::AllocateBlock(int width, int height, int bitsPerPixel, int code, bool clearRows)
+{
+    FreeImageMemory(dib);
     dib = nullptr;
     pixels = nullptr;
 
@@ -116,12 +127,12 @@ std::uint8_t* CRasterImage::Allocate(int width, int height, int bitsPerPixel, in
     // caller can overflow the block.
     if (!ImageSizeAllowed(width, height, depth))
         return nullptr;
-    // calloc rather than malloc: rows a damaged file never reaches show black
-    // instead of whatever the heap held. Large blocks come zeroed from the
-    // system, so this costs nothing where it matters.
-    dib = static_cast<std::uint8_t*>(std::calloc(1, static_cast<std::size_t>(BlockBytes())));
+    // Cleared rows: rows a damaged file never reaches show black instead of
+    // whatever the memory held.
+    dib = static_cast<std::uint8_t*>(AllocateImageMemory(static_cast<std::size_t>(BlockBytes()), clearRows));
     if (!dib)
         return nullptr;
+    std::memset(dib + kBitmapInfoHeaderBytes, 0, PaletteBytes());
     DropAlphaPlane();
     StoreBitmapInfoHeader(header, dib);
     pixels = dib + kBitmapInfoHeaderBytes + PaletteBytes();
@@ -353,12 +364,12 @@ void CRasterImage::AddAlphaPlane()
     if (!ImageSizeAllowed(header.width, header.height, 8))
         return;
     const std::size_t bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
-    alphaPlane = static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+    alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes));
 }
 
 void CRasterImage::DropAlphaPlane()
 {
-    std::free(alphaPlane);
+    FreeImageMemory(alphaPlane);
     alphaPlane = nullptr;
 }
 
@@ -375,13 +386,13 @@ bool CRasterImage::MirrorAlphaPlane()
         return false;
     const std::size_t width = static_cast<std::size_t>(std::max(header.width, 0));
     const std::size_t height = static_cast<std::size_t>(std::max(header.height, 0));
-    auto* mirrored = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(width * height, 1)));
+    auto* mirrored = static_cast<std::uint8_t*>(AllocateImageMemory(width * height));
     if (!mirrored)
         return false;
     for (std::size_t y = 0; y < height; ++y)
         for (std::size_t j = 0; j < width; ++j)
             mirrored[y * width + j] = alphaPlane[y * width + width - 1 - j];
-    std::free(alphaPlane);
+    FreeImageMemory(alphaPlane);
     alphaPlane = mirrored;
     return true;
 }

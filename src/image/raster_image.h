@@ -58,6 +58,9 @@ public:
     // or 24, palette cleared, alpha plane dropped. Null (image empty) when the
     // size is negative, over the limits of image_limits.h, or memory runs out.
     std::uint8_t* Allocate(int width, int height, int bitsPerPixel, int formatCode);
+    // Allocate without clearing the pixel rows, for a decoder that writes every
+    // byte of them itself (padding included); the palette is still cleared.
+    std::uint8_t* AllocateUncleared(int width, int height, int bitsPerPixel, int formatCode);
 
     std::uint8_t* PixelData() const { return dib ? pixels : nullptr; }
     std::uint8_t* PaletteData() const;
@@ -137,6 +140,7 @@ public:
     std::uint8_t* alphaPlane = nullptr;
 
 private:
+    std::uint8_t* AllocateBlock(int width, int height, int bitsPerPixel, int formatCode, bool clearRows);
     void ResetDescription();
     void FreeBuffers();
 };
