@@ -59,7 +59,21 @@ std::string GenerateDocument() {
     return out;
 }
 
+// One table of 200,000 rows and 10 columns.
+std::string GenerateLongTable() {
+    std::string out = "TableStart\tLong\r\nColumnHeadingsStart";
+    for (int c = 1; c < 10; ++c) out += "\tColumn" + std::to_string(c);
+    out += "\r\n";
+    for (int r = 1; r <= 200000; ++r) {
+        out += "Row" + std::to_string(r);
+        for (int c = 1; c < 10; ++c) out += '\t' + std::to_string((r * 31 + c * 17) % 10007);
+        out += "\r\n";
+    }
+    return out + "TableEnd\r\n";
+}
+
 std::string g_path;
+std::string g_longPath;
 
 std::string ReadAll(const std::string& path) {
     std::string bytes, error;
@@ -112,6 +126,22 @@ void FirstGrid(benchmark::State& state) {
         QApplication::processEvents();  // the first paint of the grid
     }
 }
+
+// The long table: shown, scrolled to its last row and painted, one cell edited there.
+void LongTableGrid(benchmark::State& state) {
+    velquor::SetMessageHandler([](const QString&, const QString&, velquor::MessageKind) {});
+    velquor::CBrowserDlg window("/tmp/unused-scratch");
+    window.show();
+    for (auto _ : state) {
+        if (!window.OpenTextEntry(g_longPath) || !window.shownGrid()) state.SkipWithError("no grid");
+        velquor::CGridCtrl* grid = window.shownGrid();
+        QApplication::processEvents();
+        grid->scrollToBottom();
+        QApplication::processEvents();
+        if (!grid->SetCellText(grid->RowCount() - 1, 5, QStringLiteral("edited"))) state.SkipWithError("no edit");
+        QApplication::processEvents();
+    }
+}
 #endif
 
 }  // namespace
@@ -124,13 +154,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     g_path = (std::filesystem::temp_directory_path() / "velquor-bench-tables.txt").string();
-    if (const char* given = std::getenv("VELQUOR_BENCH_DOCUMENT")) g_path = given;
+    const char* given = std::getenv("VELQUOR_BENCH_DOCUMENT");
+    if (given) g_path = given;
     else std::ofstream(g_path, std::ios::binary) << GenerateDocument();
+    g_longPath = (std::filesystem::temp_directory_path() / "velquor-bench-long-table.txt").string();
+    std::ofstream(g_longPath, std::ios::binary) << GenerateLongTable();
 
 #ifdef VELQUOR_BENCH_GUI
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     benchmark::RegisterBenchmark("documents/first-grid", FirstGrid)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/long-table-open-scroll-edit", LongTableGrid)->Unit(benchmark::kMillisecond);
 #endif
     benchmark::RegisterBenchmark("documents/load", Load)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("documents/save-after-one-edit", SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
@@ -139,5 +173,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!given) std::filesystem::remove(g_path);
+    std::filesystem::remove(g_longPath);
     return 0;
 }

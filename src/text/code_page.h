@@ -15,6 +15,9 @@ char16_t CodePageToUnicode(unsigned char byte);
 // The byte that shows as this character, or nothing when none does.
 std::optional<unsigned char> UnicodeToCodePage(char16_t character);
 
+// Appends one character (up to U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t character);
+
 // Bytes shown as UTF-8 text (for the command line).
 std::string CodePageToUtf8(std::string_view bytes);
 

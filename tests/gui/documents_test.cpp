@@ -154,6 +154,10 @@ void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
     QCOMPARE(ships->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Speed"));
     QCOMPARE(ships->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("Frigate"));
     QVERIFY(!ships->SetCellText(0, 1, QStringLiteral("heading")));  // fixed cells are not edited
+    // A tab or line end typed into a cell would split the table when it is read again.
+    QVERIFY(ships->SetCellText(1, 2, QStringLiteral("a\tb\r\nc")));
+    QCOMPARE(ships->CellText(1, 2), QStringLiteral("a b  c"));
+    QVERIFY(ships->SetCellText(1, 2, QStringLiteral("5")));
 
     QVERIFY(TypeIntoCell(ships, 2, 1, QStringLiteral("30")));
     window.ChooseTable(QStringLiteral("Armour"));

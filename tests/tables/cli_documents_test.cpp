@@ -1,30 +1,12 @@
 // The output of velquor-cli's document commands is a contract scripts rely on.
 
+#include "cli_runner.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace velquor {
 namespace {
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& arguments) {
-    CliRun run;
-    FILE* pipe = popen((std::string(VELQUOR_CLI) + " " + arguments + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
@@ -61,7 +43,7 @@ TEST(CliDocuments, PrintsAndWritesAsTheProgramDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const CliRun run = RunCli(c.arguments);
+        const test::CliResult run = test::RunCli(VELQUOR_CLI, c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, c.out);
     }
