@@ -11,6 +11,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -142,14 +143,17 @@ bool EncodePng(const DrawSurface& surface, std::string& out)
 
 std::string EncodePpm(const DrawSurface& surface)
 {
-    std::string out = "P6\n" + std::to_string(surface.Width()) + " " + std::to_string(surface.Height()) + "\n255\n";
-    out.reserve(out.size() + static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) * 3);
+    const std::string head = "P6\n" + std::to_string(surface.Width()) + " " + std::to_string(surface.Height()) + "\n255\n";
+    const std::size_t rowBytes = static_cast<std::size_t>(surface.Width()) * 3;
+    std::string out(head.size() + rowBytes * static_cast<std::size_t>(surface.Height()), '\0');
+    std::copy(head.begin(), head.end(), out.begin());
+    char* to = out.data() + head.size();
     for (int y = 0; y < surface.Height(); ++y) {
         const std::uint8_t* p = surface.RowAt(surface.Top() + y);
-        for (int x = 0; x < surface.Width(); ++x, p += 3) {
-            out += static_cast<char>(p[2]);
-            out += static_cast<char>(p[1]);
-            out += static_cast<char>(p[0]);
+        for (std::size_t i = 0; i < rowBytes; i += 3) {
+            *to++ = static_cast<char>(p[i + 2]);
+            *to++ = static_cast<char>(p[i + 1]);
+            *to++ = static_cast<char>(p[i]);
         }
     }
     return out;

@@ -74,12 +74,21 @@ private:
     std::int64_t m_height;
 };
 
-// Both run-length decoders stop at the end-of-bitmap code or at the end of
-// the data, whichever comes first, and keep what they decoded; pixels the data
+// Run-length data, RLE8 or RLE4. Positions count bytes for RLE8 and pixels
+// for RLE4, so a run or literal may start on either half of a byte; RLE4
+// colours always begin with the high nibble of their data, as the format
+// defines. Decoding stops at the end-of-bitmap code or at the end of the
+// data, whichever comes first, and keeps what it decoded; pixels the data
 // skips keep index 0 (the rows start zeroed). Every step reads at least one
-// byte, so a damaged stream cannot make them loop forever.
-void DecodeRle8(CImageStream& stream, CRowWriter& out)
+// byte, so a damaged stream cannot make it loop forever.
+void DecodeRle(CImageStream& stream, CRowWriter& out, bool fourBits)
 {
+    const auto put = [&](std::int64_t y, std::int64_t x, int value) {
+        if (fourBits)
+            out.PutNibble(y, x, static_cast<std::uint8_t>(value));
+        else
+            out.PutByte(y, x, static_cast<std::uint8_t>(value));
+    };
     std::int64_t x = 0;
     std::int64_t y = 0;
     for (;;) {
@@ -91,7 +100,7 @@ void DecodeRle8(CImageStream& stream, CRowWriter& out)
             if (value < 0)
                 return;
             for (int i = 0; i < count; ++i)
-                out.PutByte(y, x + i, static_cast<std::uint8_t>(value));
+                put(y, x + i, !fourBits ? value : (i & 1) ? value & 0x0F : value >> 4);
             x += count;
             continue;
         }
@@ -109,63 +118,22 @@ void DecodeRle8(CImageStream& stream, CRowWriter& out)
             x += dx;
             y += dy;
         } else {
-            for (int i = 0; i < escape; ++i) {
-                const int value = stream.ReadByte();
-                if (value < 0)
-                    return;
-                out.PutByte(y, x + i, static_cast<std::uint8_t>(value));
-            }
-            x += escape;
-            if (escape & 1)
-                stream.ReadByte();
-        }
-    }
-}
-
-// Positions are counted in pixels, so a run or literal may start on either
-// half of a byte; its colours always begin with the high nibble of its data,
-// as the format defines.
-void DecodeRle4(CImageStream& stream, CRowWriter& out)
-{
-    std::int64_t px = 0;
-    std::int64_t y = 0;
-    for (;;) {
-        const int count = stream.ReadByte();
-        if (count < 0)
-            return;
-        if (count != 0) {
-            const int value = stream.ReadByte();
-            if (value < 0)
-                return;
-            for (int i = 0; i < count; ++i)
-                out.PutNibble(y, px + i, static_cast<std::uint8_t>((i & 1) ? value & 0x0F : value >> 4));
-            px += count;
-            continue;
-        }
-        const int escape = stream.ReadByte();
-        if (escape < 0 || escape == 1)
-            return;
-        if (escape == 0) {
-            ++y;
-            px = 0;
-        } else if (escape == 2) {
-            const int dx = stream.ReadByte();
-            const int dy = stream.ReadByte();
-            if (dx < 0 || dy < 0)
-                return;
-            px += dx;
-            y += dy;
-        } else {
-            const int dataBytes = (escape + 1) / 2;
+            // A literal of escape pixels in as many bytes (RLE8) or half as
+            // many rounded up (RLE4), padded to an even number of bytes.
+            const int dataBytes = fourBits ? (escape + 1) / 2 : escape;
             for (int i = 0; i < dataBytes; ++i) {
                 const int value = stream.ReadByte();
                 if (value < 0)
                     return;
-                out.PutNibble(y, px + 2 * i, static_cast<std::uint8_t>(value >> 4));
+                if (!fourBits) {
+                    put(y, x + i, value);
+                    continue;
+                }
+                put(y, x + 2 * i, value >> 4);
                 if (2 * i + 1 < escape)
-                    out.PutNibble(y, px + 2 * i + 1, static_cast<std::uint8_t>(value & 0x0F));
+                    put(y, x + 2 * i + 1, value & 0x0F);
             }
-            px += escape;
+            x += escape;
             if (dataBytes & 1)
                 stream.ReadByte();
         }
@@ -352,10 +320,7 @@ bool CBmpDecoder::Decode(CImageStream& stream)
             ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
         } else if (compression == kCompressionRle8 || compression == kCompressionRle4) {
             CRowWriter out(pixels, rowStride, static_cast<std::int64_t>(h));
-            if (compression == kCompressionRle8)
-                DecodeRle8(stream, out);
-            else
-                DecodeRle4(stream, out);
+            DecodeRle(stream, out, compression == kCompressionRle4);
         } else {
             return fail("compression type not supported");
         }

@@ -401,16 +401,7 @@ void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool cop
 {
     if (&other == this)
         return;
-    transparentIndex = other.transparentIndex;
-    transparentColour = other.transparentColour;
-    pageIndex = other.pageIndex;
-    pageCount = other.pageCount;
-    frameDelay = other.frameDelay;
-    dpiX = other.dpiX;
-    dpiY = other.dpiY;
-    paletteAlpha = other.paletteAlpha;
-    std::memcpy(lastError, other.lastError, sizeof lastError);
-    formatCode = other.formatCode;
+    CopyDescription(other);
     if (!other.dib) {
         // Copying an empty image gives an empty image.
         FreeBuffers();
@@ -430,6 +421,20 @@ void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool cop
             std::memcpy(alphaPlane, other.alphaPlane,
                         static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height));
     }
+}
+
+void CRasterImage::CopyDescription(const CRasterImage& other)
+{
+    formatCode = other.formatCode;
+    std::memcpy(lastError, other.lastError, sizeof lastError);
+    transparentIndex = other.transparentIndex;
+    transparentColour = other.transparentColour;
+    pageIndex = other.pageIndex;
+    pageCount = other.pageCount;
+    frameDelay = other.frameDelay;
+    dpiX = other.dpiX;
+    dpiY = other.dpiY;
+    paletteAlpha = other.paletteAlpha;
 }
 
 void CRasterImage::ResetDescription()
@@ -457,16 +462,7 @@ void CRasterImage::TakeOver(CRasterImage& other)
     dib = other.dib;
     pixels = other.pixels;
     alphaPlane = other.alphaPlane;
-    formatCode = other.formatCode;
-    std::memcpy(lastError, other.lastError, sizeof lastError);
-    transparentIndex = other.transparentIndex;
-    transparentColour = other.transparentColour;
-    pageIndex = other.pageIndex;
-    pageCount = other.pageCount;
-    frameDelay = other.frameDelay;
-    dpiX = other.dpiX;
-    dpiY = other.dpiY;
-    paletteAlpha = other.paletteAlpha;
+    CopyDescription(other);
     other.ResetDescription();
 }
 

@@ -141,6 +141,7 @@ public:
 
 private:
     std::uint8_t* AllocateBlock(int width, int height, int bitsPerPixel, int formatCode, bool clearRows);
+    void CopyDescription(const CRasterImage& other);
     void ResetDescription();
     void FreeBuffers();
 };
