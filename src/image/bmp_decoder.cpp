@@ -271,11 +271,12 @@ bool CBmpDecoder::Decode(CImageStream& stream)
                            bitCount == 16 || (bitCount == 32 && (compression == 0 || compression == kCompressionBitFields));
     const int w32 = static_cast<int>(width);
     const int h32 = static_cast<int>(height);
+    // The header keeps the file's resolution, the block's copy of it too.
+    header.xPelsPerMeter = xPelsPerMeter;
+    header.yPelsPerMeter = yPelsPerMeter;
     if (!ImageSizeAllowed(width, height, depth) ||
         !(fillsRows ? AllocateUncleared(w32, h32, bitCount, formatCode) : Allocate(w32, h32, bitCount, formatCode)))
         return fail("Can't allocate memory");
-    header.xPelsPerMeter = xPelsPerMeter;
-    header.yPelsPerMeter = yPelsPerMeter;
     dpiX = DpiFromPelsPerMeter(xPelsPerMeter);
     dpiY = DpiFromPelsPerMeter(yPelsPerMeter);
 
