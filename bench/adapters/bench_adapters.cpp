@@ -192,6 +192,18 @@ void Adapter(benchmark::State& state, const std::string& kind)
 
 // ---- the bare libraries, same calls, output into a buffer of their own ----
 
+// The bare side's output: a fresh block each decode, or with reuse one block
+// kept from decode to decode, as the picture core keeps large blocks.
+template <class T>
+T* OutputBlock(std::unique_ptr<T[]>& block, std::size_t& size, std::size_t wanted, bool reuse)
+{
+    if (!reuse || size != wanted) {
+        block.reset(new T[wanted]);
+        size = wanted;
+    }
+    return block.get();
+}
+
 struct MemoryReader {
     const std::string* bytes;
     std::size_t position = 0;
@@ -206,14 +218,15 @@ void ReadMemory(png_structp png, png_bytep data, std::size_t length)
     reader->position += length;
 }
 
-void BarePng(benchmark::State& state, const std::string& kind)
+void BarePng(benchmark::State& state, const std::string& kind, bool reuse)
 {
     const std::string& bytes = Picture(kind);
+    std::unique_ptr<png_byte[]> out;
+    std::size_t outSize = 0;
     for (auto _ : state) {
         MemoryReader reader{&bytes};
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         png_infop info = png_create_info_struct(png);
-        std::unique_ptr<png_byte[]> out;
         if (setjmp(png_jmpbuf(png))) {
             state.SkipWithError("libpng error");
             png_destroy_read_struct(&png, &info, nullptr);
@@ -232,9 +245,9 @@ void BarePng(benchmark::State& state, const std::string& kind)
         png_read_update_info(png, info);
         const std::size_t rowBytes = png_get_rowbytes(png, info);
         const png_uint_32 height = png_get_image_height(png, info);
-        out.reset(new png_byte[rowBytes * height]);
+        png_byte* rows = OutputBlock(out, outSize, rowBytes * height, reuse);
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, out.get() + y * rowBytes, nullptr);
+            png_read_row(png, rows + y * rowBytes, nullptr);
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
         benchmark::DoNotOptimize(out.get());
@@ -246,15 +259,16 @@ struct BareJpegErrors {
     std::jmp_buf jump;
 };
 
-void BareJpeg(benchmark::State& state, const std::string& kind)
+void BareJpeg(benchmark::State& state, const std::string& kind, bool reuse)
 {
     const std::string& bytes = Picture(kind);
+    std::unique_ptr<JSAMPLE[]> out;
+    std::size_t outSize = 0;
     for (auto _ : state) {
         jpeg_decompress_struct cinfo{};
         BareJpegErrors errors{};
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<BareJpegErrors*>(c->err)->jump, 1); };
-        std::unique_ptr<JSAMPLE[]> out;
         if (setjmp(errors.jump)) {
             state.SkipWithError("libjpeg error");
             jpeg_destroy_decompress(&cinfo);
@@ -265,12 +279,12 @@ void BareJpeg(benchmark::State& state, const std::string& kind)
         jpeg_read_header(&cinfo, TRUE);
         jpeg_start_decompress(&cinfo);
         const std::size_t rowBytes = std::size_t{cinfo.output_width} * cinfo.output_components;
-        out.reset(new JSAMPLE[rowBytes * cinfo.output_height]);
+        JSAMPLE* block = OutputBlock(out, outSize, rowBytes * cinfo.output_height, reuse);
         JSAMPROW rows[16];
         while (cinfo.output_scanline < cinfo.output_height) {
             const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - cinfo.output_scanline);
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = out.get() + (cinfo.output_scanline + i) * rowBytes;
+                rows[i] = block + (cinfo.output_scanline + i) * rowBytes;
             jpeg_read_scanlines(&cinfo, rows, count);
         }
         jpeg_finish_decompress(&cinfo);
@@ -332,9 +346,11 @@ void BareTiffRgbaWhole(benchmark::State& state, const std::string& kind)
 
 // The RGBA reader strip by strip into one reused slice, as the adapter calls
 // it, each slice copied into a 32-bit picture buffer.
-void BareTiffRgbaSlices(benchmark::State& state, const std::string& kind)
+void BareTiffRgbaSlices(benchmark::State& state, const std::string& kind, bool reuse)
 {
     const std::string& bytes = Picture(kind);
+    std::unique_ptr<std::uint32_t[]> out;
+    std::size_t outSize = 0;
     for (auto _ : state) {
         TiffMemory memory{&bytes};
         TIFF* tif = OpenTiff(memory);
@@ -346,13 +362,13 @@ void BareTiffRgbaSlices(benchmark::State& state, const std::string& kind)
         const std::uint32_t width = image.width, height = image.height;
         const std::uint32_t slice = std::min(height, rowsPerStrip * std::max<std::uint32_t>(1, (1u << 20) / (rowsPerStrip * width * 4 + 1)));
         std::vector<std::uint32_t> raster(std::size_t{slice} * width);
-        std::unique_ptr<std::uint32_t[]> out(new std::uint32_t[std::size_t{width} * height]);
+        std::uint32_t* picture = OutputBlock(out, outSize, std::size_t{width} * height, reuse);
         for (std::uint32_t first = 0; first < height; first += slice) {
             const std::uint32_t rows = std::min(slice, height - first);
             image.row_offset = static_cast<int>(first);
             if (!TIFFRGBAImageGet(&image, raster.data(), width, rows))
                 state.SkipWithError("libtiff error");
-            std::memcpy(out.get() + std::size_t{height - first - rows} * width, raster.data(), std::size_t{rows} * width * 4);
+            std::memcpy(picture + std::size_t{height - first - rows} * width, raster.data(), std::size_t{rows} * width * 4);
         }
         TIFFRGBAImageEnd(&image);
         TIFFClose(tif);
@@ -430,15 +446,18 @@ void Register()
     benchmark::RegisterBenchmark("new-and-touch", NewOnly)->Arg(8)->Arg(24);
     for (const char* kind : {"png-rgb8", "png-rgba8", "png-palette8", "png-grey8"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CPngDecoder>, kind);
-        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BarePng, kind);
+        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BarePng, kind, false);
+        benchmark::RegisterBenchmark((std::string("bare-reuse/") + kind).c_str(), BarePng, kind, true);
     }
     for (const char* kind : {"jpeg-grey", "jpeg-colour", "jpeg-cmyk"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CJpegDecoder>, kind);
-        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareJpeg, kind);
+        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareJpeg, kind, false);
+        benchmark::RegisterBenchmark((std::string("bare-reuse/") + kind).c_str(), BareJpeg, kind, true);
     }
     for (const char* kind : {"tiff-rgb-rgba-reader", "tiff-rgb-deflate-rgba-reader"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CTiffDecoder>, kind);
-        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffRgbaSlices, kind);
+        benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffRgbaSlices, kind, false);
+        benchmark::RegisterBenchmark((std::string("bare-reuse/") + kind).c_str(), BareTiffRgbaSlices, kind, true);
         benchmark::RegisterBenchmark((std::string("bare-whole/") + kind).c_str(), BareTiffRgbaWhole, kind);
     }
     for (const char* kind : {"tiff-grey8-strips", "tiff-palette8-lzw-strips"}) {
