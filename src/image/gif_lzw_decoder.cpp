@@ -7,9 +7,10 @@ namespace velquor {
 
 namespace {
 
-// Copies count bytes 8 at a time. The source lies wholly before dst, so the
-// bytes that matter are never overwritten; up to 7 bytes past dst + count
-// are scribbled, which the caller leaves room for and later strings overwrite.
+// Copies count bytes 8 at a time. The source lies wholly before dst (or in
+// the table of single pixels), so the bytes that matter are never
+// overwritten; up to 7 bytes past dst + count are scribbled, which the caller
+// leaves room for and later strings overwrite.
 inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t count)
 {
     for (std::size_t i = 0; i < count; i += 8) {
@@ -98,6 +99,16 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
     int slotLimit = 1 << codeSize;
     int nextSlot = firstFree;
 
+    // Single-pixel codes read their pixel from m_roots; the clear and end
+    // codes have length 0, so one test tells a string to copy from the rest.
+    for (int code = 0; code < clearCode; ++code) {
+        m_roots[code] = static_cast<std::uint8_t>(code);
+        m_source[code] = m_roots + code;
+        m_length[code] = 1;
+    }
+    m_length[clearCode] = 0;
+    m_length[endCode] = 0;
+
     CSubBlockBytes bytes(blocks, size);
     std::uint64_t bitBuffer = 0;
     int bitCount = 0;
@@ -105,7 +116,7 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
     std::size_t pos = 0;
     std::size_t prevPos = 0;  // where the previous string starts in out
     std::size_t prevLength = 0;
-    bool havePrevious = false;  // false at the start and after a clear code
+    bool fresh = true;  // at the start and after a clear code
 
     for (;;) {
         if (bitCount < codeSize && !bytes.Refill(bitBuffer, bitCount, codeSize)) {
@@ -118,59 +129,65 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
         bitBuffer >>= codeSize;
         bitCount -= codeSize;
 
-        if (code == endCode) {
-            result.reachedEndCode = true;
-            break;
-        }
-        if (code == clearCode) {
-            codeSize = minimumCodeSize + 1;
-            slotLimit = 1 << codeSize;
-            nextSlot = firstFree;
-            havePrevious = false;
-            continue;
-        }
-
+        std::size_t length = m_length[code];
         std::uint8_t* dst = out + pos;
-        std::size_t length = 1;
-        if (!havePrevious) {
-            // The first code of a table must be a single pixel; anything else
-            // stands for pixel 0.
-            if (code >= nextSlot)
-                code = 0;
-            dst[0] = static_cast<std::uint8_t>(code);
-        } else {
-            const bool known = code < nextSlot;
-            const std::size_t from = code < clearCode ? 0 : known ? m_offset[code] : prevPos;
-            length = code < clearCode ? 1 : known ? m_length[code] : prevLength + 1;
-            if (code < clearCode) {
-                dst[0] = static_cast<std::uint8_t>(code);
-            } else if (pos + length + 8 <= capacity) {
-                // The entry being defined by this very code (not known) is the
-                // previous string followed by its own first pixel.
-                CopyString(dst, out + from, known ? length : prevLength);
-                if (!known)
-                    dst[prevLength] = out[prevPos];
+        if (fresh || length == 0 || code >= nextSlot) {
+            if (code == endCode) {
+                result.reachedEndCode = true;
+                break;
+            }
+            if (code == clearCode) {
+                codeSize = minimumCodeSize + 1;
+                slotLimit = 1 << codeSize;
+                nextSlot = firstFree;
+                fresh = true;
+                continue;
+            }
+            if (fresh) {
+                // The first code of a table must be a single pixel; anything
+                // else stands for pixel 0. It defines no entry.
+                dst[0] = code < clearCode ? m_roots[code] : 0;
+                fresh = false;
+                prevPos = pos;
+                prevLength = 1;
+                if (++pos >= capacity)
+                    break;
+                continue;
+            }
+            // A code beyond the table: the entry this very code defines, the
+            // previous string followed by its own first pixel.
+            length = prevLength + 1;
+            const std::size_t room = capacity - pos;
+            const std::uint8_t* from = out + prevPos;
+            if (length + 8 <= room) {
+                CopyString(dst, from, prevLength);
+                dst[prevLength] = from[0];
             } else {
-                // Near the end of the output: byte by byte, and no further
-                // than capacity (the first pixel of the previous string
-                // repeats at its end for a code being defined).
+                for (std::size_t i = 0; i < length && i < room; ++i)
+                    dst[i] = from[i];
+            }
+        } else {
+            const std::uint8_t* from = m_source[code];
+            if (pos + length + 8 <= capacity) {
+                CopyString(dst, from, length);
+            } else {
+                // Near the end of the output: no further than capacity.
                 const std::size_t room = capacity - pos;
                 for (std::size_t i = 0; i < length && i < room; ++i)
-                    dst[i] = out[from + i];
+                    dst[i] = from[i];
             }
-            if (nextSlot < slotLimit) {
-                m_offset[nextSlot] = static_cast<std::uint32_t>(prevPos);
-                m_length[nextSlot] = static_cast<std::uint16_t>(prevLength + 1);
-                ++nextSlot;
-                if (nextSlot == slotLimit && codeSize < kMaxCodeBits) {
-                    ++codeSize;
-                    slotLimit <<= 1;
-                }
+        }
+        if (nextSlot < slotLimit) {
+            m_source[nextSlot] = out + prevPos;
+            m_length[nextSlot] = static_cast<std::uint16_t>(prevLength + 1);
+            ++nextSlot;
+            if (nextSlot == slotLimit && codeSize < kMaxCodeBits) {
+                ++codeSize;
+                slotLimit <<= 1;
             }
         }
         prevPos = pos;
         prevLength = length;
-        havePrevious = true;
         pos += length;
         if (pos >= capacity) {
             pos = capacity;

@@ -4,7 +4,7 @@
 // file and writes one byte a pixel.
 //
 // Each table entry is kept as the place in the output where its string was
-// last written (an entry is always the previous string plus one pixel, and
+// written (an entry is always the previous string plus one pixel, and
 // that previous string lies just before it in the output), so a code is
 // expanded by one copy instead of a walk down a prefix chain. No chain is
 // ever followed, so crafted data cannot make the decoder loop or run past its
@@ -36,8 +36,11 @@ private:
     static constexpr int kMaxCodeBits = 12;
     static constexpr int kTableSize = 1 << kMaxCodeBits;
 
-    std::uint32_t m_offset[kTableSize] = {};
+    // Where each code's string starts: a single pixel in m_roots, a longer
+    // string where it was last written in the output.
+    const std::uint8_t* m_source[kTableSize] = {};
     std::uint16_t m_length[kTableSize] = {};
+    std::uint8_t m_roots[512 + 8] = {};  // padded: copies read 8 bytes at a time
 };
 
 }  // namespace velquor
