@@ -273,8 +273,9 @@ bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
         }
     }
     output.Close();
-    unzCloseCurrentFile(Handle(archiveHandle));
-    if (delivered != 0) return false;
+    // Data whose checksum does not match is damaged: the copy is not the entry.
+    const int closed = unzCloseCurrentFile(Handle(archiveHandle));
+    if (delivered != 0 || closed == UNZ_CRCERROR) return false;
     StampEntryTime(outputPath, info.dosDateTime);
     return true;
 }

@@ -374,6 +374,19 @@ TEST_F(ZipReaderTest, ExtractionFailsWhenTheOutputCannotBeWritten) {
     EXPECT_FALSE(reader.ExtractCurrent((folder + "\\data").c_str(), false));
 }
 
+TEST_F(ZipReaderTest, DamagedDataIsNotReportedAsExtracted) {
+    const std::string path = Archive({{"stored.txt", "the entry's own bytes", test::kFixtureDosTime, false}});
+    std::string bytes = test::ReadFileBytes(path);
+    const std::size_t at = bytes.find("own bytes");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'O';  // the checksum no longer matches
+    test::WriteFileBytes(path, bytes);
+    CZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(path.c_str()));
+    ASSERT_TRUE(reader.SeekFirst(nullptr));
+    EXPECT_FALSE(reader.ExtractCurrent((m_temp.str() + "\\scratch").c_str(), false));
+}
+
 TEST_F(ZipReaderTest, FolderCreationNeedsAFolderWhereOneIsMissing) {
     test::WriteFileBytes(m_temp / "file", "x");
     EXPECT_FALSE(CZipReader::MakeFolderPath(""));
