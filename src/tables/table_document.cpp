@@ -89,6 +89,11 @@ public:
         }
         String out;
         if (!Assemble(out, reason)) return false;
+        if (!ReadsBackAsEdited(out)) {
+            reason = "an edited table would not read back as it was edited (a cell or the table's name holds a "
+                     "tab, a line end or a table marker word)";
+            return false;
+        }
         if constexpr (sizeof(Ch) == 1) {
             bytes = std::move(out);
         } else {
@@ -103,6 +108,24 @@ private:
         TableRows<Ch> rows;
         std::map<std::pair<std::size_t, std::size_t>, std::u16string> edits;
     };
+
+    // True when text, read as a document, gives every edited table with the
+    // same name and cells. A name or cell holding a tab, a line end or a
+    // marker word can make the rewritten table read differently; such text is
+    // not saved, so the file keeps what it had.
+    bool ReadsBackAsEdited(const String& text) const {
+        const CTableDocumentOf again(text, m_wasUtf16);
+        if (again.TableCount() != TableCount()) return false;
+        for (std::size_t t = 0; t < m_tables.size(); ++t) {
+            if (m_tables[t].edits.empty()) continue;
+            if (again.Name(t) != Name(t) || again.RowCount(t) != RowCount(t)) return false;
+            const std::size_t columns = std::max(ColumnCount(t), again.ColumnCount(t));
+            for (std::size_t row = 0; row < RowCount(t); ++row)
+                for (std::size_t column = 0; column < columns; ++column)
+                    if (again.Cell(t, row, column) != Cell(t, row, column)) return false;
+        }
+        return true;
+    }
 
     // The document with every edited table rewritten in place.
     bool Assemble(String& out, std::string& reason) const {

@@ -154,6 +154,45 @@ TEST(TableSaving, EightBitDocumentRefusesACharacterItCannotStore) {
     EXPECT_NE(reason.find("\xC5\x81"), std::string::npos) << reason;
 }
 
+// Edits whose table, written in the writer's form, would read back as other
+// tables or other cells: the save is refused and nothing is written.
+struct UnwritableEdit {
+    const char* label;
+    const char* document;
+    std::size_t row;
+    std::size_t column;
+    std::u16string text;
+};
+
+class TableSavingRefusal : public ::testing::TestWithParam<UnwritableEdit> {};
+
+TEST_P(TableSavingRefusal, RefusesAnEditThatWouldNotReadBack) {
+    const UnwritableEdit& c = GetParam();
+    const auto document = Open(c.document);
+    ASSERT_EQ(document->TableCount(), 1u);
+    ASSERT_TRUE(document->SetCell(0, c.row, c.column, c.text));
+    std::string bytes, reason;
+    EXPECT_FALSE(document->SaveBytes(bytes, reason));
+    EXPECT_NE(reason.find("would not read back"), std::string::npos) << reason;
+}
+
+constexpr const char* kSmallTable =
+    "TableStart\tA\r\nColumnHeadingsStart\tx\ty\r\nRowHeadingsStart\r\nr1\t1\t2\r\nr2\t3\t4\r\nTableEnd\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Edits, TableSavingRefusal, ::testing::Values(
+    UnwritableEdit{"CellHoldingTableEnd", kSmallTable, 1, 1, u"TableEnd"},
+    UnwritableEdit{"CellHoldingATab", kSmallTable, 1, 1, u"a\tb"},
+    UnwritableEdit{"CellHoldingALineEnd", kSmallTable, 2, 0, u"a\r\nb"},
+    UnwritableEdit{"CellReadingRowHeadingsStart", kSmallTable, 2, 1, u"RowHeadingsStart"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TableSaving, AnOrdinaryEditStillReadsBack) {
+    const auto document = Open(kSmallTable);
+    ASSERT_TRUE(document->SetCell(0, 2, 2, u"TableStart is only a word here"));
+    const auto again = Open(Save(*document));
+    EXPECT_EQ(again->Cell(0, 2, 2), u"TableStart is only a word here");
+}
+
 std::string Utf16(const std::u16string& text) { return EncodeUtf16LittleEndian(text); }
 
 TEST(TableSaving, Utf16DocumentIsSavedAsEightBitWhenEveryCharacterFits) {
