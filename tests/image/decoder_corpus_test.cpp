@@ -372,3 +372,57 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly)
 
 }  // namespace
 }  // namespace velquor::test
+
+namespace velquor::test {
+namespace {
+
+// Damaged copies of real files: bytes changed (half of them in the first 64,
+// where the headers are) and ends cut off. Each copy decodes or fails; the
+// sanitizer build checks that none reads or writes outside its buffers.
+TEST(DecoderCorpus, DamagedCopiesDecodeOrFailCleanly)
+{
+    const std::optional<fs::path> corpus = CorpusFolder();
+    if (!corpus)
+        GTEST_SKIP() << "the shared corpus is absent";
+    const std::pair<const char*, int> files[] = {
+        {"gif/image-gif/samples/sample_1.gif", kFormatGif},
+        {"gif/pillow/text_mono.gif", kFormatGif},
+        {"gif/image-gif/samples/moon_impact.gif", kFormatGif},
+        {"tga/image-rs/testsuite/ccm8.tga", kFormatTga},
+        {"tga/image-rs/testsuite/utc16.tga", kFormatTga},
+        {"tga/image-rs/testsuite/top_right.tga", kFormatTga},
+        {"tga/pillow/common/200x32_la_tl_rle.tga", kFormatTga},
+        {"pcx/pillow/p_4_planes.pcx", kFormatPcx},
+        {"pcx/pillow/pil184.pcx", kFormatPcx},
+        {"pcx/generated-netpbm/video-001-24bit-3planes.pcx", kFormatPcx},
+        {"pcx/generated-netpbm/video-001-16colors-packed-4bpp.pcx", kFormatPcx},
+        {"ico/image-rs/images/smile.ico", kFormatIcon},
+        {"ico/pillow/black_and_white.ico", kFormatIcon},
+    };
+    std::uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const auto& [file, format] : files) {
+        const std::string original = ReadFileBytes(*corpus / file);
+        ASSERT_FALSE(original.empty()) << file;
+        for (int round = 0; round < 150; ++round) {
+            std::string damaged = original;
+            const int changes = 1 + static_cast<int>(next() % 4);
+            for (int i = 0; i < changes; ++i) {
+                const std::size_t span = (next() & 1) ? std::min<std::size_t>(64, damaged.size()) : damaged.size();
+                damaged[next() % span] = static_cast<char>(next());
+            }
+            if (round % 5 == 0)
+                damaged.resize(next() % damaged.size());
+            CRasterImage image;
+            if (LoadBytes(damaged, format, image)) {
+                EXPECT_FALSE(image.IsEmpty()) << file << " round " << round;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velquor::test
