@@ -34,23 +34,39 @@ public:
         while (out < outEnd) {
             if (m_repeat > 0) {
                 const std::size_t n = std::min(m_repeat, static_cast<std::size_t>(outEnd - out));
-                std::memset(out, m_value, n);
+                if (n <= 8 && outEnd - out >= 8) {
+                    // Short runs, the common case: one 8-byte store.
+                    const std::uint64_t bytes = m_value * std::uint64_t{0x0101010101010101};
+                    std::memcpy(out, &bytes, 8);
+                } else {
+                    std::memset(out, m_value, n);
+                }
                 out += n;
                 m_repeat -= n;
                 continue;
             }
-            if (m_p == m_end)
-                return "corrupted PCX";
-            const std::uint8_t c = *m_p++;
-            if ((c & 0xC0) != 0xC0) {
-                *out++ = c;
-                --m_left;
-                continue;
+            // Bytes that stand for themselves, as many as come in a row:
+            // 8 at a time while none of them has both top bits set.
+            const std::uint8_t* stop = m_p + std::min(static_cast<std::size_t>(outEnd - out), static_cast<std::size_t>(m_end - m_p));
+            const std::uint8_t* from = m_p;
+            while (stop - m_p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, m_p, 8);
+                if ((word & (word << 1)) & std::uint64_t{0x8080808080808080})
+                    break;
+                std::memcpy(out, &word, 8);
+                out += 8;
+                m_p += 8;
             }
-            if (m_p == m_end)
+            while (m_p < stop && (*m_p & 0xC0) != 0xC0)
+                *out++ = *m_p++;
+            m_left -= static_cast<std::uint64_t>(m_p - from);
+            if (out == outEnd)
+                break;
+            if (m_end - m_p < 2)
                 return "corrupted PCX";
+            m_repeat = *m_p++ & 0x3F;
             m_value = *m_p++;
-            m_repeat = c & 0x3F;
             if (m_repeat > m_left)
                 return "repeat count spans end of image";
             m_left -= m_repeat;
