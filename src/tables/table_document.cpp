@@ -89,11 +89,6 @@ public:
         }
         String out;
         if (!Assemble(out, reason)) return false;
-        if (!ReadsBackAsEdited(out)) {
-            reason = "an edited table would not read back as it was edited (a cell or the table's name holds a "
-                     "tab, a line end or a table marker word)";
-            return false;
-        }
         if constexpr (sizeof(Ch) == 1) {
             bytes = std::move(out);
         } else {
@@ -109,22 +104,38 @@ private:
         std::map<std::pair<std::size_t, std::size_t>, std::u16string> edits;
     };
 
-    // True when text, read as a document, gives every edited table with the
-    // same name and cells. A name or cell holding a tab, a line end or a
-    // marker word can make the rewritten table read differently; such text is
-    // not saved, so the file keeps what it had.
-    bool ReadsBackAsEdited(const String& text) const {
-        const CTableDocumentOf again(text, m_wasUtf16);
-        if (again.TableCount() != TableCount()) return false;
-        for (std::size_t t = 0; t < m_tables.size(); ++t) {
-            if (m_tables[t].edits.empty()) continue;
-            if (again.Name(t) != Name(t) || again.RowCount(t) != RowCount(t)) return false;
-            const std::size_t columns = std::max(ColumnCount(t), again.ColumnCount(t));
-            for (std::size_t row = 0; row < RowCount(t); ++row)
-                for (std::size_t column = 0; column < columns; ++column)
-                    if (again.Cell(t, row, column) != Cell(t, row, column)) return false;
+    // True when the rewritten text of an edited table reads back as one table
+    // of the same name, rows and cells. A cell holding a tab, a line end or a
+    // marker word would not; such a table is not saved, so the file keeps what
+    // it had. The text around the table cannot change how it reads: the scan
+    // goes on after the table's own "TableEnd", which the check finds first.
+    bool ReadsBackAsEdited(std::size_t table, View text) const {
+        const std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(text, m_lineEnd);
+        if (spans.size() != 1 || spans[0].begin != 0 || spans[0].name != m_tables[table].span.name) return false;
+        const TableRows<Ch> again = ReadTableRows<Ch>(text, spans[0], m_lineEnd);
+        const Table& t = m_tables[table];
+        if (again.rows.size() != t.rows.rows.size()) return false;
+        const std::size_t columns = std::max(t.rows.columns, again.columns);
+        for (std::size_t row = 0; row < again.rows.size(); ++row) {
+            const std::vector<View> expected = RowCells(t.rows, m_text, row);
+            const std::vector<View> got = RowCells(again, text, row);
+            for (std::size_t column = row == 0 ? 1 : 0; column < columns; ++column) {
+                const View want = column < expected.size() && column < t.rows.columns ? expected[column] : View();
+                const View have = column < got.size() && column < again.columns ? got[column] : View();
+                const auto edit = t.edits.find({row, column});
+                if (edit == t.edits.end() ? want != have : ToUnits(have) != edit->second) return false;
+            }
         }
         return true;
+    }
+
+    // The cells a row holds, split once.
+    static std::vector<View> RowCells(const TableRows<Ch>& rows, View document, std::size_t row) {
+        const TableRow& source = rows.rows[row];
+        if (source.merged == TableRow::kOwnLine)
+            return SplitCells<Ch>(document.substr(source.begin, source.end - source.begin));
+        const auto& cells = rows.merged[source.merged];
+        return std::vector<View>(cells.begin(), cells.end());
     }
 
     // The document with every edited table rewritten in place.
@@ -148,9 +159,15 @@ private:
                     return edit->second;
                 }
             };
+            const std::size_t written = out.size();
             WriteTable<Ch>(out, View(t.span.name), t.rows.rows.size(), t.rows.columns, cell, m_lineEnd);
             if (!fits) {
                 reason = CharacterReason(unfit);
+                return false;
+            }
+            if (!ReadsBackAsEdited(std::size_t(&t - m_tables.data()), View(out).substr(written))) {
+                reason = "an edited table would not read back as it was edited (a cell or the table's name holds a "
+                         "tab, a line end or a table marker word)";
                 return false;
             }
             copied = t.rows.spanEnd;
