@@ -1,11 +1,10 @@
 // velquor-cli list and extract, run as a script would run them.
 
+#include "cli_runner.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,25 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::FixtureEntry;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::CliResult;
 
 class CliArchiveTest : public ::testing::Test {
 protected:
-    RunResult Run(const std::string& arguments) {
-        const fs::path out = m_temp / "stdout", err = m_temp / "stderr";
-        const std::string command =
-            std::string(VELQUOR_CLI) + " " + arguments + " >" + out.string() + " 2>" + err.string();
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = test::ReadFileBytes(out);
-        result.err = test::ReadFileBytes(err);
-        return result;
-    }
+    RunResult Run(const std::string& arguments) { return test::RunCli(VELQUOR_CLI, arguments); }
     std::string Archive() {
         const fs::path path = m_temp / "A.mob";
         test::WriteZip(path, {{"data/", "", test::kFixtureDosTime, false},
