@@ -1,7 +1,7 @@
 // Drives the main window to a telling view of the sample data, as a user
 // would: the data folder expanded down to the sample archive, the archive
 // listed, a table document selected. Then it saves a screenshot of the screen.
-// Usage: velquor-demo <screenshot.png>
+// Usage: velquor-demo <screenshot.png> [entry of the sample archive to show]
 
 #include "app/browser_dlg.h"
 #include "browser/data_tree_model.h"
@@ -48,10 +48,11 @@ TreeNode* OpenChild(CBrowserDlg& window, TreeNode* parent, const std::string& te
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velquor-demo <screenshot.png>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: velquor-demo <screenshot.png> [entry]\n");
         return 2;
     }
+    const std::string entryName = argc == 3 ? argv[2] : "Data\\Tables\\Ships.txt";
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Velquor"));
     velquor::ScratchFolder scratch;
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
             if (!item) break;
         }
         // The archive lists on a worker; once its entries are in, show a table document.
-        TreeNode* entry = item ? OpenChild(window, item, "Data\\Tables\\Ships.txt", 5000) : nullptr;
+        TreeNode* entry = item ? OpenChild(window, item, entryName, 5000) : nullptr;
         if (entry) {
             const QModelIndex index = window.treeModel()->IndexFromNode(entry);
             window.tree()->setCurrentIndex(index);
