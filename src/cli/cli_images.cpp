@@ -2,6 +2,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
+#include "browser/tree_rules.h"
 #include "image/draw_surface.h"
 #include "image/image_limits.h"
 #include "image/image_loader.h"
@@ -12,7 +13,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -27,14 +27,6 @@ namespace {
 // The command line's extension table (wider than the picture pane's).
 std::optional<int> FormatFromExtension(std::string_view path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return std::nullopt;
-    std::string extension;
-    for (char c : name.substr(dot))
-        extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     struct Row {
         const char* extension;
         int code;
@@ -44,8 +36,9 @@ std::optional<int> FormatFromExtension(std::string_view path)
         {".png", kFormatPng}, {".ico", kFormatIcon}, {".tif", kFormatTiff}, {".tiff", kFormatTiff},
         {".tga", kFormatTga}, {".pcx", kFormatPcx},
     };
+    const std::string_view extension = PathExtension(path);
     for (const Row& row : kRows)
-        if (extension == row.extension)
+        if (EqualsIgnoringAsciiCase(extension, row.extension))
             return row.code;
     return std::nullopt;
 }

@@ -9,4 +9,4 @@ velquor_core_part(image SOURCES
   image_loader.cpp
   image_formats.cpp
   bmp_decoder.cpp
-  DEPENDS velquor_platform)
+  DEPENDS velquor_platform velquor_browser)

@@ -1,8 +1,7 @@
 #include "image/image_loader.h"
 
+#include "browser/tree_rules.h"
 #include "platform/native_path.h"
-
-#include <cctype>
 
 namespace velquor {
 
@@ -25,30 +24,6 @@ bool CRasterImage::LoadFromStream(CImageStream& stream, int code)
     return decode(stream, code, *this);
 }
 
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The extension as PathFindExtension finds it: from the last "." of the last
-// component (after the last "\" or "/"), empty when there is none.
-std::string_view PathExtension(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-}
-
-}  // namespace
-
 int PaneFormatForPath(std::string_view path)
 {
     struct Row {
@@ -59,9 +34,11 @@ int PaneFormatForPath(std::string_view path)
         {".bmp", kFormatBmp}, {".png", kFormatPng}, {".jpg", kFormatJpeg},
         {".jpeg", kFormatJpeg}, {".gif", kFormatGif}, {".tiff", kFormatTiff},
     };
+    // The extension as the platform finds it: from the last "." on, unless
+    // a "\" or a space follows (so a dot in a folder name is no extension).
     const std::string_view extension = PathExtension(path);
     for (const Row& row : kRows)
-        if (EqualsIgnoringCase(extension, row.extension))
+        if (EqualsIgnoringAsciiCase(extension, row.extension))
             return row.code;
     return -1;
 }
