@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpFailureTest, ::testing::Values(
     FailureCase{"EightBitsBitFields", MakeBmp(Parts(1, 1, 8, 3)), "compression type not supported"},
     FailureCase{"FourBitsCompressionFour", MakeBmp(Parts(1, 1, 4, 4)), "compression type not supported"},
     FailureCase{"TooManyPixels", MakeBmp(Parts(70000, 70000, 1, 0)), "Can't allocate memory"},
+    FailureCase{"NoColumnsButTooManyRows", MakeBmp(Parts(0, 0x7FFF0000, 8, 0)), "Can't allocate memory"},
     FailureCase{"OnePixelRowOverTheLimit", MakeBmp(Parts(16384, 16385, 8, 0)), "Can't allocate memory"},
     FailureCase{"NegativeWidth", MakeBmp(Parts(-4, 4, 8, 0)), "Can't allocate memory"},
     FailureCase{"LowestHeight", MakeBmp(Parts(4, INT32_MIN, 8, 0)), "Can't allocate memory"}),
