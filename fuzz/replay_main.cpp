@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,12 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+// Present in sanitizer builds: lets the replay refuse huge allocations as
+// libFuzzer's -malloc_limit_mb does, so an input that once asked for gigabytes
+// fails the replay if it ever does again.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*)) __attribute__((weak));
 
 namespace {
 
@@ -30,9 +37,19 @@ int ReplayFile(const std::filesystem::path& path) {
     return 0;
 }
 
+// The largest single allocation a target may make (the picture limits allow 1 GiB buffers).
+constexpr std::size_t kMaxAllocationBytes = std::size_t{1100} << 20;
+
+void OnMalloc(const volatile void*, std::size_t size) {
+    if (size <= kMaxAllocationBytes) return;
+    std::fprintf(stderr, "allocation of %zu bytes is over the replay's limit\n", size);
+    std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (__sanitizer_install_malloc_and_free_hooks) __sanitizer_install_malloc_and_free_hooks(OnMalloc, nullptr);
     int failures = 0;
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {

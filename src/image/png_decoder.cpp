@@ -26,6 +26,8 @@ void OnPngError(png_structp png, png_const_charp)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+constexpr png_alloc_size_t kMaxAncillaryChunkBytes = png_alloc_size_t{8} << 20;
+
 void ReadFromStream(png_structp png, png_bytep data, std::size_t length)
 {
     auto* stream = static_cast<CImageStream*>(png_get_io_ptr(png));
@@ -263,6 +265,9 @@ bool CPngDecoder::Decode(CImageStream& stream)
         SetLastError(kCreateFailed);
         return false;
     }
+    // Text and other ancillary chunks are inflated whole into memory: without
+    // a cap a few bytes of zTXt can ask for gigabytes. A chunk past it is skipped.
+    png_set_chunk_malloc_max(reader.png, kMaxAncillaryChunkBytes);
     reader.info = png_create_info_struct(reader.png);
     if (!reader.info) {
         SetLastError(kInfoFailed);
