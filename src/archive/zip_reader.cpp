@@ -1,7 +1,7 @@
 #include "archive/zip_reader.h"
 
 #include "archive/entry_names.h"
-#include "archive/mapped_file_functions.h"
+#include "archive/archive_file_functions.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "platform/native_path.h"
@@ -110,10 +110,10 @@ bool CZipReader::OpenArchive(const char* archivePath) {
     const std::string native = ToNativePath(archivePath);
     if (!FitsPathLimit(native)) return false;
     zlib_filefunc64_def functions{};
-    FillMappedFileFunctions(functions);
+    FillArchiveFileFunctions(functions);
     archiveHandle = unzOpen2_64(native.c_str(), &functions);
     if (!archiveHandle && StartsWithEndRecord(native)) {
-        FillMappedFileFunctions(functions, true);
+        FillArchiveFileFunctions(functions, true);
         archiveHandle = unzOpen2_64(native.c_str(), &functions);
     }
     if (!archiveHandle) return false;
@@ -224,6 +224,8 @@ bool CZipReader::FindEntry(const char* name, bool matchBareName) {
 }
 
 bool CZipReader::SetTargetFolder(const std::string& folder) {
+    // An empty folder would put entries at the root of the drive.
+    if (folder.empty()) return false;
     const std::string native = ToNativePath(folder);
     if (!FitsPathLimit(native)) return false;
     if (PathExists(native) && !IsFolder(native)) return false;
@@ -246,6 +248,7 @@ std::string CZipReader::OutputPath(const std::string& folder, const std::string&
 bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
     if (!archiveHandle) return false;
     const std::string folderPath = folder ? std::string(folder) : targetFolder;
+    if (folderPath.empty()) return false;
     if (!MakeFolderPath(folderPath)) return false;
     ZipEntryInfo info;
     if (!ReadCurrentInfo(info)) return false;

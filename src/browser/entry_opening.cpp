@@ -74,6 +74,8 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
 bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {
     std::string archivePath, innerPath;
     if (!SplitArchivePath(treePath, archivePath, innerPath)) return false;
+    // Without a scratch folder (it could not be made) entries are not shown.
+    if (m_scratchFolder.empty()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CZipReader reader;
     ZipEntryInfo info;

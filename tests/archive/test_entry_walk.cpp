@@ -103,6 +103,43 @@ TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
     EXPECT_EQ(stopped.events, std::vector<std::string>{"opened 255"});
 }
 
+// The archive is cut short or deleted by another program once the first
+// batch has been handed on: the walk ends normally with what it could read.
+TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
+    class CChangingSink : public CRecordingSink {
+    public:
+        CChangingSink(std::filesystem::path archive, bool remove) : CRecordingSink(0), m_archive(std::move(archive)), m_remove(remove) {}
+        void Deliver(std::vector<ListingSegment> segments) override {
+            if (!m_changed && m_remove) std::filesystem::remove(m_archive);
+            if (!m_changed && !m_remove) std::filesystem::resize_file(m_archive, std::filesystem::file_size(m_archive) / 2);
+            m_changed = true;
+            CRecordingSink::Deliver(std::move(segments));
+        }
+    private:
+        std::filesystem::path m_archive;
+        bool m_remove;
+        bool m_changed = false;
+    };
+    constexpr int kEntries = 5000;
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "deleted" : "cut in half");
+        std::vector<FixtureEntry> entries;
+        for (int i = 0; i < kEntries; ++i) entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
+        const std::filesystem::path archive = m_temp / "big.mob";
+        test::WriteZip(archive, entries);
+        std::atomic<bool> stop{false};
+        CChangingSink sink(archive, remove);
+        ASSERT_TRUE(WalkArchiveEntries(archive.string(), stop, sink));
+        EXPECT_EQ(sink.events.back(), "finished");
+        // What was read before the cut is kept, in archive order.
+        ASSERT_GE(sink.names.size(), 100u);
+        for (std::size_t i = 0; i < sink.names.size(); ++i) ASSERT_EQ(sink.names[i], "data\\e" + std::to_string(i) + ".txt");
+        // A deleted file stays readable while it is open; a cut one ends the listing early.
+        if (remove) EXPECT_EQ(sink.names.size(), std::size_t(kEntries));
+        else EXPECT_LT(sink.names.size(), std::size_t(kEntries));
+    }
+}
+
 TEST(EntryPaths, LoadingTextAndArchiveSplit) {
     EXPECT_EQ(LoadingText("A.mob", 100, 250), "A.mob - Loading... (100 / 250)");
 
