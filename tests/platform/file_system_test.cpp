@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -99,6 +100,22 @@ TEST(ScratchFolderTest, EachRunGetsItsOwnFolder) {
     a.Remove();
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(fs::exists(b.Path()));
+}
+
+TEST(ScratchFolderTest, NoFolderWhenTheTemporaryFolderIsUnusable) {
+    test::TempFolder temp;
+    test::WriteFileBytes(temp / "file", "x");
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", (temp.str() + "/file").c_str(), 1);  // not a folder, even for root
+    {
+        ScratchFolder scratch;
+        EXPECT_TRUE(scratch.Path().empty());
+        scratch.Remove();
+    }
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(test::ReadFileBytes(temp / "file"), "x");
 }
 
 }  // namespace
