@@ -6,13 +6,12 @@
 #include "browser/data_tree_model.h"
 #include "tables/grid_ctrl.h"
 
+#include "document_window.h"
 #include "gui_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +23,9 @@ using namespace velquor;
 using velquor::test::ChildNamed;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
+using velquor::test::ReadFile;
+using velquor::test::TypeIntoCell;
+using velquor::test::Window;
 
 namespace {
 
@@ -40,11 +42,6 @@ const QByteArray kShips =
     "ColumnHeadingsStart\tValue\r\n"
     "Plate\t3\r\n"
     "TableEnd\r\n";
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Answers every Save / Discard / Cancel question with the given choice and counts them.
 class SaveChoiceAnswer {
@@ -71,50 +68,6 @@ bool WriteArchive(const QString& path, const std::vector<std::pair<std::string, 
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-class Window {
-public:
-    explicit Window(const QString& scratch = QStringLiteral("/tmp/unused-scratch")) : dialog(scratch.toStdString()) {
-        dialog.show();
-        top = dialog.treeModel()->Root()->children.front().get();
-        dialog.tree()->expand(dialog.treeModel()->IndexFromNode(top));
-    }
-    // Selects the item at a path of item texts below "GameDataSets".
-    bool Select(const std::vector<std::string>& texts) {
-        TreeNode* node = top;
-        for (const std::string& text : texts) {
-            dialog.tree()->expand(dialog.treeModel()->IndexFromNode(node));
-            node = ChildNamed(node, text);
-            if (!node) return false;
-        }
-        dialog.tree()->setCurrentIndex(dialog.treeModel()->IndexFromNode(node));
-        return dialog.tree()->currentIndex() == dialog.treeModel()->IndexFromNode(node);
-    }
-    QStringList SelectorItems() const {
-        QStringList items;
-        for (int i = 0; i < dialog.tableCombo()->count(); ++i) items << dialog.tableCombo()->itemText(i);
-        return items;
-    }
-    void ChooseTable(const QString& name) {
-        dialog.tableCombo()->setCurrentIndex(dialog.tableCombo()->findText(name));
-    }
-    CBrowserDlg dialog;
-    TreeNode* top = nullptr;
-};
-
-// Types text into a data cell through the grid's own in-place editor.
-bool TypeIntoCell(CGridCtrl* grid, int row, int column, const QString& text) {
-    const QModelIndex index = grid->model()->index(row - 1, column - 1);
-    grid->setCurrentIndex(index);
-    grid->edit(index);
-    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
-    if (!editor) return false;
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();  // the delegate commits the edit through a queued call
-    return grid->CellText(std::size_t(row), std::size_t(column)) == text;
 }
 
 }  // namespace
