@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit and GUI tests (offscreen), then the
 # core and GUI tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# together with the replay of every fuzz corpus.
+# together with the replay of every fuzz corpus, and the tests that run
+# threads under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,5 +21,8 @@ echo "== Tests under the sanitizers, corpus replays =="
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir build-asan --output-on-failure -j 2 --timeout 900
+
+echo "== Threaded tests under ThreadSanitizer =="
+scripts/tsan.sh build-tsan
 
 echo "All tests passed in $(( $(date +%s) - start )) s ($root)."

@@ -7,12 +7,50 @@
 #include "browser/archive_entry_walk.h"
 #include "browser/data_tree_model.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTreeView>
 
+#include <mutex>
 #include <utility>
 
 namespace velquor {
+
+// The calls the workers post, kept under a mutex of their own: Qt's event
+// queue carries only the wake-up. (A call object handed over inside Qt's
+// queue is ordered by Qt's own lock, which a ThreadSanitizer build cannot
+// see, so every listing batch would be reported as a race.)
+class CListingMailbox : public QObject {
+public:
+    void Post(std::function<void()> call) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_calls.push_back(std::move(call));
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+protected:
+    void customEvent(QEvent*) override {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            calls.swap(m_calls);
+        }
+        for (std::function<void()>& call : calls) call();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::function<void()>> m_calls;
+};
+
+ArchiveListings::ArchiveListings() : m_mailbox(std::make_unique<CListingMailbox>()) {}
+
+ArchiveListings::~ArchiveListings() { StopAll(); }
+
+void ArchiveListings::PostToOwner(std::function<void()> call) { m_mailbox->Post(std::move(call)); }
 
 void ArchiveListings::Start(std::function<void(const std::atomic<bool>& stop)> work) {
     JoinFinished();
@@ -47,36 +85,33 @@ void ArchiveListings::JoinFinished() {
 
 namespace {
 
-// Runs on the worker: turns what the walk reports into calls queued to the
+// Runs on the worker: turns what the walk reports into calls posted to the
 // window's thread. The window outlives every call it runs, since closing it
-// joins the workers first and Qt drops calls queued to a deleted object.
+// joins the workers and then drops the calls not yet run.
 class CTreeListingSink : public CListingSink {
 public:
-    CTreeListingSink(CBrowserDlg* window, std::function<void(std::int64_t)> opened,
+    CTreeListingSink(ArchiveListings& listings, std::function<void(std::int64_t)> opened,
                      std::function<void(std::vector<ListingSegment>)> deliver, std::function<void()> finished)
-        : m_window(window), m_opened(std::move(opened)), m_deliver(std::move(deliver)),
+        : m_listings(listings), m_opened(std::move(opened)), m_deliver(std::move(deliver)),
           m_finished(std::move(finished)), m_pending(std::make_shared<std::atomic<int>>(0)) {}
 
     void Opened(std::int64_t count) override {
-        QMetaObject::invokeMethod(m_window, [opened = m_opened, count] { opened(count); }, Qt::QueuedConnection);
+        m_listings.PostToOwner([opened = m_opened, count] { opened(count); });
     }
     void Deliver(std::vector<ListingSegment> segments) override {
         ++*m_pending;
-        QMetaObject::invokeMethod(
-            m_window,
-            [deliver = m_deliver, pending = m_pending, segments = std::move(segments)]() mutable {
-                deliver(std::move(segments));
-                --*pending;
-            },
-            Qt::QueuedConnection);
+        m_listings.PostToOwner([deliver = m_deliver, pending = m_pending, segments = std::move(segments)]() mutable {
+            deliver(std::move(segments));
+            --*pending;
+        });
     }
     void Finished() override {
-        QMetaObject::invokeMethod(m_window, [finished = m_finished] { finished(); }, Qt::QueuedConnection);
+        m_listings.PostToOwner([finished = m_finished] { finished(); });
     }
     bool Busy() const override { return *m_pending > 0; }
 
 private:
-    CBrowserDlg* m_window;
+    ArchiveListings& m_listings;
     std::function<void(std::int64_t)> m_opened;
     std::function<void(std::vector<ListingSegment>)> m_deliver;
     std::function<void()> m_finished;
@@ -113,8 +148,8 @@ void CBrowserDlg::StartArchiveListing(TreeNode* archiveItem) {
     };
 
     if (!m_listings) m_listings = new ArchiveListings;
-    m_listings->Start([this, path, opened, deliver, finished](const std::atomic<bool>& stop) {
-        CTreeListingSink sink(this, opened, deliver, finished);
+    m_listings->Start([listings = m_listings, path, opened, deliver, finished](const std::atomic<bool>& stop) {
+        CTreeListingSink sink(*listings, opened, deliver, finished);
         WalkArchiveEntries(path, stop, sink);
     });
 }

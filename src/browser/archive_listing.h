@@ -1,8 +1,9 @@
 #pragma once
 // The worker threads that list archives for the main window. Each listing
 // runs on a thread of its own with its own reader and never touches a widget:
-// what it finds reaches the tree through queued calls on the window's thread.
-// Stopping sets one flag that every worker checks per entry, then joins them.
+// what it finds reaches the tree through calls it posts to the window's
+// thread. Stopping sets one flag that every worker checks per entry, then
+// joins them.
 
 #include <atomic>
 #include <functional>
@@ -12,10 +13,12 @@
 
 namespace velquor {
 
+class CListingMailbox;
+
 class ArchiveListings {
 public:
-    ArchiveListings() = default;
-    ~ArchiveListings() { StopAll(); }
+    ArchiveListings();  // on the thread that is to run the posted calls
+    ~ArchiveListings();
     ArchiveListings(const ArchiveListings&) = delete;
     ArchiveListings& operator=(const ArchiveListings&) = delete;
 
@@ -23,6 +26,10 @@ public:
     void Start(std::function<void(const std::atomic<bool>& stop)> work);
     // Asks every worker to stop and waits until each has ended.
     void StopAll();
+    // From any thread: runs call on the thread that made this object, after
+    // every call posted before it. Calls not yet run when this object goes
+    // are dropped.
+    void PostToOwner(std::function<void()> call);
 
 private:
     struct Worker {
@@ -33,6 +40,7 @@ private:
 
     std::atomic<bool> m_stop{false};
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::unique_ptr<CListingMailbox> m_mailbox;
 };
 
 }  // namespace velquor
