@@ -211,16 +211,25 @@ bool CZipReader::SeekNext(const char* extension) {
 bool CZipReader::FindEntry(const char* name, bool matchBareName) {
     if (!archiveHandle || !name) return false;
     if (unzLocateFile(Handle(archiveHandle), name, 2) == UNZ_OK) return true;
-    if (!matchBareName) return false;
-    if (unzGoToFirstFile(Handle(archiveHandle)) != UNZ_OK) return false;
-    for (;;) {
+    // Names stored with "\" separators (some Windows tools write them) are
+    // not found above: compare once more with every name as it is listed,
+    // noting the first bare-name match on the way.
+    std::string wanted = name;
+    std::replace(wanted.begin(), wanted.end(), '/', '\\');
+    unz64_file_pos bareMatch{};
+    bool haveBareMatch = false;
+    for (int step = unzGoToFirstFile(Handle(archiveHandle)); step == UNZ_OK;
+         step = unzGoToNextFile(Handle(archiveHandle))) {
         ZipEntryInfo info;
-        if (!ReadCurrentInfo(info)) return false;
+        if (!ReadCurrentInfo(info)) break;
+        if (EqualsIgnoringCase(info.name, wanted)) return true;
         const std::size_t slash = info.name.rfind('\\');
-        if (slash != std::string::npos && EqualsIgnoringCase(std::string_view(info.name).substr(slash + 1), name))
-            return true;
-        if (unzGoToNextFile(Handle(archiveHandle)) != UNZ_OK) return false;
+        if (matchBareName && !haveBareMatch && slash != std::string::npos &&
+            EqualsIgnoringCase(std::string_view(info.name).substr(slash + 1), name)) {
+            haveBareMatch = unzGetFilePos64(Handle(archiveHandle), &bareMatch) == UNZ_OK;
+        }
     }
+    return haveBareMatch && unzGoToFilePos64(Handle(archiveHandle), &bareMatch) == UNZ_OK;
 }
 
 bool CZipReader::SetTargetFolder(const std::string& folder) {

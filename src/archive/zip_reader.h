@@ -50,9 +50,10 @@ public:
     bool SeekFirst(const char* extension);
     bool SeekNext(const char* extension);
 
-    // Makes the entry of that name ("/" separators, case ignored) current. With
-    // matchBareName, a name that is not found is then compared with the last
-    // component of every entry that has a folder part; the first such wins.
+    // Makes the entry of that name ("/" separators, case ignored; stored
+    // with "/" or "\\") current. With matchBareName, a name that is not found
+    // is then compared with the last component of every entry that has a
+    // folder part; the first such wins.
     bool FindEntry(const char* name, bool matchBareName);
 
     // False, storing nothing, when the path is a file; otherwise stores it as

@@ -198,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"FirstBareMatchWins", {"a/x.txt", "data/file.txt", "b/file.txt"}, "FILE.txt", true, "data\\file.txt"},
         FindCase{"WholeNameBeatsBareName", {"data/file.txt", "file.txt"}, "file.txt", true, "file.txt"},
         FindCase{"BareNameNeedsWholeLastComponent", {"data/myfile.txt"}, "file.txt", true, std::nullopt},
-        FindCase{"MissingName", {"data/file.txt"}, "other.txt", true, std::nullopt}),
+        FindCase{"MissingName", {"data/file.txt"}, "other.txt", true, std::nullopt},
+        // Listed as "data\\file.txt" either way, so found either way.
+        FindCase{"StoredWithBackslashes", {"x/file.txt", "data\\file.txt"}, "Data/File.txt", true, "data\\file.txt"},
+        FindCase{"BareNameOfBackslashName", {"data\\file.txt"}, "file.txt", true, "data\\file.txt"}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return info.param.label; });
 
 TEST_F(ZipReaderTest, OpeningSetsTheTargetFolderFromThePath) {
