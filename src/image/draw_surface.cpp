@@ -1,12 +1,21 @@
 #include "image/draw_surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace velquor {
+namespace {
+
+// An origin so far out that the surface's far edge would pass the largest
+// coordinate is moved back: every edge of the surface is a coordinate.
+int OriginFitting(int origin, int extent) { return std::min(origin, INT_MAX - extent); }
+
+}  // namespace
 
 DrawSurface::DrawSurface(int width, int height, int left, int top)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_left(left), m_top(top)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_left(OriginFitting(left, m_width)),
+      m_top(OriginFitting(top, m_height))
 {
     m_bytesPerLine = static_cast<std::ptrdiff_t>(m_width) * 3;
     m_owned.assign(static_cast<std::size_t>(m_bytesPerLine) * static_cast<std::size_t>(m_height), 0);
@@ -17,7 +26,7 @@ DrawSurface::DrawSurface(int width, int height, int left, int top)
 DrawSurface::DrawSurface(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine,
                          int left, int top)
     : m_bits(bits), m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_bytesPerLine(bytesPerLine), m_left(left), m_top(top)
+      m_bytesPerLine(bytesPerLine), m_left(OriginFitting(left, m_width)), m_top(OriginFitting(top, m_height))
 {
     m_clip = Bounds();
 }

@@ -27,7 +27,8 @@ struct SurfaceRect {
 class DrawSurface {
 public:
     // An owned buffer of width x height pixels, all black, whose top-left pixel
-    // is device pixel (left, top). The clip box is the whole surface.
+    // is device pixel (left, top). The clip box is the whole surface. An origin
+    // so large that the far edge would pass INT_MAX is moved back until it fits.
     DrawSurface(int width, int height, int left = 0, int top = 0);
     // Wraps rows that the caller owns: 3 bytes a pixel, bytesPerLine apart.
     DrawSurface(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine,

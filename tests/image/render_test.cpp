@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -199,6 +201,18 @@ TEST(Render, DrawsIntoASurfaceAtAnOrigin)
     surface.Fill(7, 7, 7);
     image.Render(&surface, 9, 19, 4, 4);
     EXPECT_EQ(Picture(surface), (std::vector<std::string>{"1 2", "17 18"}));
+}
+
+TEST(Render, SurfaceAtTheEndOfTheCoordinateRange)
+{
+    // Its far edges would pass INT_MAX: the origin moves back so that every edge is a coordinate.
+    DrawSurface surface(96, 2, INT_MAX, INT_MAX - 1);
+    EXPECT_EQ(surface.Bounds(), (SurfaceRect{INT_MAX - 96, INT_MAX - 2, INT_MAX, INT_MAX}));
+    surface.SetClipBox({INT_MAX - 10, 0, INT_MAX, INT_MAX});
+    EXPECT_EQ(surface.ClipBox(), (SurfaceRect{INT_MAX - 10, INT_MAX - 2, INT_MAX, INT_MAX}));
+    const CRasterImage image = GreyPicture(2, 2);
+    EXPECT_TRUE(image.Render(&surface, INT_MAX - 4, INT_MAX - 2, 4, 2));
+    EXPECT_EQ(surface.PixelAt(INT_MAX - 1, INT_MAX - 1)[0], 18);
 }
 
 }  // namespace
