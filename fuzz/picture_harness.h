@@ -24,12 +24,13 @@ inline void DrawDecoded(const CRasterImage& image) {
     image.Render(&surface, -3, -5, 61, 7);
 }
 
-// Pictures larger than this are not mirrored: a flip walks every pixel, and a
-// few bytes of header can claim a hundred million of them.
+// Pictures larger than this are not mirrored: a flip walks every pixel and
+// every row, and a few bytes of header can claim a hundred million of them
+// (rows of no pixels too: a side of 0 counts as 1, as in the size check).
 inline constexpr std::int64_t kMirroredPixels = std::int64_t{1} << 18;
 
 inline bool SmallEnoughToMirror(const CRasterImage& image) {
-    return std::int64_t{image.Width()} * image.Height() <= kMirroredPixels;
+    return std::int64_t{std::max(image.Width(), 1)} * std::max(image.Height(), 1) <= kMirroredPixels;
 }
 
 inline bool DecodePage(const std::uint8_t* data, std::size_t size, int formatCode, int page, CRasterImage& image) {
