@@ -151,6 +151,29 @@ void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& im
         entries[4 * i + 3] = 255;
 }
 
+// True when the chunks from the stream's position on, after the 8-byte
+// signature, run whole up to an IEND chunk. libpng allocates a text chunk's
+// claimed length (and clears it) before it finds that the file ends sooner, so
+// a few hundred bytes could cost gigabytes; a file like that fails anyway,
+// since every chunk up to IEND is read.
+bool ChunksReachTheEnd(const CImageStream& stream)
+{
+    const std::uint8_t* data = stream.Data() + stream.Tell();
+    const std::uint64_t size = stream.Remaining();
+    std::uint64_t at = 8;
+    while (at + 8 <= size) {
+        const std::uint8_t* header = data + at;
+        const std::uint64_t length = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
+                                     std::uint64_t{header[2]} << 8 | header[3];
+        at += 12 + length;  // length, type, data, CRC
+        if (at > size)
+            return false;
+        if (std::memcmp(header + 4, "IEND", 4) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The decode proper. libpng errors jump back to the setjmp below, so nothing
 // after it may own a resource: everything lives in reader or image.
 const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& image)
@@ -260,6 +283,10 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
 bool CPngDecoder::Decode(CImageStream& stream)
 {
     PngReader reader;
+    if (!ChunksReachTheEnd(stream)) {
+        SetLastError(kReadFailed);
+        return false;
+    }
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!reader.png) {
         SetLastError(kCreateFailed);

@@ -220,6 +220,8 @@ TEST(PngDecoder, FailsCleanly)
         {"bad IHDR checksum", [&] { std::string s = valid; s[29] ^= 1; return s; }(), kReadFailed},
         // Checked before anything is allocated: 40000 x 40000 is over 2^28 pixels.
         {"too many pixels", WithSize(valid, 40000, 40000), "PNG image too large to decode"},
+        // Refused before libpng allocates (and clears) the 1.7 GB the chunk claims.
+        {"text chunk longer than the file", valid.substr(0, 33) + std::string("\x65\x00\x00\x11tEXtab", 10), kReadFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +229,9 @@ TEST(PngDecoder, FailsCleanly)
         EXPECT_FALSE(DecodeBytes(decoder, c.bytes));
         EXPECT_STREQ(decoder.LastError(), c.message);
     }
+    // Bytes after the end chunk are never read.
+    CPngDecoder trailing;
+    EXPECT_TRUE(DecodeBytes(trailing, valid + std::string("\x7f\xff\xff\xffzTXt", 8))) << trailing.LastError();
     // Every prefix lacks the end chunk.
     for (std::size_t n = 0; n < valid.size(); ++n) {
         CPngDecoder decoder;
