@@ -160,23 +160,28 @@ struct MaskField {
     int m_bits = 8;
 };
 
-// 32-bit rows with bit-field masks other than the plain byte order: each
-// channel is cut out by its mask. Rows are width x 4 bytes, bottom-up.
-void ExpandMaskedRows32(const std::uint8_t* source, const std::uint32_t masks[3], CRasterImage& image)
+// 32-bit pixels with bit-field masks other than the plain byte order: each
+// channel is cut out by its mask. Pixels are 4 bytes, rows width pixels,
+// bottom-up; the first count pixels of the picture are converted.
+void ExpandMaskedPixels32(const std::uint8_t* source, const std::uint32_t masks[3], CRasterImage& image,
+                          std::size_t count)
 {
     const MaskField red(masks[0]);
     const MaskField green(masks[1]);
     const MaskField blue(masks[2]);
     const std::size_t width = static_cast<std::size_t>(image.Width());
-    for (int y = 0; y < image.Height(); ++y) {
-        const std::uint8_t* in = source + static_cast<std::size_t>(y) * width * 4;
-        std::uint8_t* out = image.PixelData() + static_cast<std::ptrdiff_t>(y) * image.rowStride;
-        for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+    std::size_t done = 0;
+    for (std::size_t y = 0; width > 0 && done < count; ++y) {
+        const std::size_t inRow = std::min(width, count - done);
+        const std::uint8_t* in = source + done * 4;
+        std::uint8_t* out = image.PixelData() + y * static_cast<std::size_t>(image.rowStride);
+        for (std::size_t x = 0; x < inRow; ++x, in += 4, out += 3) {
             const std::uint32_t w = Le32(in);
             out[0] = blue(w);
             out[1] = green(w);
             out[2] = red(w);
         }
+        done += inRow;
     }
 }
 
@@ -345,21 +350,32 @@ bool CBmpDecoder::Decode(CImageStream& stream)
         if (!BufferSizeAllowed(w * 4, h))
             return fail("can't allocate memory");
         const std::size_t bytes = static_cast<std::size_t>(w * 4 * h);
-        std::vector<std::uint8_t> buffer;
-        const std::uint8_t* source = stream.ReadSpan(bytes);  // straight from the file's bytes
-        if (!source) {
-            buffer.resize(bytes);
-            stream.Read(buffer.data(), bytes);
-            source = buffer.data();
-        }
         // Masks that name other bytes than blue, green, red in that order are
         // honoured; the plain order (or no masks) takes bytes 0, 1 and 2.
         const bool plainOrder = compression == 0 || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) ||
                                 (masks[0] == 0 && masks[1] == 0 && masks[2] == 0);
-        if (plainOrder)
-            ExpandPackedRows(source, 0, 0, 0, 32);
-        else
-            ExpandMaskedRows32(source, masks, *this);
+        const std::uint8_t* source = stream.ReadSpan(bytes);  // straight from the file's bytes
+        if (source) {
+            if (plainOrder)
+                ExpandPackedRows(source, 0, 0, 0, 32);
+            else
+                ExpandMaskedPixels32(source, masks, *this, static_cast<std::size_t>(w * h));
+        } else if (w > 0) {
+            // The file ends inside the rows: the pixels it holds are converted
+            // (the last one as if padded with zeros) and the rest are black. A
+            // buffer of the whole claimed size would let a file of a few
+            // hundred bytes take gigabytes.
+            const std::size_t available = std::min(bytes, stream.Remaining());
+            const std::size_t count = (available + 3) / 4;
+            std::vector<std::uint8_t> buffer(count * 4, 0);
+            stream.Read(buffer.data(), available);
+            static constexpr std::uint32_t kPlainMasks[3] = {0xFF0000, 0xFF00, 0xFF};
+            ExpandMaskedPixels32(buffer.data(), plainOrder ? kPlainMasks : masks, *this, count);
+            // Rows lie one after another, so the rest is one stretch.
+            const std::size_t row = count / static_cast<std::size_t>(w);
+            const std::size_t start = row * static_cast<std::size_t>(rowStride) + count % static_cast<std::size_t>(w) * 3;
+            std::memset(pixels + start, 0, static_cast<std::size_t>(h) * static_cast<std::size_t>(rowStride) - start);
+        }
         ClearRowPadding(*this);
         break;
     }

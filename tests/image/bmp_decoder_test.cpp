@@ -270,6 +270,29 @@ TEST(BmpDecoder, UncompressedDataCutShortStillDecodes)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"5000", "1234"}));
 }
 
+TEST(BmpDecoder, ThirtyTwoBitDataCutShortKeepsTheRowsItReaches)
+{
+    // 3 x 3, bottom-up; the file ends after one row and one byte more.
+    for (const std::uint32_t compression : {0u, 3u}) {
+        BmpParts p = Parts(3, 3, 32, compression);
+        if (compression == 3)
+            for (const std::uint32_t mask : {0xFFu, 0xFF00u, 0xFF0000u})  // red in byte 0
+                test::PutLe(p.masks, mask, 4);
+        p.pixels = std::string("\x01\x02\x03\x00\x04\x05\x06\x00\x07\x08\x09\x00\x0A", 13);
+        CBmpDecoder image;
+        ASSERT_TRUE(Decode(MakeBmp(p), image));
+        // Stored rows run bottom-up, as the file's do.
+        const RgbQuad first = compression == 0 ? RgbQuad{1, 2, 3, 0} : RgbQuad{3, 2, 1, 0};
+        const RgbQuad cut = compression == 0 ? RgbQuad{0x0A, 0, 0, 0} : RgbQuad{0, 0, 0x0A, 0};
+        const RgbQuad black{};
+        EXPECT_EQ(Pixel(image, 0, 0), first);
+        EXPECT_EQ(Pixel(image, 0, 1), cut);
+        EXPECT_EQ(Pixel(image, 1, 1), black);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(Pixel(image, x, 2), black);
+    }
+}
+
 TEST(BmpDecoder, ZeroDataOffsetReadsPixelsWhereThePaletteEnds)
 {
     BmpParts p = Parts(1, 1, 24, 0);
