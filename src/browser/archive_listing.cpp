@@ -15,7 +15,37 @@
 #include <mutex>
 #include <utility>
 
+// Under ThreadSanitizer the wake-up event's hand-over is told to the
+// sanitizer: Qt, not built with it, passes the event (made on the worker,
+// deleted on the window's thread) under a lock the sanitizer cannot see.
+#if defined(__SANITIZE_THREAD__)
+#define VELQUOR_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELQUOR_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef VELQUOR_THREAD_SANITIZER
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace velquor {
+namespace {
+
+void HandingOver([[maybe_unused]] QEvent* event) {
+#ifdef VELQUOR_THREAD_SANITIZER
+    __tsan_release(event);
+#endif
+}
+
+void TakingOver([[maybe_unused]] QEvent* event) {
+#ifdef VELQUOR_THREAD_SANITIZER
+    __tsan_acquire(event);
+#endif
+}
+
+}  // namespace
 
 // The calls the workers post, kept under a mutex of their own: Qt's event
 // queue carries only the wake-up. (A call object handed over inside Qt's
@@ -28,11 +58,14 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_calls.push_back(std::move(call));
         }
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        auto* wakeUp = new QEvent(QEvent::User);
+        HandingOver(wakeUp);
+        QCoreApplication::postEvent(this, wakeUp);
     }
 
 protected:
-    void customEvent(QEvent*) override {
+    void customEvent(QEvent* wakeUp) override {
+        TakingOver(wakeUp);
         std::vector<std::function<void()>> calls;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
