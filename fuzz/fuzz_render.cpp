@@ -3,11 +3,11 @@
 // surface, clip box and destination rectangle come from its last bytes.
 
 #include "fuzz_input.h"
-#include "picture_harness.h"
 #include "image/draw_surface.h"
 #include "image/image_loader.h"
 #include "image/image_stream.h"
 #include "image/raster_image.h"
+#include "picture_harness.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,9 +31,7 @@ int Coordinate(CTailParameters& tail, int smallRange) {
     return static_cast<int>(tail.Next32());
 }
 
-int ClampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 

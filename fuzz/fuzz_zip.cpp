@@ -105,8 +105,7 @@ void ListAndSearch(velquor::CZipReader& reader) {
         const std::size_t dot = name.rfind('.');
         if (dot != std::string::npos)
             for (bool more = reader.SeekFirst(name.c_str() + dot + 1); more;
-                 more = reader.SeekNext(name.c_str() + dot + 1)) {
-            }
+                 more = reader.SeekNext(name.c_str() + dot + 1)) {}
     }
     reader.FindEntry("no such entry.txt", true);
 }

@@ -31,24 +31,21 @@ using velquor::test::GifFrame;
 
 constexpr int kSize = 4096;
 
-std::uint32_t Noise(std::uint32_t& seed)
-{
+std::uint32_t Noise(std::uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
 }
 
 // 256-colour picture: gradient rings with short flat runs and scattered noise,
 // roughly what a dithered game picture compresses like.
-std::vector<std::uint8_t> IndexedPicture()
-{
+std::vector<std::uint8_t> IndexedPicture() {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize) * kSize);
     std::uint32_t seed = 7;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const std::uint32_t n = Noise(seed);
             std::uint8_t v = static_cast<std::uint8_t>(((x / 3) * (x / 3) + (y / 3) * (y / 3)) / 512);
-            if (n % 11 == 0)
-                v = static_cast<std::uint8_t>(n >> 12);
+            if (n % 11 == 0) v = static_cast<std::uint8_t>(n >> 12);
             pixels[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)] = v;
         }
     return pixels;
@@ -56,8 +53,7 @@ std::vector<std::uint8_t> IndexedPicture()
 
 // 24-bit picture (blue, green, red, top row first): flat runs of 1 to 40
 // pixels of one colour, so run-length encoding meets runs and raw stretches.
-std::vector<std::uint8_t> ColourPicture()
-{
+std::vector<std::uint8_t> ColourPicture() {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize) * kSize * 3);
     std::uint32_t seed = 11;
     for (int y = 0; y < kSize; ++y) {
@@ -68,7 +64,8 @@ std::vector<std::uint8_t> ColourPicture()
             const std::uint8_t b = static_cast<std::uint8_t>(x + y), g = static_cast<std::uint8_t>(n >> 8),
                                r = static_cast<std::uint8_t>(y / 16);
             for (int i = 0; i < run && x < kSize; ++i, ++x) {
-                std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 3;
+                std::uint8_t* p =
+                    pixels.data() + (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 3;
                 p[0] = b;
                 p[1] = g;
                 p[2] = r;
@@ -78,16 +75,15 @@ std::vector<std::uint8_t> ColourPicture()
     return pixels;
 }
 
-std::vector<std::uint8_t> GreyTable()
-{
+std::vector<std::uint8_t> GreyTable() {
     std::vector<std::uint8_t> table;
     for (int i = 0; i < 256; ++i)
-        table.insert(table.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i / 2)});
+        table.insert(table.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                   static_cast<std::uint8_t>(i / 2)});
     return table;
 }
 
-std::string Gif(const std::vector<std::uint8_t>& picture, bool interlaced)
-{
+std::string Gif(const std::vector<std::uint8_t>& picture, bool interlaced) {
     GifFrame frame;
     frame.width = kSize;
     frame.height = kSize;
@@ -103,8 +99,7 @@ std::string Gif(const std::vector<std::uint8_t>& picture, bool interlaced)
 }
 
 // 24-bit true-colour TGA, bottom row first; runs packed when rle.
-std::string Tga(const std::vector<std::uint8_t>& picture, bool rle)
-{
+std::string Tga(const std::vector<std::uint8_t>& picture, bool rle) {
     std::string out(18, '\0');
     out[2] = rle ? 10 : 2;
     out[12] = static_cast<char>(kSize & 0xFF);
@@ -121,8 +116,7 @@ std::string Tga(const std::vector<std::uint8_t>& picture, bool rle)
         int x = 0;
         while (x < kSize) {
             int run = 1;
-            while (x + run < kSize && run < 128 && std::memcmp(row + 3 * x, row + 3 * (x + run), 3) == 0)
-                ++run;
+            while (x + run < kSize && run < 128 && std::memcmp(row + 3 * x, row + 3 * (x + run), 3) == 0) ++run;
             if (run >= 2) {
                 out.push_back(static_cast<char>(0x80 | (run - 1)));
                 out.append(row + 3 * x, 3);
@@ -141,22 +135,18 @@ std::string Tga(const std::vector<std::uint8_t>& picture, bool rle)
     return out;
 }
 
-void PcxRuns(std::string& out, const std::uint8_t* line, std::size_t count)
-{
+void PcxRuns(std::string& out, const std::uint8_t* line, std::size_t count) {
     std::size_t i = 0;
     while (i < count) {
         std::size_t run = 1;
-        while (i + run < count && run < 63 && line[i + run] == line[i])
-            ++run;
-        if (run > 1 || (line[i] & 0xC0) == 0xC0)
-            out.push_back(static_cast<char>(0xC0 | run));
+        while (i + run < count && run < 63 && line[i + run] == line[i]) ++run;
+        if (run > 1 || (line[i] & 0xC0) == 0xC0) out.push_back(static_cast<char>(0xC0 | run));
         out.push_back(static_cast<char>(line[i]));
         i += run;
     }
 }
 
-std::string PcxHeader(int bitsPerPixel, int planes)
-{
+std::string PcxHeader(int bitsPerPixel, int planes) {
     std::string out(128, '\0');
     out[0] = 10;
     out[1] = 5;
@@ -172,19 +162,16 @@ std::string PcxHeader(int bitsPerPixel, int planes)
     return out;
 }
 
-std::string Pcx8(const std::vector<std::uint8_t>& picture)
-{
+std::string Pcx8(const std::vector<std::uint8_t>& picture) {
     std::string out = PcxHeader(8, 1);
-    for (int y = 0; y < kSize; ++y)
-        PcxRuns(out, picture.data() + static_cast<std::size_t>(y) * kSize, kSize);
+    for (int y = 0; y < kSize; ++y) PcxRuns(out, picture.data() + static_cast<std::size_t>(y) * kSize, kSize);
     out.push_back('\x0C');
     const std::vector<std::uint8_t> table = GreyTable();
     out.append(table.begin(), table.end());
     return out;
 }
 
-std::string Pcx24(const std::vector<std::uint8_t>& picture)
-{
+std::string Pcx24(const std::vector<std::uint8_t>& picture) {
     std::string out = PcxHeader(8, 3);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(kSize) * 3);
     for (int y = 0; y < kSize; ++y) {
@@ -207,8 +194,7 @@ struct Input {
     fs::path path;
 };
 
-void DecodeVelquor(benchmark::State& state, const Input* input)
-{
+void DecodeVelquor(benchmark::State& state, const Input* input) {
     for (auto _ : state) {
         velquor::CImageStream stream(reinterpret_cast<const std::uint8_t*>(input->bytes.data()), input->bytes.size());
         velquor::CRasterImage image;
@@ -220,8 +206,7 @@ void DecodeVelquor(benchmark::State& state, const Input* input)
     }
 }
 
-void DecodeStb(benchmark::State& state, const Input* input)
-{
+void DecodeStb(benchmark::State& state, const Input* input) {
     for (auto _ : state) {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(input->bytes.data()),
@@ -242,8 +227,7 @@ struct PillowTime {
 
 // Mean seconds of one Pillow decode (open and load) per file, after a
 // warm-up: elapsed and processor time.
-std::map<std::string, PillowTime> TimePillow(const std::vector<Input>& inputs, int repeats)
-{
+std::map<std::string, PillowTime> TimePillow(const std::vector<Input>& inputs, int repeats) {
     std::ostringstream command;
     command << "/usr/bin/python3 -c '"
                "import sys, time\n"
@@ -259,24 +243,20 @@ std::map<std::string, PillowTime> TimePillow(const std::vector<Input>& inputs, i
                "    print(path, (time.perf_counter() - start) / n, (time.process_time() - cpu) / n)\n"
                "' "
             << repeats;
-    for (const Input& input : inputs)
-        command << " '" << input.path.string() << "'";
+    for (const Input& input : inputs) command << " '" << input.path.string() << "'";
     std::map<std::string, PillowTime> seconds;
     FILE* pipe = popen(command.str().c_str(), "r");
-    if (!pipe)
-        return seconds;
+    if (!pipe) return seconds;
     char path[4096];
     PillowTime time;
-    while (std::fscanf(pipe, "%4095s %lf %lf", path, &time.wall, &time.cpu) == 3)
-        seconds[path] = time;
+    while (std::fscanf(pipe, "%4095s %lf %lf", path, &time.wall, &time.cpu) == 3) seconds[path] = time;
     pclose(pipe);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const fs::path folder = fs::temp_directory_path() / ("velquor-bench-decoders-" + std::to_string(getpid()));
     fs::create_directories(folder);
@@ -292,17 +272,22 @@ int main(int argc, char** argv)
         {"pcx_24bit", velquor::kFormatPcx, false, Pcx24(colour), {}},
     };
     for (Input& input : inputs) {
-        const char* extension = input.format == velquor::kFormatGif ? ".gif" : input.format == velquor::kFormatTga ? ".tga" : ".pcx";
+        const char* extension = input.format == velquor::kFormatGif   ? ".gif"
+                                : input.format == velquor::kFormatTga ? ".tga"
+                                                                      : ".pcx";
         input.path = folder / (input.name + extension);
-        std::ofstream(input.path, std::ios::binary).write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
+        std::ofstream(input.path, std::ios::binary)
+            .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
         std::printf("%-16s %10zu bytes  %s\n", input.name.c_str(), input.bytes.size(), input.path.c_str());
     }
 
     const std::map<std::string, PillowTime> pillow = TimePillow(inputs, 5);
     for (const Input& input : inputs) {
-        benchmark::RegisterBenchmark(("velquor/" + input.name).c_str(), DecodeVelquor, &input)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("velquor/" + input.name).c_str(), DecodeVelquor, &input)
+            ->Unit(benchmark::kMillisecond);
         if (input.stbReads)
-            benchmark::RegisterBenchmark(("stb_image/" + input.name).c_str(), DecodeStb, &input)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("stb_image/" + input.name).c_str(), DecodeStb, &input)
+                ->Unit(benchmark::kMillisecond);
         const auto found = pillow.find(input.path.string());
         if (found != pillow.end()) {
             // Measured by python3 above: Time is Pillow's elapsed time, and the
@@ -310,8 +295,7 @@ int main(int argc, char** argv)
             const PillowTime time = found->second;
             benchmark::RegisterBenchmark(("pillow/" + input.name).c_str(),
                                          [time](benchmark::State& state) {
-                                             for (auto _ : state)
-                                                 state.SetIterationTime(time.wall);
+                                             for (auto _ : state) state.SetIterationTime(time.wall);
                                              state.counters["cpu_ms"] = time.cpu * 1000;
                                          })
                 ->UseManualTime()

@@ -10,11 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 
 #ifdef VELQUOR_BENCH_GUI
@@ -77,7 +77,8 @@ std::string g_longPath;
 
 std::string ReadAll(const std::string& path) {
     std::string bytes, error;
-    if (!velquor::ReadWholeFile(path, bytes, error)) std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
+    if (!velquor::ReadWholeFile(path, bytes, error))
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
     return bytes;
 }
 

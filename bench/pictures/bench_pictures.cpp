@@ -22,8 +22,7 @@ namespace {
 using velquor::CRasterImage;
 using velquor::DrawSurface;
 
-void BmpVelquor(benchmark::State& state, std::string path)
-{
+void BmpVelquor(benchmark::State& state, std::string path) {
     for (auto _ : state) {
         CRasterImage image;
         if (!image.LoadFromPath(path, velquor::kFormatBmp)) {
@@ -34,8 +33,7 @@ void BmpVelquor(benchmark::State& state, std::string path)
     }
 }
 
-void BmpStb(benchmark::State& state, std::string path)
-{
+void BmpStb(benchmark::State& state, std::string path) {
     for (auto _ : state) {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
@@ -49,8 +47,7 @@ void BmpStb(benchmark::State& state, std::string path)
 }
 
 // Opens the file and reads it whole into a fresh buffer.
-void PlainRead(benchmark::State& state, std::string path)
-{
+void PlainRead(benchmark::State& state, std::string path) {
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         struct stat info {};
@@ -59,8 +56,7 @@ void PlainRead(benchmark::State& state, std::string path)
         std::size_t done = 0;
         while (done < static_cast<std::size_t>(info.st_size)) {
             const ssize_t got = ::read(fd, buffer.get() + done, static_cast<std::size_t>(info.st_size) - done);
-            if (got <= 0)
-                break;
+            if (got <= 0) break;
             done += static_cast<std::size_t>(got);
         }
         ::close(fd);
@@ -71,8 +67,7 @@ void PlainRead(benchmark::State& state, std::string path)
 constexpr int kSurfaceWidth = 3840;
 constexpr int kSurfaceHeight = 2160;
 
-void Render(benchmark::State& state, std::string path)
-{
+void Render(benchmark::State& state, std::string path) {
     CRasterImage image;
     if (!image.LoadFromPath(path, velquor::kFormatBmp)) {
         state.SkipWithError(image.LastError());
@@ -87,8 +82,7 @@ void Render(benchmark::State& state, std::string path)
 
 // The plain loop Render is measured against: a 24-bit picture scaled by
 // nearest neighbour through a column table into a 24-bit surface.
-void PlainNearest(benchmark::State& state, std::string path)
-{
+void PlainNearest(benchmark::State& state, std::string path) {
     CRasterImage image;
     if (!image.LoadFromPath(path, velquor::kFormatBmp) || image.BitsPerPixel() != 24) {
         state.SkipWithError("needs a 24-bit picture");
@@ -98,9 +92,11 @@ void PlainNearest(benchmark::State& state, std::string path)
     for (auto _ : state) {
         std::vector<int> columns(kSurfaceWidth);
         for (int i = 0; i < kSurfaceWidth; ++i)
-            columns[static_cast<std::size_t>(i)] = 3 * static_cast<int>(static_cast<long long>(i) * image.Width() / kSurfaceWidth);
+            columns[static_cast<std::size_t>(i)] =
+                3 * static_cast<int>(static_cast<long long>(i) * image.Width() / kSurfaceWidth);
         for (int y = 0; y < kSurfaceHeight; ++y) {
-            const int sy = image.Height() - 1 - static_cast<int>(static_cast<long long>(y) * image.Height() / kSurfaceHeight);
+            const int sy =
+                image.Height() - 1 - static_cast<int>(static_cast<long long>(y) * image.Height() / kSurfaceHeight);
             const std::uint8_t* in = image.PixelData() + static_cast<std::ptrdiff_t>(sy) * image.rowStride;
             std::uint8_t* out = surface.RowAt(y);
             for (int i = 0; i < kSurfaceWidth; ++i, out += 3) {
@@ -116,20 +112,24 @@ void PlainNearest(benchmark::State& state, std::string path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const auto samples = velquor::bench::BmpSamples();
     for (const auto& sample : samples) {
-        benchmark::RegisterBenchmark(("BmpDecode/velquor/" + sample.kind).c_str(), BmpVelquor, sample.path)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BmpDecode/velquor/" + sample.kind).c_str(), BmpVelquor, sample.path)
+            ->Unit(benchmark::kMillisecond);
         if (sample.kind.rfind("rle", 0) != 0)  // stb_image reads no run-length bitmaps
-            benchmark::RegisterBenchmark(("BmpDecode/stb_image/" + sample.kind).c_str(), BmpStb, sample.path)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BmpDecode/plain_read/" + sample.kind).c_str(), PlainRead, sample.path)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BmpDecode/stb_image/" + sample.kind).c_str(), BmpStb, sample.path)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BmpDecode/plain_read/" + sample.kind).c_str(), PlainRead, sample.path)
+            ->Unit(benchmark::kMillisecond);
     }
     for (const auto& sample : samples) {
         if (sample.kind == "rgb24" || sample.kind == "pal8") {
-            benchmark::RegisterBenchmark(("Render/velquor/" + sample.kind).c_str(), Render, sample.path)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Render/velquor/" + sample.kind).c_str(), Render, sample.path)
+                ->Unit(benchmark::kMillisecond);
             if (sample.kind == "rgb24")
-                benchmark::RegisterBenchmark("Render/plain_nearest/rgb24", PlainNearest, sample.path)->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark("Render/plain_nearest/rgb24", PlainNearest, sample.path)
+                    ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);

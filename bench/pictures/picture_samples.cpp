@@ -9,21 +9,17 @@ namespace velquor::bench {
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // A smooth picture with some detail: value of channel c at (x, y).
-std::uint8_t Value(int x, int y, int c)
-{
+std::uint8_t Value(int x, int y, int c) {
     return static_cast<std::uint8_t>((x * (c + 1) + y * (3 - c) + ((x ^ y) & 31)) & 0xFF);
 }
 
 std::string Header(int width, int height, int bits, std::uint32_t compression, const std::string& palette,
-                   const std::string& masks, std::size_t pixelBytes)
-{
+                   const std::string& masks, std::size_t pixelBytes) {
     std::string info;
     PutLe(info, 40, 4);
     PutLe(info, static_cast<std::uint32_t>(width), 4);
@@ -44,8 +40,7 @@ std::string Header(int width, int height, int bits, std::uint32_t compression, c
     return out + info + palette + masks;
 }
 
-std::string Palette(int entries)
-{
+std::string Palette(int entries) {
     std::string out;
     for (int i = 0; i < entries; ++i) {
         out.push_back(static_cast<char>(i * 255 / (entries - 1)));
@@ -56,8 +51,7 @@ std::string Palette(int entries)
     return out;
 }
 
-std::string Uncompressed(int side, int bits)
-{
+std::string Uncompressed(int side, int bits) {
     const std::size_t stride = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
     std::string pixels(stride * side, '\0');
     for (int y = 0; y < side; ++y) {
@@ -65,17 +59,13 @@ std::string Uncompressed(int side, int bits)
         for (int x = 0; x < side; ++x) {
             switch (bits) {
             case 1:
-                if (Value(x, y, 0) & 0x80)
-                    row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+                if (Value(x, y, 0) & 0x80) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
                 break;
-            case 4:
-                row[x / 2] = static_cast<char>(row[x / 2] | ((Value(x, y, 0) >> 4) << ((x & 1) ? 0 : 4)));
-                break;
-            case 8:
-                row[x] = static_cast<char>(Value(x, y, 0));
-                break;
+            case 4: row[x / 2] = static_cast<char>(row[x / 2] | ((Value(x, y, 0) >> 4) << ((x & 1) ? 0 : 4))); break;
+            case 8: row[x] = static_cast<char>(Value(x, y, 0)); break;
             case 16: {
-                const std::uint32_t w = ((Value(x, y, 2) >> 3) << 11) | ((Value(x, y, 1) >> 2) << 5) | (Value(x, y, 0) >> 3);
+                const std::uint32_t w =
+                    ((Value(x, y, 2) >> 3) << 11) | ((Value(x, y, 1) >> 2) << 5) | (Value(x, y, 0) >> 3);
                 row[2 * x] = static_cast<char>(w);
                 row[2 * x + 1] = static_cast<char>(w >> 8);
                 break;
@@ -91,8 +81,7 @@ std::string Uncompressed(int side, int bits)
 
 // Run-length rows: runs of 1 to 40 pixels with the occasional literal, as a
 // paint program writes them for flat artwork.
-std::string RunLength(int side, bool fourBits)
-{
+std::string RunLength(int side, bool fourBits) {
     std::string out;
     for (int y = 0; y < side; ++y) {
         int x = 0;
@@ -102,10 +91,8 @@ std::string RunLength(int side, bool fourBits)
                 out.push_back('\0');
                 out.push_back(static_cast<char>(run));
                 const int dataBytes = fourBits ? (run + 1) / 2 : run;
-                for (int i = 0; i < dataBytes; ++i)
-                    out.push_back(static_cast<char>(Value(x + i, y, 1)));
-                if (dataBytes & 1)
-                    out.push_back('\0');
+                for (int i = 0; i < dataBytes; ++i) out.push_back(static_cast<char>(Value(x + i, y, 1)));
+                if (dataBytes & 1) out.push_back('\0');
             } else {
                 out.push_back(static_cast<char>(run));
                 out.push_back(static_cast<char>(Value(x, y, 0)));
@@ -122,15 +109,12 @@ std::string RunLength(int side, bool fourBits)
 
 }  // namespace
 
-std::string SampleFolder()
-{
-    if (const char* folder = std::getenv("VELQUOR_BENCH_PICTURES"))
-        return folder;
+std::string SampleFolder() {
+    if (const char* folder = std::getenv("VELQUOR_BENCH_PICTURES")) return folder;
     return (std::filesystem::temp_directory_path() / "velquor-bench-pictures").string();
 }
 
-std::vector<BmpSample> BmpSamples(int side)
-{
+std::vector<BmpSample> BmpSamples(int side) {
     const std::filesystem::path folder = SampleFolder();
     std::filesystem::create_directories(folder);
     struct Kind {
@@ -138,15 +122,14 @@ std::vector<BmpSample> BmpSamples(int side)
         int bits;
         std::uint32_t compression;
     };
-    const Kind kinds[] = {{"pal1", 1, 0}, {"pal4", 4, 0}, {"pal8", 8, 0}, {"rle8", 8, 1}, {"rle4", 4, 2},
-                          {"rgb16-565", 16, 3}, {"rgb24", 24, 0}, {"rgb32bf", 32, 3}};
+    const Kind kinds[] = {{"pal1", 1, 0}, {"pal4", 4, 0},       {"pal8", 8, 0},   {"rle8", 8, 1},
+                          {"rle4", 4, 2}, {"rgb16-565", 16, 3}, {"rgb24", 24, 0}, {"rgb32bf", 32, 3}};
     std::vector<BmpSample> samples;
     for (const Kind& kind : kinds) {
         const auto path = folder / (std::string(kind.name) + "-" + std::to_string(side) + ".bmp");
         samples.push_back({kind.name, path.string()});
-        if (std::filesystem::exists(path))
-            continue;
-        std::string pixels = kind.compression == 1 ? RunLength(side, false)
+        if (std::filesystem::exists(path)) continue;
+        std::string pixels = kind.compression == 1   ? RunLength(side, false)
                              : kind.compression == 2 ? RunLength(side, true)
                                                      : Uncompressed(side, kind.bits);
         std::string masks;

@@ -48,9 +48,9 @@ QIcon ProgramIcon() {
 QIcon SaveButtonIcon() {
     QPixmap pixmap = Canvas(kButtonWidth, kButtonHeight);
     QPainter p(&pixmap);
-    p.fillRect(1, 1, 14, 13, QColor(0, 0, 128));        // the disk
-    p.fillRect(4, 1, 8, 5, QColor(255, 255, 255));      // the label
-    p.fillRect(5, 9, 6, 5, QColor(192, 192, 192));      // the shutter
+    p.fillRect(1, 1, 14, 13, QColor(0, 0, 128));    // the disk
+    p.fillRect(4, 1, 8, 5, QColor(255, 255, 255));  // the label
+    p.fillRect(5, 9, 6, 5, QColor(192, 192, 192));  // the shutter
     p.fillRect(9, 10, 1, 3, QColor(0, 0, 128));
     return Themed("document-save", pixmap);
 }
@@ -60,10 +60,10 @@ QIcon CutButtonIcon() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1.2));
-    p.drawLine(QPointF(5, 1), QPointF(10, 9));            // the blades
+    p.drawLine(QPointF(5, 1), QPointF(10, 9));  // the blades
     p.drawLine(QPointF(11, 1), QPointF(6, 9));
     p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.drawEllipse(QRectF(2.5, 9.5, 4, 4));                // the handles
+    p.drawEllipse(QRectF(2.5, 9.5, 4, 4));  // the handles
     p.drawEllipse(QRectF(9.5, 9.5, 4, 4));
     return Themed("edit-cut", pixmap);
 }
@@ -87,12 +87,12 @@ QIcon PasteButtonIcon() {
     QPixmap pixmap = Canvas(kButtonWidth, kButtonHeight);
     QPainter p(&pixmap);
     p.setPen(Qt::black);
-    p.setBrush(QColor(160, 110, 40));                     // the clipboard
+    p.setBrush(QColor(160, 110, 40));  // the clipboard
     p.drawRect(1, 2, 10, 12);
     p.setBrush(QColor(192, 192, 192));
-    p.drawRect(4, 1, 4, 2);                               // its clip
+    p.drawRect(4, 1, 4, 2);  // its clip
     p.setBrush(Qt::white);
-    p.drawRect(6, 6, 8, 8);                               // the page on it
+    p.drawRect(6, 6, 8, 8);  // the page on it
     p.setPen(QColor(0, 0, 128));
     p.drawLine(8, 9, 12, 9);
     p.drawLine(8, 11, 12, 11);

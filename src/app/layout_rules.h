@@ -13,10 +13,10 @@ struct ControlRect {
 
 struct MainWindowLayout {
     ControlRect tree;
-    ControlRect viewer;     // the picture pane and every grid
+    ControlRect viewer;  // the picture pane and every grid
     ControlRect textView;
-    int selectorLeft = 0;   // the table selector keeps its own size
-    int labelRight = 0;     // the label keeps its own size and ends here
+    int selectorLeft = 0;  // the table selector keeps its own size
+    int labelRight = 0;    // the label keeps its own size and ends here
     int labelTop = 0;
 };
 

@@ -39,9 +39,9 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind, cons
 
 SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {
     if (const auto& handler = CurrentSaveChoiceHandler()) return handler(text);
-    const auto answer = QMessageBox::question(parent, ProgramCaption({}), text,
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                              QMessageBox::Save);
+    const auto answer =
+        QMessageBox::question(parent, ProgramCaption({}), text,
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save) return SaveChoice::Save;
     if (answer == QMessageBox::Discard) return SaveChoice::Discard;
     return SaveChoice::Cancel;

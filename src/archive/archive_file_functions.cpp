@@ -8,10 +8,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace velquor {
@@ -34,8 +34,8 @@ struct ArchiveStream {
     std::uint64_t padding = 0;   // zero bytes shown before the file's first byte
     std::uint64_t position = 0;  // counts the padding
     std::unique_ptr<unsigned char[]> buffer;
-    std::uint64_t bufferStart = 0;   // file offset of buffer[0]
-    std::size_t bufferLength = 0;    // bytes of the file held there
+    std::uint64_t bufferStart = 0;  // file offset of buffer[0]
+    std::size_t bufferLength = 0;   // bytes of the file held there
 
     ~ArchiveStream() {
 #ifdef _WIN32
@@ -113,14 +113,15 @@ uLong ZCALLBACK ReadArchiveFile(voidpf, voidpf opaqueStream, void* buffer, uLong
     if (count >= kBufferSize) {
         got = ReadAt(*stream, offset, out, count);
     } else {
-        const bool buffered = offset >= stream->bufferStart &&
-                              offset + count <= stream->bufferStart + stream->bufferLength;
+        const bool buffered =
+            offset >= stream->bufferStart && offset + count <= stream->bufferStart + stream->bufferLength;
         if (!buffered) {
             stream->bufferStart = offset;
             stream->bufferLength = ReadAt(*stream, offset, stream->buffer.get(), kBufferSize);
         }
         const std::uint64_t skip = offset - stream->bufferStart;
-        const std::size_t held = skip < stream->bufferLength ? stream->bufferLength - static_cast<std::size_t>(skip) : 0;
+        const std::size_t held =
+            skip < stream->bufferLength ? stream->bufferLength - static_cast<std::size_t>(skip) : 0;
         got = count < held ? count : held;
         const unsigned char* from = stream->buffer.get() + skip;
         // minizip reads the directory mostly one byte at a time: copy those without a call.

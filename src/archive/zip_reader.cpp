@@ -1,7 +1,7 @@
 #include "archive/zip_reader.h"
 
-#include "archive/entry_names.h"
 #include "archive/archive_file_functions.h"
+#include "archive/entry_names.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "platform/native_path.h"
@@ -16,9 +16,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace velquor {
@@ -50,8 +50,8 @@ class COutputFile {
 public:
     explicit COutputFile(const std::string& nativePath) {
 #ifdef _WIN32
-        m_file = CreateFileA(nativePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
+        m_file =
+            CreateFileA(nativePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 #else
         m_fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
 #endif
@@ -136,7 +136,7 @@ std::int64_t CZipReader::CountEntries() {
     if (unzGetGlobalInfo64(Handle(archiveHandle), &global) != UNZ_OK) return 0;
     // A zip64 record can claim any count; the walk stops at the real end anyway.
     return global.number_entry > static_cast<ZPOS64_T>(INT64_MAX) ? INT64_MAX
-                                                                   : static_cast<std::int64_t>(global.number_entry);
+                                                                  : static_cast<std::int64_t>(global.number_entry);
 }
 
 bool CZipReader::SeekEntry(std::int64_t index) {
@@ -159,8 +159,8 @@ bool CZipReader::ReadCurrentInfo(ZipEntryInfo& info) {
     unz_file_info record{};
     char name[kZipNameCapacity];
     char comment[kZipCommentCapacity];
-    if (unzGetCurrentFileInfo(Handle(archiveHandle), &record, name, sizeof name, nullptr, 0, comment,
-                              sizeof comment) != UNZ_OK)
+    if (unzGetCurrentFileInfo(Handle(archiveHandle), &record, name, sizeof name, nullptr, 0, comment, sizeof comment) !=
+        UNZ_OK)
         return false;
     info.name = TextFromBuffer(name, sizeof name, record.size_filename);
     info.comment = TextFromBuffer(comment, sizeof comment, record.size_file_comment);

@@ -97,8 +97,8 @@ int RunText(const Args& args) {
     if (!ParseDocumentArgs(args, false, parsed)) return Usage();
     TextContent content;
     if (!ReadFile(parsed.file, content)) return 1;
-    WriteStandardOutput(std::string(content.WasUtf16() ? "utf16" : "8bit") + '\t' +
-                        std::to_string(content.Length()) + '\n');
+    WriteStandardOutput(std::string(content.WasUtf16() ? "utf16" : "8bit") + '\t' + std::to_string(content.Length()) +
+                        '\n');
     // An unedited text is saved as it was read.
     if (parsed.writeTo && !WriteOutputFile(*parsed.writeTo, EncodeAsRead(content))) return 1;
     return 0;

@@ -25,45 +25,38 @@ namespace velquor::cli {
 namespace {
 
 // The command line's extension table (wider than the picture pane's).
-std::optional<int> FormatFromExtension(std::string_view path)
-{
+std::optional<int> FormatFromExtension(std::string_view path) {
     struct Row {
         const char* extension;
         int code;
     };
     static constexpr Row kRows[] = {
-        {".bmp", kFormatBmp}, {".gif", kFormatGif}, {".jpg", kFormatJpeg}, {".jpeg", kFormatJpeg},
+        {".bmp", kFormatBmp}, {".gif", kFormatGif},  {".jpg", kFormatJpeg}, {".jpeg", kFormatJpeg},
         {".png", kFormatPng}, {".ico", kFormatIcon}, {".tif", kFormatTiff}, {".tiff", kFormatTiff},
         {".tga", kFormatTga}, {".pcx", kFormatPcx},
     };
     const std::string_view extension = PathExtension(path);
     for (const Row& row : kRows)
-        if (EqualsIgnoringAsciiCase(extension, row.extension))
-            return row.code;
+        if (EqualsIgnoringAsciiCase(extension, row.extension)) return row.code;
     return std::nullopt;
 }
 
-std::optional<long long> ParseInteger(std::string_view text)
-{
+std::optional<long long> ParseInteger(std::string_view text) {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-std::optional<int> ParseInt(std::string_view text)
-{
+std::optional<int> ParseInt(std::string_view text) {
     const auto value = ParseInteger(text);
-    if (!value || *value < INT32_MIN || *value > INT32_MAX)
-        return std::nullopt;
+    if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
     return static_cast<int>(*value);
 }
 
 // Decodes a native path with a format code. False when the file cannot be
 // opened (with a message in openError) or the decoder fails.
-bool DecodeFile(const std::string& path, int format, CRasterImage& image, std::string& openError)
-{
+bool DecodeFile(const std::string& path, int format, CRasterImage& image, std::string& openError) {
     CMappedFile file;
     if (!file.Open(path)) {
         openError = "cannot open " + path;
@@ -73,13 +66,11 @@ bool DecodeFile(const std::string& path, int format, CRasterImage& image, std::s
     return image.LoadFromStream(stream, format);
 }
 
-std::string DescribeJson(const CRasterImage& image, bool ok)
-{
+std::string DescribeJson(const CRasterImage& image, bool ok) {
     const RgbQuad& c = image.transparentColour;
     std::string json = "{";
     const auto field = [&json](const char* name, const std::string& value) {
-        if (json.size() > 1)
-            json += ", ";
+        if (json.size() > 1) json += ", ";
         json += '"';
         json += name;
         json += "\": ";
@@ -105,17 +96,14 @@ std::string DescribeJson(const CRasterImage& image, bool ok)
     return json + "}";
 }
 
-void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
-{
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 // An 8-bit RGB PNG of a surface (bytes blue, green, red, rows top-down).
-bool EncodePng(const DrawSurface& surface, std::string& out)
-{
+bool EncodePng(const DrawSurface& surface, std::string& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     std::string row;
     if (!info || setjmp(png_jmpbuf(png))) {
@@ -134,9 +122,9 @@ bool EncodePng(const DrawSurface& surface, std::string& out)
     return true;
 }
 
-std::string EncodePpm(const DrawSurface& surface)
-{
-    const std::string head = "P6\n" + std::to_string(surface.Width()) + " " + std::to_string(surface.Height()) + "\n255\n";
+std::string EncodePpm(const DrawSurface& surface) {
+    const std::string head =
+        "P6\n" + std::to_string(surface.Width()) + " " + std::to_string(surface.Height()) + "\n255\n";
     const std::size_t rowBytes = static_cast<std::size_t>(surface.Width()) * 3;
     std::string out(head.size() + rowBytes * static_cast<std::size_t>(surface.Height()), '\0');
     std::copy(head.begin(), head.end(), out.begin());
@@ -152,34 +140,28 @@ std::string EncodePpm(const DrawSurface& surface)
     return out;
 }
 
-bool SurfaceSizeAllowed(long long width, long long height)
-{
+bool SurfaceSizeAllowed(long long width, long long height) {
     return width > 0 && height > 0 && ImageSizeAllowed(width, height, 24);
 }
 
 }  // namespace
 
-int RunDecode(const Args& args)
-{
-    if (args.empty())
-        return Usage();
+int RunDecode(const Args& args) {
+    if (args.empty()) return Usage();
     const std::string& path = args[0];
     std::optional<int> format;
     int page = 0;
     std::string dibOut, alphaOut, pngOut;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (i + 1 >= args.size())
-            return Usage();
+        if (i + 1 >= args.size()) return Usage();
         const std::string& value = args[++i];
         if (option == "--format") {
             format = ParseInt(value);
-            if (!format)
-                return Usage();
+            if (!format) return Usage();
         } else if (option == "--page") {
             const auto parsed = ParseInt(value);
-            if (!parsed)
-                return Usage();
+            if (!parsed) return Usage();
             page = *parsed;
         } else if (option == "--dib") {
             dibOut = value;
@@ -191,10 +173,8 @@ int RunDecode(const Args& args)
             return Usage();
         }
     }
-    if (!format)
-        format = FormatFromExtension(path);
-    if (!format)
-        return Fail("unknown picture extension (give --format): " + path);
+    if (!format) format = FormatFromExtension(path);
+    if (!format) return Fail("unknown picture extension (give --format): " + path);
 
     CRasterImage image(*format);
     image.pageIndex = page;
@@ -203,59 +183,48 @@ int RunDecode(const Args& args)
     std::cout << DescribeJson(image, ok) << '\n';
     std::cout.flush();
     if (!ok) {
-        if (!openError.empty())
-            return Fail(openError);
+        if (!openError.empty()) return Fail(openError);
         return Fail(image.LastError()[0] ? CodePageToUtf8(image.LastError()) : "the picture cannot be decoded");
     }
 
-    if (!dibOut.empty() &&
-        !WriteOutputFile(dibOut, std::string_view(reinterpret_cast<const char*>(image.dib),
-                                                  static_cast<std::size_t>(image.BlockBytes()))))
+    if (!dibOut.empty() && !WriteOutputFile(dibOut, std::string_view(reinterpret_cast<const char*>(image.dib),
+                                                                     static_cast<std::size_t>(image.BlockBytes()))))
         return 1;
     if (!alphaOut.empty()) {
-        if (!image.alphaPlane)
-            return Fail("the picture has no alpha plane");
+        if (!image.alphaPlane) return Fail("the picture has no alpha plane");
         const std::size_t bytes = static_cast<std::size_t>(image.Width()) * static_cast<std::size_t>(image.Height());
         if (!WriteOutputFile(alphaOut, std::string_view(reinterpret_cast<const char*>(image.alphaPlane), bytes)))
             return 1;
     }
     if (!pngOut.empty()) {
-        if (image.Width() <= 0 || image.Height() <= 0)
-            return Fail("the picture is empty");
+        if (image.Width() <= 0 || image.Height() <= 0) return Fail("the picture is empty");
         DrawSurface surface(image.Width(), image.Height());
         image.Render(&surface, 0, 0, image.Width(), image.Height());
         std::string png;
-        if (!EncodePng(surface, png))
-            return Fail("cannot encode PNG");
-        if (!WriteOutputFile(pngOut, png))
-            return 1;
+        if (!EncodePng(surface, png)) return Fail("cannot encode PNG");
+        if (!WriteOutputFile(pngOut, png)) return 1;
     }
     return 0;
 }
 
-int RunRender(const Args& args)
-{
-    if (args.size() < 3)
-        return Usage();
+int RunRender(const Args& args) {
+    if (args.size() < 3) return Usage();
     const std::string& path = args[0];
     const auto width = ParseInt(args[1]);
     const auto height = ParseInt(args[2]);
-    if (!width || !height || *width <= 0 || *height <= 0)
-        return Usage();
+    if (!width || !height || *width <= 0 || *height <= 0) return Usage();
     std::uint8_t background[3] = {0, 0, 0};  // red, green, blue
     std::optional<SurfaceRect> clip;
     long long repeat = 1;
     std::string out;
     for (std::size_t i = 3; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (i + 1 >= args.size())
-            return Usage();
+        if (i + 1 >= args.size()) return Usage();
         const std::string& value = args[++i];
         if (option == "--background") {
             unsigned colour = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), colour, 16);
-            if (value.size() != 6 || error != std::errc() || end != value.data() + value.size())
-                return Usage();
+            if (value.size() != 6 || error != std::errc() || end != value.data() + value.size()) return Usage();
             background[0] = static_cast<std::uint8_t>(colour >> 16);
             background[1] = static_cast<std::uint8_t>(colour >> 8);
             background[2] = static_cast<std::uint8_t>(colour);
@@ -264,19 +233,16 @@ int RunRender(const Args& args)
             std::size_t start = 0;
             for (int k = 0; k < 4; ++k) {
                 const std::size_t comma = k < 3 ? value.find(',', start) : value.size();
-                if (comma == std::string::npos)
-                    return Usage();
+                if (comma == std::string::npos) return Usage();
                 const auto part = ParseInt(std::string_view(value).substr(start, comma - start));
-                if (!part)
-                    return Usage();
+                if (!part) return Usage();
                 parts[k] = *part;
                 start = comma + 1;
             }
             clip = SurfaceRect{parts[0], parts[1], parts[2], parts[3]};
         } else if (option == "--repeat") {
             const auto parsed = ParseInteger(value);
-            if (!parsed || *parsed < 1)
-                return Usage();
+            if (!parsed || *parsed < 1) return Usage();
             repeat = *parsed;
         } else if (option == "--out") {
             out = value;
@@ -284,27 +250,21 @@ int RunRender(const Args& args)
             return Usage();
         }
     }
-    if (out.empty())
-        return Usage();
+    if (out.empty()) return Usage();
     const auto format = FormatFromExtension(path);
-    if (!format)
-        return Fail("unknown picture extension: " + path);
-    if (!SurfaceSizeAllowed(*width, *height))
-        return Fail("the surface is too large");
+    if (!format) return Fail("unknown picture extension: " + path);
+    if (!SurfaceSizeAllowed(*width, *height)) return Fail("the surface is too large");
 
     CRasterImage image(*format);
     std::string openError;
     if (!DecodeFile(path, *format, image, openError)) {
-        if (!openError.empty())
-            return Fail(openError);
+        if (!openError.empty()) return Fail(openError);
         return Fail(image.LastError()[0] ? CodePageToUtf8(image.LastError()) : "the picture cannot be decoded");
     }
     DrawSurface surface(*width, *height);
     surface.Fill(background[0], background[1], background[2]);
-    if (clip)
-        surface.SetClipBox(*clip);
-    for (long long n = 0; n < repeat; ++n)
-        image.Render(&surface, 0, 0, *width, *height);
+    if (clip) surface.SetClipBox(*clip);
+    for (long long n = 0; n < repeat; ++n) image.Render(&surface, 0, 0, *width, *height);
     return WriteOutputFile(out, EncodePpm(surface)) ? 0 : 1;
 }
 

@@ -7,20 +7,19 @@
 namespace velquor::cli {
 
 int Usage() {
-    std::cerr <<
-        "usage: velquor-cli COMMAND [ARGS]\n"
-        "\n"
-        "commands:\n"
-        "  list ARCHIVE [--json]                 list the entries of a zip archive (.mob)\n"
-        "  extract ARCHIVE ENTRY DEST            extract one entry into the folder DEST\n"
-        "  tables FILE [--json] [--write OUT]    the tables of a table document\n"
-        "  text FILE [--write OUT]               encoding and length of a text file\n"
-        "  save-target TREEPATH                  where a shown entry is saved\n"
-        "  decode IMAGE [--format N] [--page N] [--dib OUT] [--alpha OUT] [--png OUT]\n"
-        "                                        decode a picture and describe it\n"
-        "  render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm\n"
-        "                                        draw a picture scaled into a PPM file\n"
-        "  install-folder                        the game's install folder and where it came from\n";
+    std::cerr << "usage: velquor-cli COMMAND [ARGS]\n"
+                 "\n"
+                 "commands:\n"
+                 "  list ARCHIVE [--json]                 list the entries of a zip archive (.mob)\n"
+                 "  extract ARCHIVE ENTRY DEST            extract one entry into the folder DEST\n"
+                 "  tables FILE [--json] [--write OUT]    the tables of a table document\n"
+                 "  text FILE [--write OUT]               encoding and length of a text file\n"
+                 "  save-target TREEPATH                  where a shown entry is saved\n"
+                 "  decode IMAGE [--format N] [--page N] [--dib OUT] [--alpha OUT] [--png OUT]\n"
+                 "                                        decode a picture and describe it\n"
+                 "  render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm\n"
+                 "                                        draw a picture scaled into a PPM file\n"
+                 "  install-folder                        the game's install folder and where it came from\n";
     return 2;
 }
 

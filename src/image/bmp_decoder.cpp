@@ -36,15 +36,11 @@ constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
 
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p)
-{
+std::uint32_t Le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
-int DpiFromPelsPerMeter(std::int32_t pelsPerMeter)
-{
-    return static_cast<int>(std::floor(pelsPerMeter * 0.0254 + 0.5));
-}
+int DpiFromPelsPerMeter(std::int32_t pelsPerMeter) { return static_cast<int>(std::floor(pelsPerMeter * 0.0254 + 0.5)); }
 
 // Run-length decoding writes through this: anything outside the rows is dropped.
 class CRowWriter {
@@ -52,17 +48,13 @@ public:
     CRowWriter(std::uint8_t* pixels, std::int64_t stride, std::int64_t height)
         : m_pixels(pixels), m_stride(stride), m_height(height) {}
 
-    void PutByte(std::int64_t y, std::int64_t x, std::uint8_t value)
-    {
-        if (y >= 0 && y < m_height && x >= 0 && x < m_stride)
-            m_pixels[y * m_stride + x] = value;
+    void PutByte(std::int64_t y, std::int64_t x, std::uint8_t value) {
+        if (y >= 0 && y < m_height && x >= 0 && x < m_stride) m_pixels[y * m_stride + x] = value;
     }
     // Pixel px of a 4-bit row: the high nibble of its byte for even px.
-    void PutNibble(std::int64_t y, std::int64_t px, std::uint8_t value)
-    {
+    void PutNibble(std::int64_t y, std::int64_t px, std::uint8_t value) {
         const std::int64_t x = px / 2;
-        if (y < 0 || y >= m_height || px < 0 || x >= m_stride)
-            return;
+        if (y < 0 || y >= m_height || px < 0 || x >= m_stride) return;
         std::uint8_t& b = m_pixels[y * m_stride + x];
         b = (px & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (value & 0x0F))
                      : static_cast<std::uint8_t>((b & 0x0F) | (value << 4));
@@ -81,40 +73,32 @@ private:
 // data, whichever comes first, and keeps what it decoded; pixels the data
 // skips keep index 0 (the rows start zeroed). Every step reads at least one
 // byte, so a damaged stream cannot make it loop forever.
-void DecodeRle(CImageStream& stream, CRowWriter& out, bool fourBits)
-{
+void DecodeRle(CImageStream& stream, CRowWriter& out, bool fourBits) {
     const auto put = [&](std::int64_t y, std::int64_t x, int value) {
-        if (fourBits)
-            out.PutNibble(y, x, static_cast<std::uint8_t>(value));
-        else
-            out.PutByte(y, x, static_cast<std::uint8_t>(value));
+        if (fourBits) out.PutNibble(y, x, static_cast<std::uint8_t>(value));
+        else out.PutByte(y, x, static_cast<std::uint8_t>(value));
     };
     std::int64_t x = 0;
     std::int64_t y = 0;
     for (;;) {
         const int count = stream.ReadByte();
-        if (count < 0)
-            return;
+        if (count < 0) return;
         if (count != 0) {
             const int value = stream.ReadByte();
-            if (value < 0)
-                return;
-            for (int i = 0; i < count; ++i)
-                put(y, x + i, !fourBits ? value : (i & 1) ? value & 0x0F : value >> 4);
+            if (value < 0) return;
+            for (int i = 0; i < count; ++i) put(y, x + i, !fourBits ? value : (i & 1) ? value & 0x0F : value >> 4);
             x += count;
             continue;
         }
         const int escape = stream.ReadByte();
-        if (escape < 0 || escape == 1)
-            return;
+        if (escape < 0 || escape == 1) return;
         if (escape == 0) {
             ++y;
             x = 0;
         } else if (escape == 2) {
             const int dx = stream.ReadByte();
             const int dy = stream.ReadByte();
-            if (dx < 0 || dy < 0)
-                return;
+            if (dx < 0 || dy < 0) return;
             x += dx;
             y += dy;
         } else {
@@ -123,35 +107,29 @@ void DecodeRle(CImageStream& stream, CRowWriter& out, bool fourBits)
             const int dataBytes = fourBits ? (escape + 1) / 2 : escape;
             for (int i = 0; i < dataBytes; ++i) {
                 const int value = stream.ReadByte();
-                if (value < 0)
-                    return;
+                if (value < 0) return;
                 if (!fourBits) {
                     put(y, x + i, value);
                     continue;
                 }
                 put(y, x + 2 * i, value >> 4);
-                if (2 * i + 1 < escape)
-                    put(y, x + 2 * i + 1, value & 0x0F);
+                if (2 * i + 1 < escape) put(y, x + 2 * i + 1, value & 0x0F);
             }
             x += escape;
-            if (dataBytes & 1)
-                stream.ReadByte();
+            if (dataBytes & 1) stream.ReadByte();
         }
     }
 }
 
 // One channel of a bit-field mask: its field moved so that its top bit is bit 7.
 struct MaskField {
-    explicit MaskField(std::uint32_t mask)
-    {
-        if (mask == 0)
-            return;
+    explicit MaskField(std::uint32_t mask) {
+        if (mask == 0) return;
         m_mask = mask;
         m_shift = std::countr_zero(mask);
         m_bits = std::bit_width(mask >> m_shift);
     }
-    std::uint8_t operator()(std::uint32_t value) const
-    {
+    std::uint8_t operator()(std::uint32_t value) const {
         const std::uint32_t field = (value & m_mask) >> m_shift;
         return static_cast<std::uint8_t>(m_bits >= 8 ? field >> (m_bits - 8) : field << (8 - m_bits));
     }
@@ -164,8 +142,7 @@ struct MaskField {
 // channel is cut out by its mask. Pixels are 4 bytes, rows width pixels,
 // bottom-up; the first count pixels of the picture are converted.
 void ExpandMaskedPixels32(const std::uint8_t* source, const std::uint32_t masks[3], CRasterImage& image,
-                          std::size_t count)
-{
+                          std::size_t count) {
     const MaskField red(masks[0]);
     const MaskField green(masks[1]);
     const MaskField blue(masks[2]);
@@ -186,28 +163,23 @@ void ExpandMaskedPixels32(const std::uint8_t* source, const std::uint32_t masks[
 }
 
 // Reads into rows that were not cleared: what the file does not hold becomes 0.
-void ReadRows(CImageStream& stream, std::uint8_t* rows, std::size_t bytes)
-{
+void ReadRows(CImageStream& stream, std::uint8_t* rows, std::size_t bytes) {
     const std::size_t got = stream.Read(rows, bytes);
     std::memset(rows + got, 0, bytes - got);
 }
 
 // The bytes after the last 24-bit pixel of each row, which the conversions
 // from 16 and 32 bits do not write.
-void ClearRowPadding(CRasterImage& image)
-{
+void ClearRowPadding(CRasterImage& image) {
     const std::size_t used = static_cast<std::size_t>(image.Width()) * 3;
     const std::size_t stride = static_cast<std::size_t>(image.rowStride);
-    if (used == stride)
-        return;
+    if (used == stride) return;
     for (int y = 0; y < image.Height(); ++y)
         std::memset(image.PixelData() + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
 }
 
-void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
-{
-    if (stride == 0)
-        return;  // a picture without columns has nothing to turn over
+void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height) {
+    if (stride == 0) return;  // a picture without columns has nothing to turn over
     std::vector<std::uint8_t> spare(stride);
     for (std::size_t top = 0, bottom = height; top + 1 < bottom; ++top, --bottom) {
         std::uint8_t* a = pixels + top * stride;
@@ -220,16 +192,14 @@ void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height)
 
 }  // namespace
 
-bool CBmpDecoder::Decode(CImageStream& stream)
-{
+bool CBmpDecoder::Decode(CImageStream& stream) {
     const auto fail = [this](const char* message) {
         SetLastError(message);
         return false;
     };
 
     std::uint8_t fileHeader[kFileHeaderBytes];
-    if (!stream.ReadExact(fileHeader, sizeof fileHeader))
-        return fail("Not a BMP");
+    if (!stream.ReadExact(fileHeader, sizeof fileHeader)) return fail("Not a BMP");
     std::uint32_t dataOffset = Le32(fileHeader + kFileDataOffset);
     std::int64_t infoStart = static_cast<std::int64_t>(kFileHeaderBytes);
     if (Le16(fileHeader + kFileSignature) != 0x4D42) {
@@ -240,8 +210,7 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     }
 
     std::uint8_t info[kInfoBytes];
-    if (!stream.ReadExact(info, sizeof info))
-        return fail("Error reading BMP info");
+    if (!stream.ReadExact(info, sizeof info)) return fail("Error reading BMP info");
     const std::uint32_t headerSize = Le32(info + kInfoSize);
     const bool core = headerSize == kCoreHeaderBytes;
     std::int64_t width;
@@ -266,14 +235,14 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     // A negative height stores the rows top-down; they are read as they come
     // and turned over at the end.
     const bool topDown = height < 0;
-    if (topDown)
-        height = -height;
+    if (topDown) height = -height;
 
     const int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : 24;
     // Paths that fill every byte of the rows (clearing what a short file
     // leaves) skip clearing the block first.
     const bool fillsRows = ((bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24) && compression == 0) ||
-                           bitCount == 16 || (bitCount == 32 && (compression == 0 || compression == kCompressionBitFields));
+                           bitCount == 16 ||
+                           (bitCount == 32 && (compression == 0 || compression == kCompressionBitFields));
     const int w32 = static_cast<int>(width);
     const int h32 = static_cast<int>(height);
     // The header keeps the file's resolution, the block's copy of it too.
@@ -288,8 +257,7 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     if (std::uint8_t* palette = PaletteData()) {
         // A header longer than 40 bytes (the later versions) is followed by
         // its colour table only after all of its bytes.
-        if (headerSize > kInfoBytes)
-            stream.Seek(infoStart + headerSize);
+        if (headerSize > kInfoBytes) stream.Seek(infoStart + headerSize);
         const int entries = PaletteSize();
         if (core) {
             std::uint8_t triplets[256 * 3] = {};
@@ -302,18 +270,15 @@ bool CBmpDecoder::Decode(CImageStream& stream)
     }
 
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bitCount == 32)
-        masks[0] = masks[1] = masks[2] = 0;
+    if (bitCount == 32) masks[0] = masks[1] = masks[2] = 0;
     if ((bitCount == 16 || bitCount == 32) && compression == kCompressionBitFields) {
         // Directly after the 40 bytes: after a 40-byte header, or inside a longer one.
         std::uint8_t maskBytes[12] = {};
         stream.Read(maskBytes, sizeof maskBytes);
-        for (int i = 0; i < 3; ++i)
-            masks[i] = Le32(maskBytes + 4 * i);
+        for (int i = 0; i < 3; ++i) masks[i] = Le32(maskBytes + 4 * i);
     }
 
-    if (dataOffset != 0)
-        stream.Seek(dataOffset);
+    if (dataOffset != 0) stream.Seek(dataOffset);
 
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(rowStride);
     const auto h = static_cast<std::uint64_t>(height);
@@ -338,17 +303,14 @@ bool CBmpDecoder::Decode(CImageStream& stream)
         ClearRowPadding(*this);
         break;
     case 24:
-        if (compression != 0)
-            return fail("unknown compression");
+        if (compression != 0) return fail("unknown compression");
         ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
         break;
     case 32: {
         // Uncompressed 32-bit rows hold blue, green, red and an unused byte,
         // the same bytes the bit-field form is read as.
-        if (compression != 0 && compression != kCompressionBitFields)
-            return fail("unknown compression");
-        if (!BufferSizeAllowed(w * 4, h))
-            return fail("can't allocate memory");
+        if (compression != 0 && compression != kCompressionBitFields) return fail("unknown compression");
+        if (!BufferSizeAllowed(w * 4, h)) return fail("can't allocate memory");
         const std::size_t bytes = static_cast<std::size_t>(w * 4 * h);
         // Masks that name other bytes than blue, green, red in that order are
         // honoured; the plain order (or no masks) takes bytes 0, 1 and 2.
@@ -356,10 +318,8 @@ bool CBmpDecoder::Decode(CImageStream& stream)
                                 (masks[0] == 0 && masks[1] == 0 && masks[2] == 0);
         const std::uint8_t* source = stream.ReadSpan(bytes);  // straight from the file's bytes
         if (source) {
-            if (plainOrder)
-                ExpandPackedRows(source, 0, 0, 0, 32);
-            else
-                ExpandMaskedPixels32(source, masks, *this, static_cast<std::size_t>(w * h));
+            if (plainOrder) ExpandPackedRows(source, 0, 0, 0, 32);
+            else ExpandMaskedPixels32(source, masks, *this, static_cast<std::size_t>(w * h));
         } else if (w > 0) {
             // The file ends inside the rows: the pixels it holds are converted
             // (the last one as if padded with zeros) and the rest are black. A
@@ -373,18 +333,17 @@ bool CBmpDecoder::Decode(CImageStream& stream)
             ExpandMaskedPixels32(buffer.data(), plainOrder ? kPlainMasks : masks, *this, count);
             // Rows lie one after another, so the rest is one stretch.
             const std::size_t row = count / static_cast<std::size_t>(w);
-            const std::size_t start = row * static_cast<std::size_t>(rowStride) + count % static_cast<std::size_t>(w) * 3;
+            const std::size_t start =
+                row * static_cast<std::size_t>(rowStride) + count % static_cast<std::size_t>(w) * 3;
             std::memset(pixels + start, 0, static_cast<std::size_t>(h) * static_cast<std::size_t>(rowStride) - start);
         }
         ClearRowPadding(*this);
         break;
     }
-    default:
-        break;  // other bit counts are not read; the picture stays as allocated
+    default: break;  // other bit counts are not read; the picture stays as allocated
     }
 
-    if (topDown)
-        ReverseRows(pixels, static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(h));
+    if (topDown) ReverseRows(pixels, static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(h));
     return true;
 }
 

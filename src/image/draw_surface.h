@@ -31,8 +31,7 @@ public:
     // so large that the far edge would pass INT_MAX is moved back until it fits.
     DrawSurface(int width, int height, int left = 0, int top = 0);
     // Wraps rows that the caller owns: 3 bytes a pixel, bytesPerLine apart.
-    DrawSurface(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine,
-                int left = 0, int top = 0);
+    DrawSurface(std::uint8_t* bits, int width, int height, std::ptrdiff_t bytesPerLine, int left = 0, int top = 0);
 
     int Left() const { return m_left; }
     int Top() const { return m_top; }

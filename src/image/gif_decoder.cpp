@@ -26,12 +26,10 @@ struct FreeDeleter {
 };
 
 // Skips data sub-blocks up to and including the zero-length one.
-void SkipSubBlocks(CImageStream& stream)
-{
+void SkipSubBlocks(CImageStream& stream) {
     for (;;) {
         const int length = stream.ReadByte();
-        if (length <= 0)
-            return;
+        if (length <= 0) return;
         stream.Seek(length, CImageStream::SeekCur);
     }
 }
@@ -43,13 +41,11 @@ public:
     explicit CInterlaceRows(int height) : m_height(height) {}
 
     // The next picture row, or -1 once the four passes are done.
-    int Next()
-    {
+    int Next() {
         static constexpr int kStart[] = {0, 4, 2, 1};
         static constexpr int kStep[] = {8, 8, 4, 2};
         while (m_pass < 4) {
-            if (m_row < 0)
-                m_row = kStart[m_pass];
+            if (m_row < 0) m_row = kStart[m_pass];
             if (m_row < m_height) {
                 const int row = m_row;
                 m_row += kStep[m_pass];
@@ -69,33 +65,27 @@ private:
 
 }  // namespace
 
-bool CGifDecoder::Decode(CImageStream& stream)
-{
+bool CGifDecoder::Decode(CImageStream& stream) {
     const std::uint8_t* header = stream.ReadSpan(kHeaderBytes);
-    if (!header || std::memcmp(header, "GIF8", 4) != 0)
-        return false;
+    if (!header || std::memcmp(header, "GIF8", 4) != 0) return false;
 
     const std::uint8_t screenFlags = header[10];
     const bool haveGlobalTable = (screenFlags & 0x80) != 0;
     const int globalSize = 2 << (screenFlags & 7);
     std::uint8_t globalTable[256 * 3] = {};
-    if (haveGlobalTable)
-        stream.Read(globalTable, static_cast<std::size_t>(globalSize) * 3);
+    if (haveGlobalTable) stream.Read(globalTable, static_cast<std::size_t>(globalSize) * 3);
 
     for (;;) {
         const int block = stream.ReadByte();
         if (block == kExtensionIntroducer) {
             const int label = stream.ReadByte();
-            if (label < 0)
-                break;
+            if (label < 0) break;
             if (label == kGraphicControlLabel) {
                 const int blockSize = stream.ReadByte();
                 std::uint8_t control[kGraphicControlBytes];
                 const std::size_t got = stream.Read(control, sizeof control);
-                if (blockSize != kGraphicControlBytes || got != sizeof control)
-                    break;
-                if (control[0] & 1)
-                    transparentIndex = control[3];
+                if (blockSize != kGraphicControlBytes || got != sizeof control) break;
+                if (control[0] & 1) transparentIndex = control[3];
                 frameDelay = ReadLe16(control + 1);
             }
             SkipSubBlocks(stream);
@@ -110,12 +100,9 @@ bool CGifDecoder::Decode(CImageStream& stream)
     return false;
 }
 
-bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTable, int tableSize,
-                              bool haveTable)
-{
+bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTable, int tableSize, bool haveTable) {
     const std::uint8_t* descriptor = stream.ReadSpan(kDescriptorBytes);
-    if (!descriptor)
-        return false;
+    if (!descriptor) return false;
     const int width = ReadLe16(descriptor + 4);
     const int height = ReadLe16(descriptor + 6);
     const std::uint8_t flags = descriptor[8];
@@ -135,13 +122,11 @@ bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTa
         SetLastError("Can't allocate memory");
         return false;
     }
-    if (haveTable)
-        LoadGifPalette(table, tableSize);
+    if (haveTable) LoadGifPalette(table, tableSize);
 
     const int minimumCodeSize = stream.ReadByte();
     const std::size_t capacity = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (capacity == 0 || minimumCodeSize < 2 || minimumCodeSize > 9)
-        return true;
+    if (capacity == 0 || minimumCodeSize < 2 || minimumCodeSize > 9) return true;
 
     // 8-bit rows without padding are decoded straight into the pixel block,
     // one file line per stored row, and moved into place afterwards; other
@@ -150,11 +135,9 @@ bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTa
     std::unique_ptr<std::uint8_t, FreeDeleter> buffer;
     std::uint8_t* lines = pixels;
     if (!direct) {
-        if (!BufferSizeAllowed(capacity))
-            return true;
+        if (!BufferSizeAllowed(capacity)) return true;
         buffer.reset(static_cast<std::uint8_t*>(std::calloc(capacity, 1)));
-        if (!buffer)
-            return true;
+        if (!buffer) return true;
         lines = buffer.get();
     }
 
@@ -172,15 +155,12 @@ bool CGifDecoder::DecodeImage(CImageStream& stream, const std::uint8_t* globalTa
         ++lineCount;
     }
     std::memset(lines + kept, 0, capacity - kept);
-    if (direct)
-        PlaceDirectRows(interlaced);
-    else
-        StoreRows(lines, lineCount, interlaced);
+    if (direct) PlaceDirectRows(interlaced);
+    else StoreRows(lines, lineCount, interlaced);
     return true;
 }
 
-void CGifDecoder::LoadGifPalette(const std::uint8_t* table, int tableSize)
-{
+void CGifDecoder::LoadGifPalette(const std::uint8_t* table, int tableSize) {
     std::uint8_t reds[256] = {};
     std::uint8_t greens[256] = {};
     std::uint8_t blues[256] = {};
@@ -196,22 +176,19 @@ void CGifDecoder::LoadGifPalette(const std::uint8_t* table, int tableSize)
         // Indexes past a short table, and the last one of a full table
         // without white, are made white.
         const int firstWhite = tableSize < 256 ? tableSize : anyWhite ? 256 : 255;
-        for (int i = firstWhite; i < 256; ++i)
-            reds[i] = greens[i] = blues[i] = 255;
+        for (int i = firstWhite; i < 256; ++i) reds[i] = greens[i] = blues[i] = 255;
     }
     LoadPaletteChannels(transparent ? 256 : tableSize, reds, greens, blues);
 }
 
-void CGifDecoder::StoreRows(const std::uint8_t* lines, std::size_t lineCount, bool interlaced)
-{
+void CGifDecoder::StoreRows(const std::uint8_t* lines, std::size_t lineCount, bool interlaced) {
     const int width = Width();
     const int height = Height();
     const int depth = BitsPerPixel();
     CInterlaceRows interlace(height);
     for (std::size_t k = 0; k < lineCount; ++k) {
         const int row = interlaced ? interlace.Next() : static_cast<int>(k);
-        if (row < 0 || row >= height)
-            return;
+        if (row < 0 || row >= height) return;
         const std::uint8_t* line = lines + k * static_cast<std::size_t>(width);
         std::uint8_t* out = pixels + static_cast<std::size_t>(height - 1 - row) * static_cast<std::size_t>(rowStride);
         if (depth == 8) {
@@ -219,21 +196,18 @@ void CGifDecoder::StoreRows(const std::uint8_t* lines, std::size_t lineCount, bo
         } else if (depth == 4) {
             for (int x = 0; x + 1 < width; x += 2)
                 out[x / 2] = static_cast<std::uint8_t>(((line[x] & 15) << 4) | (line[x + 1] & 15));
-            if (width & 1)
-                out[width / 2] = static_cast<std::uint8_t>((line[width - 1] & 15) << 4);
+            if (width & 1) out[width / 2] = static_cast<std::uint8_t>((line[width - 1] & 15) << 4);
         } else {
             std::memset(out, 0, static_cast<std::size_t>(rowStride));
             for (int x = 0; x < width; ++x)
-                if (line[x] & 1)
-                    out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                if (line[x] & 1) out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
 }
 
 // Stored row k holds file line k; each line moves to the stored row of its
 // picture row (rows run bottom-up), cycle by cycle with one spare row.
-void CGifDecoder::PlaceDirectRows(bool interlaced)
-{
+void CGifDecoder::PlaceDirectRows(bool interlaced) {
     const int height = Height();
     const std::size_t stride = static_cast<std::size_t>(rowStride);
     // source[j]: the file line that belongs in stored row j.
@@ -245,8 +219,7 @@ void CGifDecoder::PlaceDirectRows(bool interlaced)
     std::vector<std::uint8_t> spare(stride);
     auto row = [&](int j) { return pixels + static_cast<std::size_t>(j) * stride; };
     for (int start = 0; start < height; ++start) {
-        if (placed[static_cast<std::size_t>(start)])
-            continue;
+        if (placed[static_cast<std::size_t>(start)]) continue;
         std::memcpy(spare.data(), row(start), stride);
         int slot = start;
         for (;;) {

@@ -21,8 +21,7 @@ public:
     bool Decode(CImageStream& stream);
 
 private:
-    bool DecodeImage(CImageStream& stream, const std::uint8_t* globalTable, int tableSize,
-                     bool haveTable);
+    bool DecodeImage(CImageStream& stream, const std::uint8_t* globalTable, int tableSize, bool haveTable);
     void LoadGifPalette(const std::uint8_t* table, int tableSize);
     void StoreRows(const std::uint8_t* lines, std::size_t lineCount, bool interlaced);
     void PlaceDirectRows(bool interlaced);

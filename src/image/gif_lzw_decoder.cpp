@@ -11,8 +11,7 @@ namespace {
 // the table of single pixels), so the bytes that matter are never
 // overwritten; up to 7 bytes past dst + count are scribbled, which the caller
 // leaves room for and later strings overwrite.
-inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t count)
-{
+inline void CopyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 8) {
         std::uint64_t chunk;
         std::memcpy(&chunk, src + i, sizeof chunk);
@@ -28,15 +27,13 @@ public:
     // Adds bytes above the bits held until at least `need` bits are held;
     // false when the data ends first (terminated() tells whether it ended at
     // the zero-length block).
-    bool Refill(std::uint64_t& bits, int& count, int need)
-    {
+    bool Refill(std::uint64_t& bits, int& count, int need) {
         while (count < need) {
             if (m_left >= 4) {
                 // Four at once inside a sub-block.
                 std::uint32_t word;
                 std::memcpy(&word, m_p, sizeof word);
-                if constexpr (std::endian::native == std::endian::big)
-                    word = __builtin_bswap32(word);
+                if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
                 bits |= static_cast<std::uint64_t>(word) << count;
                 count += 32;
                 m_p += 4;
@@ -44,8 +41,7 @@ public:
                 return true;
             }
             const int byte = Next();
-            if (byte < 0)
-                return false;
+            if (byte < 0) return false;
             bits |= static_cast<std::uint64_t>(byte) << count;
             count += 8;
         }
@@ -53,11 +49,9 @@ public:
     }
 
     // The next byte, or -1 when the data ends.
-    int Next()
-    {
+    int Next() {
         if (m_left == 0) {
-            if (m_p == m_end)
-                return -1;
+            if (m_p == m_end) return -1;
             const std::size_t length = *m_p++;
             if (length == 0) {
                 m_terminated = true;
@@ -85,12 +79,10 @@ private:
 
 }  // namespace
 
-CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::uint8_t* blocks,
-                                              std::size_t size, std::uint8_t* out, std::size_t capacity)
-{
+CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::uint8_t* blocks, std::size_t size,
+                                              std::uint8_t* out, std::size_t capacity) {
     Result result;
-    if (minimumCodeSize < 2 || minimumCodeSize > 9 || capacity == 0)
-        return result;
+    if (minimumCodeSize < 2 || minimumCodeSize > 9 || capacity == 0) return result;
 
     const int clearCode = 1 << minimumCodeSize;
     const int endCode = clearCode + 1;
@@ -150,8 +142,7 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
                 fresh = false;
                 prevPos = pos;
                 prevLength = 1;
-                if (++pos >= capacity)
-                    break;
+                if (++pos >= capacity) break;
                 continue;
             }
             // A code beyond the table: the entry this very code defines, the
@@ -163,8 +154,7 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
                 CopyString(dst, from, prevLength);
                 dst[prevLength] = from[0];
             } else {
-                for (std::size_t i = 0; i < length && i < room; ++i)
-                    dst[i] = from[i];
+                for (std::size_t i = 0; i < length && i < room; ++i) dst[i] = from[i];
             }
         } else {
             const std::uint8_t* from = m_source[code];
@@ -173,8 +163,7 @@ CGifLzwDecoder::Result CGifLzwDecoder::Decode(int minimumCodeSize, const std::ui
             } else {
                 // Near the end of the output: no further than capacity.
                 const std::size_t room = capacity - pos;
-                for (std::size_t i = 0; i < length && i < room; ++i)
-                    dst[i] = from[i];
+                for (std::size_t i = 0; i < length && i < room; ++i) dst[i] = from[i];
             }
         }
         if (nextSlot < slotLimit) {

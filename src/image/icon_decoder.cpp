@@ -16,17 +16,14 @@ constexpr int kIconType = 1;
 
 }  // namespace
 
-bool CIconDecoder::Decode(CImageStream& stream)
-{
+bool CIconDecoder::Decode(CImageStream& stream) {
     const std::uint8_t* header = stream.ReadSpan(kHeaderBytes);
-    if (!header || ReadLe16(header) != 0 || ReadLe16(header + 2) != kIconType)
-        return false;
+    if (!header || ReadLe16(header) != 0 || ReadLe16(header + 2) != kIconType) return false;
     const int count = ReadLe16(header + 4);
     pageCount = count;
 
     const std::uint8_t* directory = stream.ReadSpan(static_cast<std::size_t>(count) * kEntryBytes);
-    if (!directory || pageIndex < 0 || pageIndex >= count)
-        return false;
+    if (!directory || pageIndex < 0 || pageIndex >= count) return false;
 
     const std::uint8_t* entry = directory + static_cast<std::size_t>(pageIndex) * kEntryBytes;
     // A size byte of 0 stands for 256 pixels.
@@ -37,14 +34,12 @@ bool CIconDecoder::Decode(CImageStream& stream)
     const std::uint64_t offset = ReadLe32(entry + 12);
     transparentIndex = -1;
 
-    if (!Allocate(width, height, depth, formatCode))
-        return false;
+    if (!Allocate(width, height, depth, formatCode)) return false;
 
     // The colour table and rows must lie inside the file.
     const std::uint64_t paletteStart = offset + kBitmapHeaderBytes;
     const std::uint64_t rowsBytes = static_cast<std::uint64_t>(rowStride) * static_cast<std::uint64_t>(height);
-    if (paletteStart + PaletteBytes() + rowsBytes > stream.Size())
-        return false;
+    if (paletteStart + PaletteBytes() + rowsBytes > stream.Size()) return false;
 
     stream.Seek(static_cast<std::int64_t>(paletteStart));
     LoadPaletteQuads(stream.ReadSpan(PaletteBytes()), PaletteSize());

@@ -23,23 +23,17 @@ struct FormatRow {
 };
 
 constexpr FormatRow kFormats[] = {
-    {kFormatBmp, &RunDecoder<CBmpDecoder>},
-    {kFormatGif, &RunDecoder<CGifDecoder>},
-    {kFormatJpeg, &RunDecoder<CJpegDecoder>},
-    {kFormatPng, &RunDecoder<CPngDecoder>},
-    {kFormatIcon, &RunDecoder<CIconDecoder, true>},
-    {kFormatTiff, &RunDecoder<CTiffDecoder, true>},
-    {kFormatTga, &RunDecoder<CTgaDecoder>},
-    {kFormatPcx, &RunDecoder<CPcxDecoder>},
+    {kFormatBmp, &RunDecoder<CBmpDecoder>},         {kFormatGif, &RunDecoder<CGifDecoder>},
+    {kFormatJpeg, &RunDecoder<CJpegDecoder>},       {kFormatPng, &RunDecoder<CPngDecoder>},
+    {kFormatIcon, &RunDecoder<CIconDecoder, true>}, {kFormatTiff, &RunDecoder<CTiffDecoder, true>},
+    {kFormatTga, &RunDecoder<CTgaDecoder>},         {kFormatPcx, &RunDecoder<CPcxDecoder>},
 };
 
 }  // namespace
 
-DecodeEntry FindDecoder(int formatCode)
-{
+DecodeEntry FindDecoder(int formatCode) {
     for (const FormatRow& row : kFormats)
-        if (row.code == formatCode)
-            return row.decode;
+        if (row.code == formatCode) return row.decode;
     return nullptr;
 }
 

@@ -46,12 +46,10 @@ int PaneFormatForPath(std::string_view path);
 // Runs one decoder of class Decoder on a fresh object. With PassesPage the
 // target's pageIndex is handed to it (icons and TIFF pages).
 template <class Decoder, bool PassesPage = false>
-bool RunDecoder(CImageStream& stream, int formatCode, CRasterImage& target)
-{
+bool RunDecoder(CImageStream& stream, int formatCode, CRasterImage& target) {
     try {
         Decoder decoder(formatCode);
-        if constexpr (PassesPage)
-            decoder.pageIndex = target.pageIndex;
+        if constexpr (PassesPage) decoder.pageIndex = target.pageIndex;
         bool decoded = false;
         try {
             decoded = decoder.Decode(stream);

@@ -1,10 +1,10 @@
 #include "image/image_memory.h"
 
+#include <sys/mman.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <sys/mman.h>
 #include <utility>
 
 namespace velquor {
@@ -30,14 +30,12 @@ constexpr int kSpares = 2;
 std::mutex g_spareLock;
 void* g_spares[kSpares] = {};
 
-void Unmap(void* block)
-{
+void Unmap(void* block) {
     const Record record = *RecordOf(block);
     munmap(record.base, record.length);
 }
 
-void* TakeSpare(std::size_t bytes)
-{
+void* TakeSpare(std::size_t bytes) {
     std::lock_guard lock(g_spareLock);
     // Reused only when the new block needs most of it, so a small picture
     // never pins a huge block.
@@ -49,27 +47,22 @@ void* TakeSpare(std::size_t bytes)
 
 }  // namespace
 
-void* AllocateImageMemory(std::size_t bytes, bool zeroed)
-{
-    if (bytes > SIZE_MAX / 2)
-        return nullptr;
+void* AllocateImageMemory(std::size_t bytes, bool zeroed) {
+    if (bytes > SIZE_MAX / 2) return nullptr;
     if (bytes < kMapFrom) {
         void* base = std::calloc(1, bytes + kPrefix);
-        if (!base)
-            return nullptr;
+        if (!base) return nullptr;
         *static_cast<Record*>(base) = {base, 0, bytes};
         return static_cast<char*>(base) + kPrefix;
     }
     if (void* block = TakeSpare(bytes)) {
-        if (zeroed)
-            std::memset(block, 0, bytes);
+        if (zeroed) std::memset(block, 0, bytes);
         return block;
     }
     // Room to start on a huge-page boundary; the part before it is never touched.
     const std::size_t length = bytes + kPrefix + kHugePage;
     void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED)
-        return nullptr;
+    if (base == MAP_FAILED) return nullptr;
     const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
     char* aligned = reinterpret_cast<char*>(start);
 #ifdef MADV_HUGEPAGE
@@ -79,10 +72,8 @@ void* AllocateImageMemory(std::size_t bytes, bool zeroed)
     return aligned + kPrefix;  // fresh mappings are zero
 }
 
-void FreeImageMemory(void* block)
-{
-    if (!block)
-        return;
+void FreeImageMemory(void* block) {
+    if (!block) return;
     Record* record = RecordOf(block);
     if (record->length == 0) {
         std::free(record->base);
@@ -101,13 +92,11 @@ void FreeImageMemory(void* block)
         if (!slot) {
             slot = &g_spares[0];
             for (void*& spare : g_spares)
-                if (RecordOf(spare)->capacity < RecordOf(*slot)->capacity)
-                    slot = &spare;
+                if (RecordOf(spare)->capacity < RecordOf(*slot)->capacity) slot = &spare;
         }
         std::swap(block, *slot);
     }
-    if (block)
-        Unmap(block);
+    if (block) Unmap(block);
 }
 
 }  // namespace velquor

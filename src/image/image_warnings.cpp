@@ -5,22 +5,18 @@
 namespace velquor {
 
 namespace {
-ImageWarningHandler& Handler()
-{
+ImageWarningHandler& Handler() {
     static ImageWarningHandler handler;
     return handler;
 }
 }  // namespace
 
-ImageWarningHandler SetImageWarningHandler(ImageWarningHandler handler)
-{
+ImageWarningHandler SetImageWarningHandler(ImageWarningHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
 
-void ReportImageWarning(const std::string& module, const std::string& text)
-{
-    if (Handler())
-        Handler()(module, text);
+void ReportImageWarning(const std::string& module, const std::string& text) {
+    if (Handler()) Handler()(module, text);
 }
 
 }  // namespace velquor

@@ -29,18 +29,13 @@ struct JpegErrorManager {
 };
 
 // libjpeg's fatal errors return to the setjmp in ReadPicture; the message is dropped.
-void OnJpegError(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
-}
+void OnJpegError(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1); }
 
 // Warnings are counted by libjpeg and otherwise dropped: there is no console to print them on.
 void OnJpegMessage(j_common_ptr) {}
 
-void OnJpegProgress(j_common_ptr cinfo)
-{
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+void OnJpegProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
         OnJpegError(cinfo);
 }
 
@@ -50,8 +45,7 @@ struct JpegReader {
     JpegErrorManager errors{};
     jpeg_progress_mgr progress{};
 
-    JpegReader()
-    {
+    JpegReader() {
         cinfo.err = jpeg_std_error(&errors.base);
         errors.base.error_exit = OnJpegError;
         errors.base.output_message = OnJpegMessage;
@@ -63,8 +57,7 @@ struct JpegReader {
 };
 
 // Four samples a pixel become blue, green and red, each colour channel scaled by the fourth.
-void ConvertCmykRow(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width)
-{
+void ConvertCmykRow(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width) {
     for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
         const unsigned k = in[3];
         out[0] = static_cast<std::uint8_t>(in[2] * k / 255);
@@ -76,11 +69,9 @@ void ConvertCmykRow(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width)
 // The decode proper. libjpeg errors jump back to the setjmp below, so nothing
 // after it may own a resource: everything lives in reader or image. Returns
 // null on success, else the message ("" for libjpeg's own errors).
-const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& image)
-{
+const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& image) {
     jpeg_decompress_struct* cinfo = &reader.cinfo;
-    if (setjmp(reader.errors.jump))
-        return "";
+    if (setjmp(reader.errors.jump)) return "";
 
     jpeg_create_decompress(cinfo);
     cinfo->progress = &reader.progress;
@@ -101,14 +92,12 @@ const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& 
     // libjpeg hands colour out blue first where it can: the picture's own order,
     // the same bytes as swapping red and blue afterwards.
     const bool colourInPlace = components == 3 && cinfo->out_color_space == JCS_RGB;
-    if (colourInPlace)
-        cinfo->out_color_space = JCS_EXT_BGR;
+    if (colourInPlace) cinfo->out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(cinfo);
 
     if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), 8 * components, image.formatCode))
         return kTooLarge;
-    if (cinfo->jpeg_color_space == JCS_GRAYSCALE)
-        image.FillGreyRamp();
+    if (cinfo->jpeg_color_space == JCS_GRAYSCALE) image.FillGreyRamp();
 
     const auto stride = static_cast<std::size_t>(image.rowStride);
     std::uint8_t* const top = image.PixelData() + (height - 1) * stride;
@@ -119,10 +108,8 @@ const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& 
         while (cinfo->output_scanline < cinfo->output_height) {
             const JDIMENSION first = cinfo->output_scanline;
             const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, cinfo->output_height - first);
-            for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = top - (first + i) * stride;
-            if (jpeg_read_scanlines(cinfo, rows, count) == 0)
-                return "";
+            for (JDIMENSION i = 0; i < count; ++i) rows[i] = top - (first + i) * stride;
+            if (jpeg_read_scanlines(cinfo, rows, count) == 0) return "";
         }
     } else {
         const std::size_t sampleBytes = std::size_t{cinfo->output_width} * cinfo->output_components;
@@ -130,14 +117,12 @@ const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& 
                                                            static_cast<JDIMENSION>(sampleBytes), 1);
         while (cinfo->output_scanline < cinfo->output_height) {
             std::uint8_t* out = top - cinfo->output_scanline * stride;
-            if (jpeg_read_scanlines(cinfo, sampleRow, 1) != 1)
-                return "";
+            if (jpeg_read_scanlines(cinfo, sampleRow, 1) != 1) return "";
             if (cinfo->output_components == 4) {
                 ConvertCmykRow(sampleRow[0], out, std::min<JDIMENSION>(cinfo->output_width, image.rowStride / 3));
             } else {
                 std::memcpy(out, sampleRow[0], std::min(sampleBytes, stride));
-                if (components == 3)
-                    image.SwapRedBlue(out, stride);
+                if (components == 3) image.SwapRedBlue(out, stride);
             }
         }
     }
@@ -147,12 +132,10 @@ const char* ReadPicture(JpegReader& reader, CImageStream& stream, CRasterImage& 
 
 }  // namespace
 
-bool CJpegDecoder::Decode(CImageStream& stream)
-{
+bool CJpegDecoder::Decode(CImageStream& stream) {
     JpegReader reader;
     if (const char* failure = ReadPicture(reader, stream, *this)) {
-        if (*failure)
-            SetLastError(failure);
+        if (*failure) SetLastError(failure);
         return false;
     }
     return true;

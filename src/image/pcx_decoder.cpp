@@ -23,13 +23,10 @@ constexpr const char* kPlanesMessage = "Can't handle bits per pixel image with p
 class CPcxRuns {
 public:
     CPcxRuns(const std::uint8_t* data, std::size_t size, std::uint64_t pictureBytes)
-        : m_p(data), m_end(data + size), m_left(pictureBytes)
-    {
-    }
+        : m_p(data), m_end(data + size), m_left(pictureBytes) {}
 
     // Fills count bytes; null, or the failure message.
-    const char* Fill(std::uint8_t* out, std::size_t count)
-    {
+    const char* Fill(std::uint8_t* out, std::size_t count) {
         std::uint8_t* const outEnd = out + count;
         while (out < outEnd) {
             if (m_repeat > 0) {
@@ -47,28 +44,24 @@ public:
             }
             // Bytes that stand for themselves, as many as come in a row:
             // 8 at a time while none of them has both top bits set.
-            const std::uint8_t* stop = m_p + std::min(static_cast<std::size_t>(outEnd - out), static_cast<std::size_t>(m_end - m_p));
+            const std::uint8_t* stop =
+                m_p + std::min(static_cast<std::size_t>(outEnd - out), static_cast<std::size_t>(m_end - m_p));
             const std::uint8_t* from = m_p;
             while (stop - m_p >= 8) {
                 std::uint64_t word;
                 std::memcpy(&word, m_p, 8);
-                if ((word & (word << 1)) & std::uint64_t{0x8080808080808080})
-                    break;
+                if ((word & (word << 1)) & std::uint64_t{0x8080808080808080}) break;
                 std::memcpy(out, &word, 8);
                 out += 8;
                 m_p += 8;
             }
-            while (m_p < stop && (*m_p & 0xC0) != 0xC0)
-                *out++ = *m_p++;
+            while (m_p < stop && (*m_p & 0xC0) != 0xC0) *out++ = *m_p++;
             m_left -= static_cast<std::uint64_t>(m_p - from);
-            if (out == outEnd)
-                break;
-            if (m_end - m_p < 2)
-                return "corrupted PCX";
+            if (out == outEnd) break;
+            if (m_end - m_p < 2) return "corrupted PCX";
             m_repeat = *m_p++ & 0x3F;
             m_value = *m_p++;
-            if (m_repeat > m_left)
-                return "repeat count spans end of image";
+            if (m_repeat > m_left) return "repeat count spans end of image";
             m_left -= m_repeat;
         }
         return nullptr;
@@ -86,21 +79,16 @@ private:
 
 }  // namespace
 
-bool CPcxDecoder::Fail(const char* message)
-{
+bool CPcxDecoder::Fail(const char* message) {
     SetLastError(message);
     return false;
 }
 
-bool CPcxDecoder::Decode(CImageStream& stream)
-{
+bool CPcxDecoder::Decode(CImageStream& stream) {
     const std::uint8_t* header = stream.ReadSpan(kHeaderBytes);
-    if (!header)
-        return Fail("Can't read PCX image");
-    if (header[0] != 10)
-        return Fail("Error: Not a PCX file");
-    if (header[2] != 1)
-        return Fail("PCX file has unknown encoding scheme");
+    if (!header) return Fail("Can't read PCX image");
+    if (header[0] != 10) return Fail("Error: Not a PCX file");
+    if (header[2] != 1) return Fail("PCX file has unknown encoding scheme");
 
     const int bitsPerPixel = static_cast<std::int8_t>(header[3]);
     const int width = static_cast<int>(ReadLe16(header + 8)) - static_cast<int>(ReadLe16(header + 4)) + 1;
@@ -109,21 +97,17 @@ bool CPcxDecoder::Decode(CImageStream& stream)
     const int bytesPerLine = ReadLe16(header + 66);
 
     if (bitsPerPixel == 1) {
-        if (planes > 4)
-            return Fail("Can't handle image with more than 4 planes");
-        if (planes < 1)
-            return Fail(kPlanesMessage);
+        if (planes > 4) return Fail("Can't handle image with more than 4 planes");
+        if (planes < 1) return Fail(kPlanesMessage);
     } else if (bitsPerPixel == 2 || bitsPerPixel == 4 || bitsPerPixel == 8) {
-        if (planes != 1 && planes != 3)
-            return Fail(kPlanesMessage);
+        if (planes != 1 && planes != 3) return Fail(kPlanesMessage);
     } else {
         return Fail(kPlanesMessage);
     }
 
     // Several 1-bit planes make a 4-bit palette image (up to 16 colours).
     const int depth = planes == 3 && bitsPerPixel != 1 ? 24 : planes > 1 ? 4 : bitsPerPixel;
-    if (!Allocate(width, height, depth, formatCode))
-        return Fail("Can't allocate memory");
+    if (!Allocate(width, height, depth, formatCode)) return Fail("Can't allocate memory");
     // Each plane of a line must hold the whole width; otherwise unpacking
     // would read past the line.
     if (static_cast<std::int64_t>(bytesPerLine) * 8 < static_cast<std::int64_t>(width) * bitsPerPixel)
@@ -138,18 +122,15 @@ bool CPcxDecoder::Decode(CImageStream& stream)
     // first, so a damaged file reports its damage.
     const bool storable = planes != 3 || bitsPerPixel == 8;
     for (int r = 0; r < height; ++r) {
-        if (const char* error = runs.Fill(line.data(), lineBytes))
-            return Fail(error);
-        if (storable)
-            StoreRow(line.data(), height - 1 - r, bitsPerPixel, planes, bytesPerLine, values.data());
+        if (const char* error = runs.Fill(line.data(), lineBytes)) return Fail(error);
+        if (storable) StoreRow(line.data(), height - 1 - r, bitsPerPixel, planes, bytesPerLine, values.data());
     }
     stream.Seek(static_cast<std::int64_t>(runs.Consumed(data)), CImageStream::SeekCur);
 
     std::uint8_t palette[256 * 3] = {};
     std::memcpy(palette, header + kHeaderPaletteOffset, 16 * 3);
     if (bitsPerPixel == 8 && planes == 1) {
-        if (stream.ReadByte() != kPaletteSignature)
-            return Fail("bad color map signature");
+        if (stream.ReadByte() != kPaletteSignature) return Fail("bad color map signature");
         stream.Read(palette, sizeof palette);
     } else if (bitsPerPixel == 1 && planes == 1) {
         std::memset(palette, 0, 3);
@@ -157,15 +138,13 @@ bool CPcxDecoder::Decode(CImageStream& stream)
     }
     for (int i = 0; i < PaletteSize(); ++i)
         SetPaletteEntry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2], 0);
-    if (!storable)
-        return Fail("Can't handle more than 1 bit per pixel");
+    if (!storable) return Fail("Can't handle more than 1 bit per pixel");
     return true;
 }
 
 // One scan line into stored row y.
 void CPcxDecoder::StoreRow(const std::uint8_t* line, int y, int bitsPerPixel, int planes, int bytesPerLine,
-                           std::uint8_t* values)
-{
+                           std::uint8_t* values) {
     const int width = Width();
     std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
     if (planes == 3) {
@@ -198,14 +177,14 @@ void CPcxDecoder::StoreRow(const std::uint8_t* line, int y, int bitsPerPixel, in
         for (int x = 0; x < width; ++x) {
             unsigned value = 0;
             for (int p = 0; p < planes; ++p) {
-                const std::uint8_t byte = line[static_cast<std::size_t>(p) * static_cast<std::size_t>(bytesPerLine) + static_cast<std::size_t>(x / 8)];
+                const std::uint8_t byte = line[static_cast<std::size_t>(p) * static_cast<std::size_t>(bytesPerLine) +
+                                               static_cast<std::size_t>(x / 8)];
                 value |= ((byte >> (7 - x % 8)) & 1u) << p;
             }
             values[x] = static_cast<std::uint8_t>(value);
         }
     }
-    for (int x = 0; x < width; ++x)
-        WriteIndex(x, y, values[x]);
+    for (int x = 0; x < width; ++x) WriteIndex(x, y, values[x]);
 }
 
 }  // namespace velquor

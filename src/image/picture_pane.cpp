@@ -15,8 +15,7 @@ namespace {
 
 // Library warnings raised while a picture loads (libtiff's) show as an
 // information box "<module> Warning" over the window that has the focus.
-void ShowImageWarning(const std::string& module, const std::string& text)
-{
+void ShowImageWarning(const std::string& module, const std::string& text) {
     QWidget* owner = QApplication::focusWidget() ? QApplication::focusWidget()->window() : QApplication::activeWindow();
     ShowMessageBox(owner, QString::fromLocal8Bit(text.c_str()), MessageKind::Information,
                    QStringLiteral("%1 Warning").arg(QString::fromLocal8Bit(module.c_str())));
@@ -24,8 +23,7 @@ void ShowImageWarning(const std::string& module, const std::string& text)
 
 }  // namespace
 
-CPicturePane::CPicturePane(QWidget* parent) : QWidget(parent)
-{
+CPicturePane::CPicturePane(QWidget* parent) : QWidget(parent) {
     // The erased background shows where nothing is drawn (an empty pane) and
     // is what transparent pixels blend over.
     setAutoFillBackground(true);
@@ -33,31 +31,20 @@ CPicturePane::CPicturePane(QWidget* parent) : QWidget(parent)
     m_previousWarningHandler = SetImageWarningHandler(ShowImageWarning);
 }
 
-CPicturePane::~CPicturePane()
-{
-    SetImageWarningHandler(std::move(m_previousWarningHandler));
-}
+CPicturePane::~CPicturePane() { SetImageWarningHandler(std::move(m_previousWarningHandler)); }
 
-bool CPicturePane::LoadPicture(const std::string& localPath)
-{
+bool CPicturePane::LoadPicture(const std::string& localPath) {
     const int format = PaneFormatForPath(localPath);
-    if (format < 0)
-        return false;
-    if (!image.LoadFromPath(localPath, format))
-        return false;
+    if (format < 0) return false;
+    if (!image.LoadFromPath(localPath, format)) return false;
     update();
     return true;
 }
 
-void CPicturePane::paintEvent(QPaintEvent* event)
-{
-    OnPaint(event->region());
-}
+void CPicturePane::paintEvent(QPaintEvent* event) { OnPaint(event->region()); }
 
-void CPicturePane::OnPaint(const QRegion& region)
-{
-    if (image.IsEmpty())
-        return;
+void CPicturePane::OnPaint(const QRegion& region) {
+    if (image.IsEmpty()) return;
     const QRect client = rect();
     const QColor background = palette().color(backgroundRole());
     QPainter painter(this);
@@ -65,12 +52,10 @@ void CPicturePane::OnPaint(const QRegion& region)
     // surface that stands for just that part of the pane.
     for (const QRect& part : region) {
         const QRect area = part.intersected(client);
-        if (area.isEmpty())
-            continue;
+        if (area.isEmpty()) continue;
         QImage buffer(area.size(), QImage::Format_BGR888);
         buffer.fill(background);
-        DrawSurface surface(buffer.bits(), area.width(), area.height(), buffer.bytesPerLine(), area.left(),
-                            area.top());
+        DrawSurface surface(buffer.bits(), area.width(), area.height(), buffer.bytesPerLine(), area.left(), area.top());
         if (image.Render(&surface, client.left(), client.top(), client.width(), client.height()))
             painter.drawImage(area.topLeft(), buffer);
     }

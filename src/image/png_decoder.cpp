@@ -19,20 +19,15 @@ constexpr const char* kReadFailed = "Error reading PNG file";
 constexpr const char* kTooLarge = "PNG image too large to decode";
 
 // Every libpng error returns to the setjmp in ReadPicture; its text is not kept.
-void OnPngError(png_structp png, png_const_charp)
-{
-    png_longjmp(png, 1);
-}
+void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
 constexpr png_alloc_size_t kMaxAncillaryChunkBytes = png_alloc_size_t{8} << 20;
 
-void ReadFromStream(png_structp png, png_bytep data, std::size_t length)
-{
+void ReadFromStream(png_structp png, png_bytep data, std::size_t length) {
     auto* stream = static_cast<CImageStream*>(png_get_io_ptr(png));
-    if (stream->Read(data, length) != length)
-        png_error(png, "unexpected end of file");
+    if (stream->Read(data, length) != length) png_error(png, "unexpected end of file");
 }
 
 // The libpng structures and working rows of one decode, released on every path,
@@ -45,25 +40,19 @@ struct PngReader {
     PngReader() = default;
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
-    ~PngReader()
-    {
-        if (png)
-            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    ~PngReader() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
 };
 
 // Depth of the picture built for a stored pixel depth (bit depth x channels).
-int TargetDepth(int pixelDepth)
-{
-    return pixelDepth <= 8 ? pixelDepth : pixelDepth == 16 ? 8 : 24;
-}
+int TargetDepth(int pixelDepth) { return pixelDepth <= 8 ? pixelDepth : pixelDepth == 16 ? 8 : 24; }
 
 // Light grey for kinds without a background chunk, in the form libpng expects
 // for an unexpanded background: 8-bit channels (libpng widens them itself for
 // 16-bit files, whose samples are cut to 8 bits), and for grey kinds below 8
 // bits the nearest level at the file's depth, so 192 of 255 keeps its brightness.
-png_color_16 LightGreyBackground(int bitDepth)
-{
+png_color_16 LightGreyBackground(int bitDepth) {
     png_color_16 grey{};
     grey.red = grey.green = grey.blue = grey.gray = 192;
     if (bitDepth < 8) {
@@ -75,8 +64,7 @@ png_color_16 LightGreyBackground(int bitDepth)
 
 // Turns 2-bit pixels into 4-bit ones in the same row, from the last pixel to
 // the first so that no source value is overwritten before it has moved.
-void WidenTwoBitRow(png_byte* row, std::uint32_t width)
-{
+void WidenTwoBitRow(png_byte* row, std::uint32_t width) {
     for (std::uint32_t x = width; x-- > 0;) {
         const unsigned value = (row[x / 4] >> (6 - 2 * (x % 4))) & 3u;
         png_byte& target = row[x / 2];
@@ -86,8 +74,7 @@ void WidenTwoBitRow(png_byte* row, std::uint32_t width)
 }
 
 // Splits one red-green-blue-alpha row into blue-green-red pixels and alpha bytes.
-void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, std::size_t width)
-{
+void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, std::size_t width) {
     for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
         out[0] = in[2];
         out[1] = in[1];
@@ -97,21 +84,19 @@ void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, s
 }
 
 // Where the row shown j-th from the top goes: its stored row and its alpha bytes.
-std::uint8_t* StoredRow(CRasterImage& image, std::size_t j)
-{
-    return image.PixelData() + (static_cast<std::size_t>(image.Height()) - 1 - j) * static_cast<std::size_t>(image.rowStride);
+std::uint8_t* StoredRow(CRasterImage& image, std::size_t j) {
+    return image.PixelData() +
+           (static_cast<std::size_t>(image.Height()) - 1 - j) * static_cast<std::size_t>(image.rowStride);
 }
 
-std::uint8_t* AlphaRow(CRasterImage& image, std::size_t j)
-{
+std::uint8_t* AlphaRow(CRasterImage& image, std::size_t j) {
     const auto width = static_cast<std::size_t>(image.Width());
     return image.alphaPlane + (static_cast<std::size_t>(image.Height()) - 1 - j) * width;
 }
 
 // Palette, grey ramp and transparency entries, read before any row so that
 // libpng's own compositing of the palette does not reach them.
-void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& image)
-{
+void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& image) {
     png_colorp palette = nullptr;
     int paletteCount = 0;
     if (png_get_PLTE(png, info, &palette, &paletteCount) && palette && paletteCount > 0) {
@@ -125,8 +110,7 @@ void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& im
         image.LoadPaletteTriplets(triplets, count);
     } else if (bitDepth == 2) {
         static constexpr png_byte kGreys[4] = {0, 85, 170, 255};
-        for (int i = 0; i < 4; ++i)
-            image.SetPaletteEntry(i, kGreys[i], kGreys[i], kGreys[i], 0);
+        for (int i = 0; i < 4; ++i) image.SetPaletteEntry(i, kGreys[i], kGreys[i], kGreys[i], 0);
     } else {
         image.FillGreyRamp();
     }
@@ -135,20 +119,18 @@ void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& im
     // kind's names a colour, which libpng's compositing has already replaced.
     png_bytep alphas = nullptr;
     int alphaCount = 0;
-    if (image.PaletteSize() == 0 || !png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) ||
-        !alphas || alphaCount <= 0)
+    if (image.PaletteSize() == 0 || !png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) || !alphas ||
+        alphaCount <= 0)
         return;
     std::uint8_t* entries = image.PaletteData();
     const int given = std::min(image.PaletteSize(), alphaCount);
-    for (int i = 0; i < given; ++i)
-        entries[4 * i + 3] = alphas[i];
+    for (int i = 0; i < given; ++i) entries[4 * i + 3] = alphas[i];
     if (alphaCount == 1 && entries[3] == 0) {
         image.transparentIndex = 0;
         return;
     }
     image.paletteAlpha = true;
-    for (int i = given; i < image.PaletteSize(); ++i)
-        entries[4 * i + 3] = 255;
+    for (int i = given; i < image.PaletteSize(); ++i) entries[4 * i + 3] = 255;
 }
 
 // True when the chunks from the stream's position on, after the 8-byte
@@ -156,32 +138,27 @@ void LoadPalette(png_structp png, png_infop info, int bitDepth, CRasterImage& im
 // claimed length (and clears it) before it finds that the file ends sooner, so
 // a few hundred bytes could cost gigabytes; a file like that fails anyway,
 // since every chunk up to IEND is read.
-bool ChunksReachTheEnd(const CImageStream& stream)
-{
+bool ChunksReachTheEnd(const CImageStream& stream) {
     const std::uint8_t* data = stream.Data() + stream.Tell();
     const std::uint64_t size = stream.Remaining();
     std::uint64_t at = 8;
     while (at + 8 <= size) {
         const std::uint8_t* header = data + at;
-        const std::uint64_t length = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
-                                     std::uint64_t{header[2]} << 8 | header[3];
+        const std::uint64_t length =
+            std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 | std::uint64_t{header[2]} << 8 | header[3];
         at += 12 + length;  // length, type, data, CRC
-        if (at > size)
-            return false;
-        if (std::memcmp(header + 4, "IEND", 4) == 0)
-            return true;
+        if (at > size) return false;
+        if (std::memcmp(header + 4, "IEND", 4) == 0) return true;
     }
     return false;
 }
 
 // The decode proper. libpng errors jump back to the setjmp below, so nothing
 // after it may own a resource: everything lives in reader or image.
-const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& image)
-{
+const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& image) {
     png_structp png = reader.png;
     png_infop info = reader.info;
-    if (setjmp(png_jmpbuf(png)))
-        return kReadFailed;
+    if (setjmp(png_jmpbuf(png))) return kReadFailed;
 
     png_set_read_fn(png, &stream, ReadFromStream);
     png_read_info(png, info);
@@ -192,8 +169,7 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
     int colourType = png_get_color_type(png, info);
     const int pixelDepth = bitDepth * png_get_channels(png, info);
     const int depth = TargetDepth(pixelDepth);
-    if (!ImageSizeAllowed(width, height, depth))
-        return kTooLarge;
+    if (!ImageSizeAllowed(width, height, depth)) return kTooLarge;
 
     png_color_16p fileBackground = nullptr;
     const bool hasBackground = png_get_bKGD(png, info, &fileBackground) && fileBackground;
@@ -205,22 +181,19 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
             const png_color_16 grey = LightGreyBackground(bitDepth);
             png_set_background_fixed(png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, PNG_FP_1);
         }
-        if (pixelDepth > 16)
-            colourType = PNG_COLOR_TYPE_RGB;
+        if (pixelDepth > 16) colourType = PNG_COLOR_TYPE_RGB;
     } else if (hasBackground) {
         image.transparentColour.blue = static_cast<std::uint8_t>(fileBackground->blue);
         image.transparentColour.green = static_cast<std::uint8_t>(fileBackground->green);
         image.transparentColour.red = static_cast<std::uint8_t>(fileBackground->red);
     }
-    if (bitDepth == 16)
-        png_set_strip_16(png);
+    if (bitDepth == 16) png_set_strip_16(png);
 
-    if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), depth, image.formatCode))
-        return kTooLarge;
+    if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), depth, image.formatCode)) return kTooLarge;
     LoadPalette(png, info, bitDepth, image);
 
-    const bool withAlpha = colourType == PNG_COLOR_TYPE_RGB_ALPHA ||
-                           (colourType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    const bool withAlpha =
+        colourType == PNG_COLOR_TYPE_RGB_ALPHA || (colourType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
     if (withAlpha) {
         if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             png_set_gray_to_rgb(png);
@@ -228,8 +201,7 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
         }
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         image.AddAlphaPlane();
-        if (!image.alphaPlane)
-            return kTooLarge;
+        if (!image.alphaPlane) return kTooLarge;
     } else if (colourType == PNG_COLOR_TYPE_RGB) {
         // libpng hands out blue first, which is the picture's own order.
         png_set_bgr(png);
@@ -241,21 +213,18 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
     // where it goes is refused rather than written.
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     const std::size_t stride = static_cast<std::size_t>(image.rowStride);
-    if (withAlpha ? rowBytes != std::size_t{4} * width : rowBytes > stride)
-        return kReadFailed;
+    if (withAlpha ? rowBytes != std::size_t{4} * width : rowBytes > stride) return kReadFailed;
 
     if (withAlpha) {
         // Interlaced passes fill a whole-picture buffer, so every row is
         // complete before it is split into colour and alpha.
         const std::uint32_t bufferRows = passes > 1 ? height : 1;
-        if (!BufferSizeAllowed(bufferRows, rowBytes))
-            return kTooLarge;
+        if (!BufferSizeAllowed(bufferRows, rowBytes)) return kTooLarge;
         reader.rows.resize(std::size_t{bufferRows} * rowBytes);
         png_byte* buffer = reader.rows.data();
         if (passes > 1) {
             for (int pass = 0; pass < passes; ++pass)
-                for (png_uint_32 j = 0; j < height; ++j)
-                    png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
+                for (png_uint_32 j = 0; j < height; ++j) png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
             for (png_uint_32 j = 0; j < height; ++j)
                 SplitAlphaRow(buffer + std::size_t{j} * rowBytes, StoredRow(image, j), AlphaRow(image, j), width);
         } else {
@@ -268,11 +237,9 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
         // Each pass writes only its own pixels into the stored row, keeping
         // those of the earlier passes.
         for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 j = 0; j < height; ++j)
-                png_read_row(png, StoredRow(image, j), nullptr);
+            for (png_uint_32 j = 0; j < height; ++j) png_read_row(png, StoredRow(image, j), nullptr);
         if (bitDepth == 2)
-            for (png_uint_32 y = 0; y < height; ++y)
-                WidenTwoBitRow(image.PixelData() + std::size_t{y} * stride, width);
+            for (png_uint_32 y = 0; y < height; ++y) WidenTwoBitRow(image.PixelData() + std::size_t{y} * stride, width);
     }
     png_read_end(png, nullptr);
     return nullptr;
@@ -280,8 +247,7 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
 
 }  // namespace
 
-bool CPngDecoder::Decode(CImageStream& stream)
-{
+bool CPngDecoder::Decode(CImageStream& stream) {
     PngReader reader;
     if (!ChunksReachTheEnd(stream)) {
         SetLastError(kReadFailed);

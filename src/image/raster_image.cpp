@@ -13,48 +13,35 @@ namespace velquor {
 
 namespace {
 
-void StoreLe16(std::uint8_t* out, std::uint16_t v)
-{
+void StoreLe16(std::uint8_t* out, std::uint16_t v) {
     out[0] = static_cast<std::uint8_t>(v);
     out[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void StoreLe32(std::uint8_t* out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<std::uint8_t>(v >> (8 * i));
+void StoreLe32(std::uint8_t* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-int RoundDepth(int bitsPerPixel)
-{
-    if (bitsPerPixel <= 1)
-        return 1;
-    if (bitsPerPixel <= 4)
-        return 4;
-    if (bitsPerPixel <= 8)
-        return 8;
+int RoundDepth(int bitsPerPixel) {
+    if (bitsPerPixel <= 1) return 1;
+    if (bitsPerPixel <= 4) return 4;
+    if (bitsPerPixel <= 8) return 8;
     return 24;
 }
 
 // Moves a masked field so that shift > 0 goes left and shift < 0 right; a
 // mask from a file may ask for any shift, so wide ones give 0 rather than
 // undefined behaviour.
-std::uint8_t ShiftField(std::uint32_t value, int shift)
-{
-    if (shift >= 32 || shift <= -32)
-        return 0;
+std::uint8_t ShiftField(std::uint32_t value, int shift) {
+    if (shift >= 32 || shift <= -32) return 0;
     return static_cast<std::uint8_t>(shift >= 0 ? value << shift : value >> -shift);
 }
 
-std::int32_t PelsPerMeter(int dpi)
-{
-    return static_cast<std::int32_t>(std::floor(dpi * 39.37007874015748 + 0.5));
-}
+std::int32_t PelsPerMeter(int dpi) { return static_cast<std::int32_t>(std::floor(dpi * 39.37007874015748 + 0.5)); }
 
 }  // namespace
 
-void StoreBitmapInfoHeader(const BitmapInfoHeader& h, std::uint8_t* out)
-{
+void StoreBitmapInfoHeader(const BitmapInfoHeader& h, std::uint8_t* out) {
     StoreLe32(out + 0, h.size);
     StoreLe32(out + 4, static_cast<std::uint32_t>(h.width));
     StoreLe32(out + 8, static_cast<std::uint32_t>(h.height));
@@ -68,22 +55,19 @@ void StoreBitmapInfoHeader(const BitmapInfoHeader& h, std::uint8_t* out)
     StoreLe32(out + 36, h.clrImportant);
 }
 
-CRasterImage::CRasterImage(int code) : formatCode(code)
-{
+CRasterImage::CRasterImage(int code) : formatCode(code) {
     SetHorizontalDpi(72);
     SetVerticalDpi(72);
 }
 
 CRasterImage::CRasterImage(const CRasterImage& other, bool copyPixels, bool copyAlpha)
-    : CRasterImage(other.formatCode)
-{
+    : CRasterImage(other.formatCode) {
     CopyFrom(other, copyPixels, copyAlpha);
 }
 
 CRasterImage::~CRasterImage() { FreeBuffers(); }
 
-void CRasterImage::FreeBuffers()
-{
+void CRasterImage::FreeBuffers() {
     FreeImageMemory(alphaPlane);
     alphaPlane = nullptr;
     FreeImageMemory(dib);
@@ -91,18 +75,15 @@ void CRasterImage::FreeBuffers()
     pixels = nullptr;
 }
 
-std::uint8_t* CRasterImage::Allocate(int width, int height, int bitsPerPixel, int code)
-{
+std::uint8_t* CRasterImage::Allocate(int width, int height, int bitsPerPixel, int code) {
     return AllocateBlock(width, height, bitsPerPixel, code, true);
 }
 
-std::uint8_t* CRasterImage::AllocateUncleared(int width, int height, int bitsPerPixel, int code)
-{
+std::uint8_t* CRasterImage::AllocateUncleared(int width, int height, int bitsPerPixel, int code) {
     return AllocateBlock(width, height, bitsPerPixel, code, false);
 }
 
-std::uint8_t* CRasterImage::AllocateBlock(int width, int height, int bitsPerPixel, int code, bool clearRows)
-{
+std::uint8_t* CRasterImage::AllocateBlock(int width, int height, int bitsPerPixel, int code, bool clearRows) {
     FreeImageMemory(dib);
     dib = nullptr;
     pixels = nullptr;
@@ -125,13 +106,11 @@ std::uint8_t* CRasterImage::AllocateBlock(int width, int height, int bitsPerPixe
 
     // A size from a file is checked here as well as in the decoders, so no
     // caller can overflow the block.
-    if (!ImageSizeAllowed(width, height, depth))
-        return nullptr;
+    if (!ImageSizeAllowed(width, height, depth)) return nullptr;
     // Cleared rows: rows a damaged file never reaches show black instead of
     // whatever the memory held.
     dib = static_cast<std::uint8_t*>(AllocateImageMemory(static_cast<std::size_t>(BlockBytes()), clearRows));
-    if (!dib)
-        return nullptr;
+    if (!dib) return nullptr;
     std::memset(dib + kBitmapInfoHeaderBytes, 0, PaletteBytes());
     DropAlphaPlane();
     StoreBitmapInfoHeader(header, dib);
@@ -139,50 +118,39 @@ std::uint8_t* CRasterImage::AllocateBlock(int width, int height, int bitsPerPixe
     return dib;
 }
 
-std::uint8_t* CRasterImage::PaletteData() const
-{
-    if (!dib || header.clrUsed == 0)
-        return nullptr;
+std::uint8_t* CRasterImage::PaletteData() const {
+    if (!dib || header.clrUsed == 0) return nullptr;
     return dib + kBitmapInfoHeaderBytes;
 }
 
-std::uint64_t CRasterImage::BlockBytes() const
-{
+std::uint64_t CRasterImage::BlockBytes() const {
     return kBitmapInfoHeaderBytes + PaletteBytes() + std::uint64_t{header.sizeImage};
 }
 
 void CRasterImage::SetPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                                   std::uint8_t alpha)
-{
+                                   std::uint8_t alpha) {
     std::uint8_t* palette = PaletteData();
     const unsigned i = static_cast<std::uint8_t>(index);
-    if (!palette || i >= header.clrUsed)
-        return;
+    if (!palette || i >= header.clrUsed) return;
     palette[4 * i] = blue;
     palette[4 * i + 1] = green;
     palette[4 * i + 2] = red;
     palette[4 * i + 3] = alpha;
 }
 
-RgbQuad CRasterImage::GetPaletteEntry(int index) const
-{
+RgbQuad CRasterImage::GetPaletteEntry(int index) const {
     const std::uint8_t* palette = PaletteData();
     const unsigned i = static_cast<std::uint8_t>(index);
-    if (!palette || i >= header.clrUsed)
-        return {};
+    if (!palette || i >= header.clrUsed) return {};
     return {palette[4 * i], palette[4 * i + 1], palette[4 * i + 2], palette[4 * i + 3]};
 }
 
 void CRasterImage::LoadPaletteChannels(int count, const std::uint8_t* reds, const std::uint8_t* greens,
-                                       const std::uint8_t* blues)
-{
+                                       const std::uint8_t* blues) {
     std::uint8_t* palette = PaletteData();
-    if (!reds || !palette)
-        return;
-    if (!greens)
-        greens = reds;
-    if (!blues)
-        blues = greens;
+    if (!reds || !palette) return;
+    if (!greens) greens = reds;
+    if (!blues) blues = greens;
     const int n = std::min(count, PaletteSize());
     for (int i = 0; i < n; ++i) {
         palette[4 * i] = blues[i];
@@ -191,11 +159,9 @@ void CRasterImage::LoadPaletteChannels(int count, const std::uint8_t* reds, cons
     }
 }
 
-void CRasterImage::LoadPaletteTriplets(const std::uint8_t* bytes, int count)
-{
+void CRasterImage::LoadPaletteTriplets(const std::uint8_t* bytes, int count) {
     std::uint8_t* palette = PaletteData();
-    if (!bytes || !palette)
-        return;
+    if (!bytes || !palette) return;
     const int n = std::min(count, PaletteSize());
     for (int i = 0; i < n; ++i) {
         palette[4 * i] = bytes[3 * i + 2];
@@ -204,21 +170,17 @@ void CRasterImage::LoadPaletteTriplets(const std::uint8_t* bytes, int count)
     }
 }
 
-void CRasterImage::LoadPaletteQuads(const std::uint8_t* entries, int count)
-{
+void CRasterImage::LoadPaletteQuads(const std::uint8_t* entries, int count) {
     std::uint8_t* palette = PaletteData();
-    if (!entries || !palette || count <= 0)
-        return;
+    if (!entries || !palette || count <= 0) return;
     const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(count) * 4, PaletteBytes());
     std::memcpy(palette, entries, static_cast<std::size_t>(n));
 }
 
-void CRasterImage::FillGreyRamp()
-{
+void CRasterImage::FillGreyRamp() {
     std::uint8_t* palette = PaletteData();
     const int n = PaletteSize();
-    if (!palette || n < 2)
-        return;
+    if (!palette || n < 2) return;
     const int step = 255 / (n - 1);
     for (int i = 0; i < n; ++i) {
         const auto grey = static_cast<std::uint8_t>(i * step);
@@ -226,11 +188,9 @@ void CRasterImage::FillGreyRamp()
     }
 }
 
-std::uint8_t CRasterImage::NearestEntry(RgbQuad colour) const
-{
+std::uint8_t CRasterImage::NearestEntry(RgbQuad colour) const {
     const std::uint8_t* palette = PaletteData();
-    if (!palette)
-        return 0;
+    if (!palette) return 0;
     long best = 200000;
     int bestIndex = 0;
     for (int i = 0; i < PaletteSize(); ++i) {
@@ -238,8 +198,7 @@ std::uint8_t CRasterImage::NearestEntry(RgbQuad colour) const
         const long dg = long{palette[4 * i + 1]} - colour.green;
         const long dr = long{palette[4 * i + 2]} - colour.red;
         const long d = db * db + dg * dg + dr * dr;
-        if (d == 0)
-            return static_cast<std::uint8_t>(i);
+        if (d == 0) return static_cast<std::uint8_t>(i);
         if (d < best) {
             best = d;
             bestIndex = i;
@@ -248,42 +207,27 @@ std::uint8_t CRasterImage::NearestEntry(RgbQuad colour) const
     return static_cast<std::uint8_t>(bestIndex);
 }
 
-bool CRasterImage::Contains(int x, int y) const
-{
-    return x >= 0 && y >= 0 && x < header.width && y < header.height;
-}
+bool CRasterImage::Contains(int x, int y) const { return x >= 0 && y >= 0 && x < header.width && y < header.height; }
 
-std::uint8_t CRasterImage::ReadIndex(int x, int y) const
-{
-    if (!dib || header.clrUsed == 0)
-        return 0;
-    if (!Contains(x, y))
-        return transparentIndex != -1 ? static_cast<std::uint8_t>(transparentIndex) : 0;
+std::uint8_t CRasterImage::ReadIndex(int x, int y) const {
+    if (!dib || header.clrUsed == 0) return 0;
+    if (!Contains(x, y)) return transparentIndex != -1 ? static_cast<std::uint8_t>(transparentIndex) : 0;
     const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowStride;
     switch (header.bitCount) {
-    case 8:
-        return row[x];
-    case 4:
-        return (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
-    default:
-        return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 8: return row[x];
+    case 4: return (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+    default: return (row[x / 8] >> (7 - x % 8)) & 1;
     }
 }
 
-void CRasterImage::WriteIndex(int x, int y, std::uint8_t index)
-{
-    if (!dib || header.clrUsed == 0 || !Contains(x, y))
-        return;
+void CRasterImage::WriteIndex(int x, int y, std::uint8_t index) {
+    if (!dib || header.clrUsed == 0 || !Contains(x, y)) return;
     std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * rowStride;
     switch (header.bitCount) {
-    case 8:
-        row[x] = index;
-        break;
+    case 8: row[x] = index; break;
     case 4:
-        if (x & 1)
-            row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & 0xF0) | (index & 0x0F));
-        else
-            row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & 0x0F) | ((index & 0x0F) << 4));
+        if (x & 1) row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & 0xF0) | (index & 0x0F));
+        else row[x / 2] = static_cast<std::uint8_t>((row[x / 2] & 0x0F) | ((index & 0x0F) << 4));
         break;
     default: {
         const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
@@ -293,10 +237,8 @@ void CRasterImage::WriteIndex(int x, int y, std::uint8_t index)
     }
 }
 
-void CRasterImage::WriteColour(int x, int y, std::uint32_t colour)
-{
-    if (!dib || !Contains(x, y))
-        return;
+void CRasterImage::WriteColour(int x, int y, std::uint32_t colour) {
+    if (!dib || !Contains(x, y)) return;
     const RgbQuad quad{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
                        static_cast<std::uint8_t>(colour), 0};
     if (header.clrUsed != 0) {
@@ -309,21 +251,16 @@ void CRasterImage::WriteColour(int x, int y, std::uint32_t colour)
     p[2] = quad.red;
 }
 
-void CRasterImage::SwapRedBlue(std::uint8_t* row, std::size_t count) const
-{
-    if (!row || header.clrUsed != 0)
-        return;
+void CRasterImage::SwapRedBlue(std::uint8_t* row, std::size_t count) const {
+    if (!row || header.clrUsed != 0) return;
     const std::size_t n = std::min(count, static_cast<std::size_t>(std::max(rowStride, 0)));
     // Only whole groups: a group that would run past n lies in the row padding.
-    for (std::size_t i = 0; i + 2 < n; i += 3)
-        std::swap(row[i], row[i + 2]);
+    for (std::size_t i = 0; i + 2 < n; i += 3) std::swap(row[i], row[i + 2]);
 }
 
-void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t redMask,
-                                    std::uint32_t greenMask, std::uint32_t blueMask, int bitsPerPixel)
-{
-    if (!dib || !source || header.bitCount != 24 || (bitsPerPixel != 16 && bitsPerPixel != 32))
-        return;
+void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t redMask, std::uint32_t greenMask,
+                                    std::uint32_t blueMask, int bitsPerPixel) {
+    if (!dib || !source || header.bitCount != 24 || (bitsPerPixel != 16 && bitsPerPixel != 32)) return;
     const int width = header.width;
     const int height = header.height;
     if (bitsPerPixel == 16) {
@@ -358,49 +295,39 @@ void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t re
     }
 }
 
-void CRasterImage::AddAlphaPlane()
-{
+void CRasterImage::AddAlphaPlane() {
     DropAlphaPlane();
-    if (!ImageSizeAllowed(header.width, header.height, 8))
-        return;
+    if (!ImageSizeAllowed(header.width, header.height, 8)) return;
     const std::size_t bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
     alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes));
 }
 
-void CRasterImage::DropAlphaPlane()
-{
+void CRasterImage::DropAlphaPlane() {
     FreeImageMemory(alphaPlane);
     alphaPlane = nullptr;
 }
 
-void CRasterImage::SetAlphaAt(int x, int y, std::uint8_t alpha)
-{
-    if (!alphaPlane || !Contains(x, y))
-        return;
-    alphaPlane[static_cast<std::size_t>(y) * static_cast<std::size_t>(header.width) + static_cast<std::size_t>(x)] = alpha;
+void CRasterImage::SetAlphaAt(int x, int y, std::uint8_t alpha) {
+    if (!alphaPlane || !Contains(x, y)) return;
+    alphaPlane[static_cast<std::size_t>(y) * static_cast<std::size_t>(header.width) + static_cast<std::size_t>(x)] =
+        alpha;
 }
 
-bool CRasterImage::MirrorAlphaPlane()
-{
-    if (!alphaPlane)
-        return false;
+bool CRasterImage::MirrorAlphaPlane() {
+    if (!alphaPlane) return false;
     const std::size_t width = static_cast<std::size_t>(std::max(header.width, 0));
     const std::size_t height = static_cast<std::size_t>(std::max(header.height, 0));
     auto* mirrored = static_cast<std::uint8_t*>(AllocateImageMemory(width * height));
-    if (!mirrored)
-        return false;
+    if (!mirrored) return false;
     for (std::size_t y = 0; y < height; ++y)
-        for (std::size_t j = 0; j < width; ++j)
-            mirrored[y * width + j] = alphaPlane[y * width + width - 1 - j];
+        for (std::size_t j = 0; j < width; ++j) mirrored[y * width + j] = alphaPlane[y * width + width - 1 - j];
     FreeImageMemory(alphaPlane);
     alphaPlane = mirrored;
     return true;
 }
 
-void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool copyAlpha)
-{
-    if (&other == this)
-        return;
+void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool copyAlpha) {
+    if (&other == this) return;
     CopyDescription(other);
     if (!other.dib) {
         // Copying an empty image gives an empty image.
@@ -409,12 +336,9 @@ void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool cop
     }
     header.xPelsPerMeter = other.header.xPelsPerMeter;
     header.yPelsPerMeter = other.header.yPelsPerMeter;
-    if (!Allocate(other.header.width, other.header.height, other.header.bitCount, other.formatCode))
-        return;
-    if (copyPixels)
-        std::memcpy(dib, other.dib, static_cast<std::size_t>(BlockBytes()));
-    else
-        LoadPaletteQuads(other.PaletteData(), 256);
+    if (!Allocate(other.header.width, other.header.height, other.header.bitCount, other.formatCode)) return;
+    if (copyPixels) std::memcpy(dib, other.dib, static_cast<std::size_t>(BlockBytes()));
+    else LoadPaletteQuads(other.PaletteData(), 256);
     if (copyAlpha && other.alphaPlane) {
         AddAlphaPlane();
         if (alphaPlane)
@@ -423,8 +347,7 @@ void CRasterImage::CopyFrom(const CRasterImage& other, bool copyPixels, bool cop
     }
 }
 
-void CRasterImage::CopyDescription(const CRasterImage& other)
-{
+void CRasterImage::CopyDescription(const CRasterImage& other) {
     formatCode = other.formatCode;
     std::memcpy(lastError, other.lastError, sizeof lastError);
     transparentIndex = other.transparentIndex;
@@ -437,8 +360,7 @@ void CRasterImage::CopyDescription(const CRasterImage& other)
     paletteAlpha = other.paletteAlpha;
 }
 
-void CRasterImage::ResetDescription()
-{
+void CRasterImage::ResetDescription() {
     header = BitmapInfoHeader{};
     rowStride = 0;
     pixels = nullptr;
@@ -452,10 +374,8 @@ void CRasterImage::ResetDescription()
     paletteAlpha = false;
 }
 
-void CRasterImage::TakeOver(CRasterImage& other)
-{
-    if (&other == this)
-        return;
+void CRasterImage::TakeOver(CRasterImage& other) {
+    if (&other == this) return;
     FreeBuffers();
     header = other.header;
     rowStride = other.rowStride;
@@ -466,27 +386,22 @@ void CRasterImage::TakeOver(CRasterImage& other)
     other.ResetDescription();
 }
 
-void CRasterImage::SetHorizontalDpi(int dpi)
-{
+void CRasterImage::SetHorizontalDpi(int dpi) {
     dpiX = dpi;
     header.xPelsPerMeter = PelsPerMeter(dpi);
 }
 
-void CRasterImage::SetVerticalDpi(int dpi)
-{
+void CRasterImage::SetVerticalDpi(int dpi) {
     dpiY = dpi;
     header.yPelsPerMeter = PelsPerMeter(dpi);
 }
 
-RgbQuad CRasterImage::TransparentColour() const
-{
-    if (header.bitCount < 24 && transparentIndex != -1)
-        return GetPaletteEntry(transparentIndex);
+RgbQuad CRasterImage::TransparentColour() const {
+    if (header.bitCount < 24 && transparentIndex != -1) return GetPaletteEntry(transparentIndex);
     return transparentColour;
 }
 
-void CRasterImage::SetLastError(std::string_view message)
-{
+void CRasterImage::SetLastError(std::string_view message) {
     const std::size_t n = std::min(message.size(), sizeof lastError - 1);
     std::memcpy(lastError, message.data(), n);
     lastError[n] = '\0';

@@ -74,8 +74,7 @@ public:
     // Number of palette entries: 2, 16, 256, or 0 for 24 bits.
     int PaletteSize() const { return static_cast<int>(header.clrUsed); }
 
-    void SetPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                         std::uint8_t alpha);
+    void SetPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
     RgbQuad GetPaletteEntry(int index) const;
     void LoadPaletteChannels(int count, const std::uint8_t* reds, const std::uint8_t* greens,
                              const std::uint8_t* blues);
@@ -89,8 +88,8 @@ public:
     // colour is 0x00BBGGRR: red in the lowest byte.
     void WriteColour(int x, int y, std::uint32_t colour);
     void SwapRedBlue(std::uint8_t* row, std::size_t count) const;
-    void ExpandPackedRows(const std::uint8_t* source, std::uint32_t redMask,
-                          std::uint32_t greenMask, std::uint32_t blueMask, int bitsPerPixel);
+    void ExpandPackedRows(const std::uint8_t* source, std::uint32_t redMask, std::uint32_t greenMask,
+                          std::uint32_t blueMask, int bitsPerPixel);
     bool Contains(int x, int y) const;
 
     void AddAlphaPlane();

@@ -7,13 +7,10 @@
 
 namespace velquor {
 
-bool CRasterImage::Mirror()
-{
-    if (!PixelData())
-        return false;
+bool CRasterImage::Mirror() {
+    if (!PixelData()) return false;
     CRasterImage flipped(*this, false, true);
-    if (flipped.IsEmpty() || (alphaPlane && !flipped.alphaPlane))
-        return false;
+    if (flipped.IsEmpty() || (alphaPlane && !flipped.alphaPlane)) return false;
 
     const int width = Width();
     const int height = Height();
@@ -23,19 +20,16 @@ bool CRasterImage::Mirror()
         std::uint8_t* to = flipped.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
         std::memset(to, 0, static_cast<std::size_t>(rowStride));
         if (depth == 8) {
-            for (int x = 0; x < width; ++x)
-                to[x] = from[width - 1 - x];
+            for (int x = 0; x < width; ++x) to[x] = from[width - 1 - x];
         } else if (depth == 24) {
             for (int x = 0; x < width; ++x)
-                std::memcpy(to + 3 * static_cast<std::size_t>(x),
-                            from + 3 * static_cast<std::size_t>(width - 1 - x), 3);
+                std::memcpy(to + 3 * static_cast<std::size_t>(x), from + 3 * static_cast<std::size_t>(width - 1 - x),
+                            3);
         } else {
-            for (int x = 0; x < width; ++x)
-                flipped.WriteIndex(x, y, ReadIndex(width - 1 - x, y));
+            for (int x = 0; x < width; ++x) flipped.WriteIndex(x, y, ReadIndex(width - 1 - x, y));
         }
     }
-    if (flipped.alphaPlane && !flipped.MirrorAlphaPlane())
-        return false;
+    if (flipped.alphaPlane && !flipped.MirrorAlphaPlane()) return false;
     TakeOver(flipped);
     return true;
 }

@@ -16,29 +16,23 @@ namespace {
 // red and a zero fourth byte for 24-bit ones.
 class CSourceRow {
 public:
-    explicit CSourceRow(const CRasterImage& image) : m_image(image)
-    {
+    explicit CSourceRow(const CRasterImage& image) : m_image(image) {
         const int entries = image.PaletteSize();
         m_palette.resize(256);
-        for (int i = 0; i < entries; ++i)
-            m_palette[static_cast<std::size_t>(i)] = image.GetPaletteEntry(i);
+        for (int i = 0; i < entries; ++i) m_palette[static_cast<std::size_t>(i)] = image.GetPaletteEntry(i);
     }
 
     void SetRow(int sy) { m_row = m_image.pixels + static_cast<std::ptrdiff_t>(sy) * m_image.rowStride; }
 
-    RgbQuad At(int sx) const
-    {
+    RgbQuad At(int sx) const {
         switch (m_image.header.bitCount) {
         case 24: {
             const std::uint8_t* p = m_row + 3 * static_cast<std::ptrdiff_t>(sx);
             return {p[0], p[1], p[2], 0};
         }
-        case 8:
-            return m_palette[m_row[sx]];
-        case 4:
-            return m_palette[(sx & 1) ? m_row[sx / 2] & 0x0F : m_row[sx / 2] >> 4];
-        default:
-            return m_palette[(m_row[sx / 8] >> (7 - sx % 8)) & 1];
+        case 8: return m_palette[m_row[sx]];
+        case 4: return m_palette[(sx & 1) ? m_row[sx / 2] & 0x0F : m_row[sx / 2] >> 4];
+        default: return m_palette[(m_row[sx / 8] >> (7 - sx % 8)) & 1];
         }
     }
 
@@ -50,18 +44,13 @@ private:
 
 }  // namespace
 
-bool CRasterImage::Render(DrawSurface* dc, int x, int y, int width, int height) const
-{
-    if (!dib || !dc || width == 0 || height == 0)
-        return false;
+bool CRasterImage::Render(DrawSurface* dc, int x, int y, int width, int height) const {
+    if (!dib || !dc || width == 0 || height == 0) return false;
     const int pictureWidth = header.width;
     const int pictureHeight = header.height;
-    if (width < 0)
-        width = pictureWidth;
-    if (height < 0)
-        height = pictureHeight;
-    if (pictureWidth <= 0 || pictureHeight <= 0)
-        return true;  // nothing to sample
+    if (width < 0) width = pictureWidth;
+    if (height < 0) height = pictureHeight;
+    if (pictureWidth <= 0 || pictureHeight <= 0) return true;  // nothing to sample
 
     const bool opaque = transparentIndex == -1 && !alphaPlane && !paletteAlpha;
     const bool ownSize = width == pictureWidth && height == pictureHeight;
@@ -77,8 +66,7 @@ bool CRasterImage::Render(DrawSurface* dc, int x, int y, int width, int height) 
     const int B = static_cast<int>(std::max<std::int64_t>(clip.top, std::min<std::int64_t>(clip.bottom, bottom)));
     const int W = R - L;
     const int H = B - T;
-    if (W <= 0 || H <= 0)
-        return true;
+    if (W <= 0 || H <= 0) return true;
 
     // Column table: the source column of each visible device column.
     std::vector<int> columns(static_cast<std::size_t>(W));
@@ -86,7 +74,9 @@ bool CRasterImage::Render(DrawSurface* dc, int x, int y, int width, int height) 
     const float fy = static_cast<float>(pictureHeight) / static_cast<float>(height);
     for (int i = 0; i < W; ++i) {
         const std::int64_t offset = std::int64_t{L} + i - x;
-        const std::int64_t sx = ownSize ? offset : static_cast<std::int64_t>(std::floor(static_cast<double>(offset) * static_cast<double>(fx)));
+        const std::int64_t sx =
+            ownSize ? offset
+                    : static_cast<std::int64_t>(std::floor(static_cast<double>(offset) * static_cast<double>(fx)));
         columns[static_cast<std::size_t>(i)] = static_cast<int>(std::clamp<std::int64_t>(sx, 0, pictureWidth - 1));
     }
 
@@ -136,10 +126,8 @@ bool CRasterImage::Render(DrawSurface* dc, int x, int y, int width, int height) 
             const RgbQuad c = source.At(sx);
             unsigned a = alphaRow ? alphaRow[sx] : 255u;
             a = (a * 255) >> 8;
-            if (usePaletteAlpha)
-                a = (c.reserved * a) >> 8;
-            if (transparentIndex != -1 && c == transparent)
-                continue;  // the background shows
+            if (usePaletteAlpha) a = (c.reserved * a) >> 8;
+            if (transparentIndex != -1 && c == transparent) continue;  // the background shows
             out[0] = static_cast<std::uint8_t>((out[0] * (255 - a) + c.blue * a) >> 8);
             out[1] = static_cast<std::uint8_t>((out[1] * (255 - a) + c.green * a) >> 8);
             out[2] = static_cast<std::uint8_t>((out[2] * (255 - a) + c.red * a) >> 8);

@@ -16,12 +16,10 @@ constexpr std::uint8_t kTopToBottom = 0x20;
 
 // Up to count bytes in place; got tells how many. Coming up short sets the
 // stream's end-of-file flag, as a short fread would.
-const std::uint8_t* ReadUpTo(CImageStream& stream, std::size_t count, std::size_t& got)
-{
+const std::uint8_t* ReadUpTo(CImageStream& stream, std::size_t count, std::size_t& got) {
     got = std::min(count, stream.Remaining());
     const std::uint8_t* bytes = stream.ReadSpan(got);
-    if (got < count)
-        stream.ReadByte();
+    if (got < count) stream.ReadByte();
     return bytes;
 }
 
@@ -39,15 +37,13 @@ class CTgaRowWriter {
 public:
     CTgaRowWriter(PixelKind kind, int bytesPerPixel) : m_kind(kind), m_bytes(bytesPerPixel) {}
 
-    void SetRow(std::uint8_t* row, std::uint8_t* alphaRow)
-    {
+    void SetRow(std::uint8_t* row, std::uint8_t* alphaRow) {
         m_row = row;
         m_alpha = alphaRow;
     }
 
     // count file pixels, one after another, from x on.
-    void Store(int x, const std::uint8_t* source, int count)
-    {
+    void Store(int x, const std::uint8_t* source, int count) {
         if (m_kind == PixelKind::Index) {
             std::memcpy(m_row + x, source, static_cast<std::size_t>(count));
         } else if (m_kind == PixelKind::Bgr) {
@@ -59,23 +55,19 @@ public:
     }
 
     // One file pixel repeated count times from x on.
-    void Fill(int x, const std::uint8_t* source, int count)
-    {
+    void Fill(int x, const std::uint8_t* source, int count) {
         if (m_kind == PixelKind::Index) {
             std::memset(m_row + x, source[0], static_cast<std::size_t>(count));
             return;
         }
         Put(x, source);
         std::uint8_t* first = m_row + 3 * static_cast<std::size_t>(x);
-        for (int i = 1; i < count; ++i)
-            std::memcpy(first + 3 * static_cast<std::size_t>(i), first, 3);
-        if (m_alpha)
-            std::memset(m_alpha + x + 1, m_alpha[x], static_cast<std::size_t>(count - 1));
+        for (int i = 1; i < count; ++i) std::memcpy(first + 3 * static_cast<std::size_t>(i), first, 3);
+        if (m_alpha) std::memset(m_alpha + x + 1, m_alpha[x], static_cast<std::size_t>(count - 1));
     }
 
 private:
-    void Put(int x, const std::uint8_t* p)
-    {
+    void Put(int x, const std::uint8_t* p) {
         std::uint8_t* out = m_row + 3 * static_cast<std::size_t>(x);
         std::uint8_t alpha = 0;
         switch (m_kind) {
@@ -96,8 +88,7 @@ private:
             alpha = m_bytes == 4 ? p[3] : 255;
             break;
         }
-        if (m_alpha)
-            m_alpha[x] = alpha;
+        if (m_alpha) m_alpha[x] = alpha;
     }
 
     PixelKind m_kind;
@@ -112,14 +103,12 @@ class CTgaPackets {
 public:
     explicit CTgaPackets(int bytesPerPixel) : m_bytes(static_cast<std::size_t>(bytesPerPixel)) {}
 
-    void DecodeRow(CImageStream& stream, CTgaRowWriter& writer, int width)
-    {
+    void DecodeRow(CImageStream& stream, CTgaRowWriter& writer, int width) {
         int x = 0;
         while (x < width) {
             if (m_left == 0) {
                 const int packet = stream.ReadByte();
-                if (packet < 0)
-                    return;
+                if (packet < 0) return;
                 m_run = (packet & 0x80) != 0;
                 m_left = (packet & 0x7F) + 1;
                 if (m_run) {
@@ -159,17 +148,14 @@ private:
 
 }  // namespace
 
-bool CTgaDecoder::Fail(const char* message)
-{
+bool CTgaDecoder::Fail(const char* message) {
     SetLastError(message);
     return false;
 }
 
-bool CTgaDecoder::Decode(CImageStream& stream)
-{
+bool CTgaDecoder::Decode(CImageStream& stream) {
     const std::uint8_t* header = stream.ReadSpan(kHeaderBytes);
-    if (!header)
-        return Fail("Not a TGA");
+    if (!header) return Fail("Not a TGA");
     const int idLength = header[0];
     const int colourMapType = header[1];
     const int imageType = header[2];
@@ -184,26 +170,19 @@ bool CTgaDecoder::Decode(CImageStream& stream)
 
     const bool grey = imageType == 3 || imageType == 11;
     if (depth == 16 || depth == 32) {
-        if (Allocate(width, height, 24, formatCode))
-            AddAlphaPlane();
+        if (Allocate(width, height, 24, formatCode)) AddAlphaPlane();
     } else {
         Allocate(width, height, depth, formatCode);
     }
-    if (IsEmpty())
-        return Fail("TGA Create failed");
+    if (IsEmpty()) return Fail("TGA Create failed");
 
-    if (colourMapType != 0)
-        ReadColourMap(stream, firstEntry, mapLength, entryBits);
-    if (grey)
-        FillGreyRamp();
+    if (colourMapType != 0) ReadColourMap(stream, firstEntry, mapLength, entryBits);
+    if (grey) FillGreyRamp();
 
     bool compressed = false;
-    if (imageType == 1 || imageType == 2 || imageType == 3)
-        compressed = false;
-    else if (imageType == 9 || imageType == 10 || imageType == 11)
-        compressed = true;
-    else
-        return Fail("Unknown TGA image type");
+    if (imageType == 1 || imageType == 2 || imageType == 3) compressed = false;
+    else if (imageType == 9 || imageType == 10 || imageType == 11) compressed = true;
+    else return Fail("Unknown TGA image type");
 
     PixelKind kind;
     switch (depth) {
@@ -219,31 +198,30 @@ bool CTgaDecoder::Decode(CImageStream& stream)
     const bool topDown = (descriptor & kTopToBottom) != 0;
 
     for (int i = 0; i < height; ++i) {
-        if (stream.EndOfFile())
-            return Fail("corrupted TGA");
+        if (stream.EndOfFile()) return Fail("corrupted TGA");
         const int y = topDown ? height - 1 - i : i;
         std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
-        std::uint8_t* alphaRow = alphaPlane ? alphaPlane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) : nullptr;
+        std::uint8_t* alphaRow =
+            alphaPlane ? alphaPlane + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) : nullptr;
         writer.SetRow(row, alphaRow);
         if (compressed) {
             packets.DecodeRow(stream, writer, width);
         } else {
             std::size_t got = 0;
-            const std::uint8_t* source = ReadUpTo(stream, static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel), got);
+            const std::uint8_t* source =
+                ReadUpTo(stream, static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel), got);
             writer.Store(0, source, static_cast<int>(got / static_cast<std::size_t>(bytesPerPixel)));
         }
     }
 
-    if ((descriptor & kRightToLeft) && !Mirror())
-        return Fail("TGA Create failed");
+    if ((descriptor & kRightToLeft) && !Mirror()) return Fail("TGA Create failed");
     return true;
 }
 
 // Entries of 15 or 16 bits (5-5-5) and of 32 bits (blue, green, red, alpha)
 // are read at their own size, all others as 3 bytes blue, green, red. The map
 // starts at palette index firstEntry; entries past the palette are skipped.
-void CTgaDecoder::ReadColourMap(CImageStream& stream, int firstEntry, int length, int entryBits)
-{
+void CTgaDecoder::ReadColourMap(CImageStream& stream, int firstEntry, int length, int entryBits) {
     const std::size_t entryBytes = (entryBits == 15 || entryBits == 16) ? 2 : entryBits == 32 ? 4 : 3;
     std::size_t got = 0;
     const std::uint8_t* map = ReadUpTo(stream, static_cast<std::size_t>(length) * entryBytes, got);

@@ -41,11 +41,9 @@ struct TiffSource {
     std::uint64_t position = 0;
 };
 
-tmsize_t ReadSource(thandle_t handle, void* buffer, tmsize_t count)
-{
+tmsize_t ReadSource(thandle_t handle, void* buffer, tmsize_t count) {
     auto* source = static_cast<TiffSource*>(handle);
-    if (count <= 0 || source->position >= source->size)
-        return 0;
+    if (count <= 0 || source->position >= source->size) return 0;
     const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), source->size - source->position);
     std::memcpy(buffer, source->data + source->position, static_cast<std::size_t>(n));
     source->position += n;
@@ -53,51 +51,35 @@ tmsize_t ReadSource(thandle_t handle, void* buffer, tmsize_t count)
 }
 
 // The bytes are read-only; libtiff never writes when it reads.
-tmsize_t WriteSource(thandle_t, void*, tmsize_t)
-{
-    return 0;
-}
+tmsize_t WriteSource(thandle_t, void*, tmsize_t) { return 0; }
 
 // Like fseek: any position at or after the start; 0 when the move is refused.
-toff_t SeekSource(thandle_t handle, toff_t offset, int whence)
-{
+toff_t SeekSource(thandle_t handle, toff_t offset, int whence) {
     auto* source = static_cast<TiffSource*>(handle);
     std::uint64_t origin = 0;
-    if (whence == SEEK_CUR)
-        origin = source->position;
-    else if (whence == SEEK_END)
-        origin = source->size;
-    else if (whence != SEEK_SET)
-        return 0;
+    if (whence == SEEK_CUR) origin = source->position;
+    else if (whence == SEEK_END) origin = source->size;
+    else if (whence != SEEK_SET) return 0;
     const auto move = static_cast<std::int64_t>(offset);
     if (whence == SEEK_SET) {
         source->position = offset;
         return offset;
     }
-    if (move < 0 && static_cast<std::uint64_t>(-(move + 1)) + 1 > origin)
-        return 0;
+    if (move < 0 && static_cast<std::uint64_t>(-(move + 1)) + 1 > origin) return 0;
     source->position = origin + static_cast<std::uint64_t>(move);
     return source->position;
 }
 
-int CloseSource(thandle_t)
-{
-    return 0;
-}
+int CloseSource(thandle_t) { return 0; }
 
-toff_t SourceSize(thandle_t handle)
-{
-    return static_cast<TiffSource*>(handle)->size;
-}
+toff_t SourceSize(thandle_t handle) { return static_cast<TiffSource*>(handle)->size; }
 
 // The bytes are already in memory, so libtiff may read them in place. It
 // treats a mapping as read-only, as it maps files itself. (Without a mapping,
 // libtiff 4.5 refuses some tiled files that it reads fine from memory.)
-int MapSource(thandle_t handle, void** base, toff_t* size)
-{
+int MapSource(thandle_t handle, void** base, toff_t* size) {
     auto* source = static_cast<TiffSource*>(handle);
-    if (!source->data)
-        return 0;
+    if (!source->data) return 0;
     *base = const_cast<std::uint8_t*>(source->data);
     *size = source->size;
     return 1;
@@ -107,69 +89,55 @@ void UnmapSource(thandle_t, void*, toff_t) {}
 
 // ---- messages ----
 
-std::string Format(const char* format, va_list args)
-{
+std::string Format(const char* format, va_list args) {
     va_list measure;
     va_copy(measure, args);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     va_end(measure);
-    if (length <= 0)
-        return {};
+    if (length <= 0) return {};
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, args);
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
 
-void PassWarningOn(const char* module, const char* format, va_list args)
-{
+void PassWarningOn(const char* module, const char* format, va_list args) {
     ReportImageWarning(module && *module ? module : "TIFFLIB", Format(format, args));
 }
 
-int OnFileWarning(TIFF*, void*, const char* module, const char* format, va_list args)
-{
+int OnFileWarning(TIFF*, void*, const char* module, const char* format, va_list args) {
     PassWarningOn(module, format, args);
     return 1;
 }
 
-int OnFileError(TIFF*, void*, const char*, const char*, va_list)
-{
-    return 1;
-}
+int OnFileError(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-void OnLibraryWarning(const char* module, const char* format, va_list args)
-{
-    PassWarningOn(module, format, args);
-}
+void OnLibraryWarning(const char* module, const char* format, va_list args) { PassWarningOn(module, format, args); }
 
 // ---- the open file ----
 
 class CTiffFile {
 public:
-    explicit CTiffFile(CImageStream& stream)
-    {
+    explicit CTiffFile(CImageStream& stream) {
         if (stream.Data()) {
             m_source.data = stream.Data() + stream.Tell();
             m_source.size = stream.Remaining();
         }
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        if (!options)
-            return;
+        if (!options) return;
         // Messages of this file go to the handlers here; no buffer libtiff
         // sizes from the file may pass the limit of every other buffer.
         TIFFOpenOptionsSetErrorHandlerExtR(options, OnFileError, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, OnFileWarning, nullptr);
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxImageBufferBytes));
-        m_tif = TIFFClientOpenExt("TIFF IMAGE", "rb", &m_source, ReadSource, WriteSource, SeekSource,
-                                  CloseSource, SourceSize, MapSource, UnmapSource, options);
+        m_tif = TIFFClientOpenExt("TIFF IMAGE", "rb", &m_source, ReadSource, WriteSource, SeekSource, CloseSource,
+                                  SourceSize, MapSource, UnmapSource, options);
         TIFFOpenOptionsFree(options);
     }
     CTiffFile(const CTiffFile&) = delete;
     CTiffFile& operator=(const CTiffFile&) = delete;
-    ~CTiffFile()
-    {
-        if (m_tif)
-            TIFFClose(m_tif);
+    ~CTiffFile() {
+        if (m_tif) TIFFClose(m_tif);
     }
 
     TIFF* Handle() const { return m_tif; }
@@ -183,15 +151,12 @@ class CRgbaReader {
 public:
     CRgbaReader(const CRgbaReader&) = delete;
     CRgbaReader& operator=(const CRgbaReader&) = delete;
-    explicit CRgbaReader(TIFF* tif)
-    {
+    explicit CRgbaReader(TIFF* tif) {
         char message[1024];
         m_ready = TIFFRGBAImageOK(tif, message) && TIFFRGBAImageBegin(&m_image, tif, 1, message);
     }
-    ~CRgbaReader()
-    {
-        if (m_ready)
-            TIFFRGBAImageEnd(&m_image);
+    ~CRgbaReader() {
+        if (m_ready) TIFFRGBAImageEnd(&m_image);
     }
     bool Ready() const { return m_ready; }
     TIFFRGBAImage& Image() { return m_image; }
@@ -203,8 +168,7 @@ private:
 
 // Sizes a working buffer; false when memory runs out.
 template <class T>
-bool TryResize(std::vector<T>& buffer, std::uint64_t count)
-{
+bool TryResize(std::vector<T>& buffer, std::uint64_t count) {
     try {
         buffer.resize(static_cast<std::size_t>(count));
         return true;
@@ -222,56 +186,42 @@ struct Layout {
     std::uint32_t rowsPerStrip = 0;
 };
 
-bool ReadsAsRgba(const Layout& layout)
-{
+bool ReadsAsRgba(const Layout& layout) {
     switch (layout.photometric) {
-    case PHOTOMETRIC_RGB:
-        return layout.bitsPerSample >= 8;
+    case PHOTOMETRIC_RGB: return layout.bitsPerSample >= 8;
     case PHOTOMETRIC_YCBCR:
     case PHOTOMETRIC_SEPARATED:
-    case PHOTOMETRIC_LOGLUV:
-        return true;
-    default:
-        return false;
+    case PHOTOMETRIC_LOGLUV: return true;
+    default: return false;
     }
 }
 
 // Depth of a strip-read picture: 1-bit samples stay 1 bit, 2 to 4 bits become
 // 4, wider samples are cut to their top 8 bits.
-int StripDepth(int bitsPerSample)
-{
-    return bitsPerSample == 1 ? 1 : bitsPerSample <= 4 ? 4 : 8;
-}
+int StripDepth(int bitsPerSample) { return bitsPerSample == 1 ? 1 : bitsPerSample <= 4 ? 4 : 8; }
 
 // Resolutions are taken as dots per inch whatever the unit, cut to whole numbers.
-int WholeDpi(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
+int WholeDpi(float value) {
+    if (!std::isfinite(value)) return 0;
     return static_cast<int>(std::clamp(value, -1.0e6f, 1.0e6f));
 }
 
-const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image)
-{
+const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image) {
     CRgbaReader reader(tif);
-    if (!reader.Ready())
-        return kCorrupted;
+    if (!reader.Ready()) return kCorrupted;
     TIFFRGBAImage& rgba = reader.Image();
 
     // Whole strips or tiles a slice, so none is decoded twice.
     std::uint32_t unit = layout.rowsPerStrip;
-    if (TIFFIsTiled(tif))
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+    if (TIFFIsTiled(tif)) TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
     const std::uint64_t width = layout.width;
     const std::uint64_t height = layout.height;
     const std::uint64_t unitRows = std::clamp<std::uint64_t>(unit, 1, std::max<std::uint64_t>(height, 1));
     const std::uint64_t sliceRows =
         std::min(height, unitRows * std::max<std::uint64_t>(1, kRasterSliceBytes / (unitRows * width * 4 + 1)));
-    if (!BufferSizeAllowed(sliceRows * width, 4))
-        return kNoRaster;
+    if (!BufferSizeAllowed(sliceRows * width, 4)) return kNoRaster;
     std::vector<std::uint32_t> raster;
-    if (!TryResize(raster, sliceRows * width))
-        return kNoRaster;
+    if (!TryResize(raster, sliceRows * width)) return kNoRaster;
 
     // The reader hands out each slice with its bottom row first when the file
     // stores the top row first, so slice row i is stored row base + i.
@@ -283,8 +233,7 @@ const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image)
         const std::uint64_t rows = std::min(sliceRows, height - first);
         rgba.row_offset = static_cast<int>(first);
         rgba.col_offset = 0;
-        if (!TIFFRGBAImageGet(&rgba, raster.data(), layout.width, static_cast<std::uint32_t>(rows)))
-            return kCorrupted;
+        if (!TIFFRGBAImageGet(&rgba, raster.data(), layout.width, static_cast<std::uint32_t>(rows))) return kCorrupted;
         const std::uint64_t base = topFirst ? height - first - rows : first;
         for (std::uint64_t i = 0; i < rows; ++i) {
             const std::uint32_t* in = raster.data() + i * width;
@@ -302,16 +251,14 @@ const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image)
 
 // The palette of a strip-read picture: grey ramps (inverted for min-is-white)
 // over the sample's levels, the colour map, or black.
-void LoadStripPalette(TIFF* tif, const Layout& layout, CRasterImage& image)
-{
+void LoadStripPalette(TIFF* tif, const Layout& layout, CRasterImage& image) {
     std::uint8_t table[256 * 4] = {};
     const int bits = layout.bitsPerSample;
     if (layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE) {
         const int levels = bits < 8 ? 1 << bits : 256;
         for (int i = 0; i < levels; ++i) {
             int value = i * (255 / (levels - 1));
-            if (layout.photometric == PHOTOMETRIC_MINISWHITE)
-                value = 255 - value;
+            if (layout.photometric == PHOTOMETRIC_MINISWHITE) value = 255 - value;
             std::memset(table + 4 * i, value, 3);
         }
     } else if (layout.photometric == PHOTOMETRIC_PALETTE) {
@@ -345,10 +292,7 @@ public:
         : m_bits(layout.bitsPerSample),
           m_strideBits(contiguous ? std::uint64_t{layout.samplesPerPixel} * layout.bitsPerSample
                                   : layout.bitsPerSample),
-          m_width(layout.width),
-          m_depth(depth)
-    {
-    }
+          m_width(layout.width), m_depth(depth) {}
 
     // Rows whose samples are already the picture's pixels are copied as they are.
     bool CopiesRaw() const { return m_strideBits == static_cast<std::uint64_t>(m_bits) && m_bits == m_depth; }
@@ -356,8 +300,7 @@ public:
     bool Supported() const { return m_bits > 0 && (m_bits % 8 == 0 ? m_bits <= 64 : m_bits <= 32); }
     std::uint64_t RowBits() const { return m_strideBits * m_width; }
 
-    void Convert(const std::uint8_t* in, std::size_t inBytes, std::uint8_t* out, std::size_t outBytes) const
-    {
+    void Convert(const std::uint8_t* in, std::size_t inBytes, std::uint8_t* out, std::size_t outBytes) const {
         if (CopiesRaw()) {
             std::memcpy(out, in, std::min(inBytes, outBytes));
             return;
@@ -365,23 +308,16 @@ public:
         for (std::uint64_t x = 0; x < m_width; ++x) {
             const unsigned value = Sample(in, x * m_strideBits);
             switch (m_depth) {
-            case 1:
-                out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (value & 1u) << (7 - x % 8));
-                break;
-            case 4:
-                out[x / 2] = static_cast<std::uint8_t>(out[x / 2] | (value & 15u) << (x % 2 == 0 ? 4 : 0));
-                break;
-            default:
-                out[x] = static_cast<std::uint8_t>(value);
-                break;
+            case 1: out[x / 8] = static_cast<std::uint8_t>(out[x / 8] | (value & 1u) << (7 - x % 8)); break;
+            case 4: out[x / 2] = static_cast<std::uint8_t>(out[x / 2] | (value & 15u) << (x % 2 == 0 ? 4 : 0)); break;
+            default: out[x] = static_cast<std::uint8_t>(value); break;
             }
         }
     }
 
 private:
     // The sample at bitOffset, as an index of at most 8 bits.
-    unsigned Sample(const std::uint8_t* in, std::uint64_t bitOffset) const
-    {
+    unsigned Sample(const std::uint8_t* in, std::uint64_t bitOffset) const {
         if (m_bits % 8 == 0) {
             // libtiff hands out wide samples in the machine's byte order.
             const std::uint64_t byte = bitOffset / 8;
@@ -391,8 +327,7 @@ private:
         std::uint64_t value = 0;
         const std::uint64_t firstByte = bitOffset / 8;
         const std::uint64_t lastByte = (bitOffset + m_bits - 1) / 8;
-        for (std::uint64_t b = firstByte; b <= lastByte; ++b)
-            value = value << 8 | in[b];
+        for (std::uint64_t b = firstByte; b <= lastByte; ++b) value = value << 8 | in[b];
         value >>= 7 - (bitOffset + m_bits - 1) % 8;
         value &= (std::uint64_t{1} << m_bits) - 1;
         return static_cast<unsigned>(m_bits > 8 ? value >> (m_bits - 8) : value);
@@ -406,40 +341,31 @@ private:
 
 // Row by row, in file order: libtiff decodes each strip as its rows are asked
 // for, straight into the picture where a row needs no conversion.
-const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image)
-{
+const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image) {
     LoadStripPalette(tif, layout, image);
-    if (TIFFIsTiled(tif))
-        return kCorrupted;
+    if (TIFFIsTiled(tif)) return kCorrupted;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     const CRowConverter converter(layout, planar != PLANARCONFIG_SEPARATE, image.BitsPerPixel());
     const std::uint64_t rowBytes = TIFFScanlineSize64(tif);
-    if (!converter.Supported() || rowBytes == 0 || rowBytes * 8 < converter.RowBits())
-        return kCorrupted;
+    if (!converter.Supported() || rowBytes == 0 || rowBytes * 8 < converter.RowBits()) return kCorrupted;
 
     const auto stride = static_cast<std::size_t>(image.rowStride);
     const bool direct = converter.CopiesRaw() && rowBytes <= stride;
     std::vector<std::uint8_t> row;
-    if (!direct && (!BufferSizeAllowed(rowBytes) || !TryResize(row, rowBytes)))
-        return kTooLarge;
+    if (!direct && (!BufferSizeAllowed(rowBytes) || !TryResize(row, rowBytes))) return kTooLarge;
     for (std::uint32_t y = 0; y < layout.height; ++y) {
         std::uint8_t* out = image.PixelData() + (layout.height - 1 - y) * stride;
-        if (TIFFReadScanline(tif, direct ? out : row.data(), y, 0) < 0)
-            return kCorrupted;
-        if (!direct)
-            converter.Convert(row.data(), static_cast<std::size_t>(rowBytes), out, stride);
+        if (TIFFReadScanline(tif, direct ? out : row.data(), y, 0) < 0) return kCorrupted;
+        if (!direct) converter.Convert(row.data(), static_cast<std::size_t>(rowBytes), out, stride);
     }
     return nullptr;
 }
 
-const char* ReadPage(TIFF* tif, CRasterImage& image)
-{
+const char* ReadPage(TIFF* tif, CRasterImage& image) {
     image.pageCount = 1;
-    while (image.pageCount < static_cast<std::int32_t>(kMaxPages) && TIFFReadDirectory(tif))
-        ++image.pageCount;
-    if (!TIFFSetDirectory(tif, static_cast<std::uint16_t>(image.pageIndex)))
-        return kNoPage;
+    while (image.pageCount < static_cast<std::int32_t>(kMaxPages) && TIFFReadDirectory(tif)) ++image.pageCount;
+    if (!TIFFSetDirectory(tif, static_cast<std::uint16_t>(image.pageIndex))) return kNoPage;
 
     Layout layout;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &layout.width);
@@ -451,15 +377,12 @@ const char* ReadPage(TIFF* tif, CRasterImage& image)
     // strips it cut a large single strip into.
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &layout.rowsPerStrip);
     float resolution = 0;
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution))
-        image.SetHorizontalDpi(WholeDpi(resolution));
-    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution))
-        image.SetVerticalDpi(WholeDpi(resolution));
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution)) image.SetHorizontalDpi(WholeDpi(resolution));
+    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &resolution)) image.SetVerticalDpi(WholeDpi(resolution));
 
     const bool rgba = ReadsAsRgba(layout);
     const int depth = rgba ? 24 : StripDepth(layout.bitsPerSample);
-    if (!ImageSizeAllowed(layout.width, layout.height, depth))
-        return kTooLarge;
+    if (!ImageSizeAllowed(layout.width, layout.height, depth)) return kTooLarge;
     if (!image.Allocate(static_cast<int>(layout.width), static_cast<int>(layout.height), depth, image.formatCode))
         return kTooLarge;
     return rgba ? ReadRgba(tif, layout, image) : ReadStrips(tif, layout, image);
@@ -467,8 +390,7 @@ const char* ReadPage(TIFF* tif, CRasterImage& image)
 
 }  // namespace
 
-bool CTiffDecoder::Decode(CImageStream& stream)
-{
+bool CTiffDecoder::Decode(CImageStream& stream) {
     // Messages that libtiff raises outside any one file follow the same rule.
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(OnLibraryWarning);

@@ -10,10 +10,8 @@ namespace velquor {
 
 inline constexpr const char* kInstallKey = "SOFTWARE\\Infogrames\\Master Of Orion III";
 inline constexpr const char* kInstallValue = "Program Location";
-inline constexpr const char* kDefaultInstallFolder =
-    "C:\\Program Files\\Infogrames Interactive\\Master of Orion 3";
-inline constexpr const char* kMissingInstallFolderMessage =
-    "Error, could not find Moo3 install dir, will use default";
+inline constexpr const char* kDefaultInstallFolder = "C:\\Program Files\\Infogrames Interactive\\Master of Orion 3";
+inline constexpr const char* kMissingInstallFolderMessage = "Error, could not find Moo3 install dir, will use default";
 // The registry value is read into room for this many bytes, its NUL included;
 // a longer value counts as missing.
 inline constexpr std::size_t kInstallValueCapacity = 260;
@@ -21,7 +19,7 @@ inline constexpr std::size_t kInstallValueCapacity = 260;
 enum class InstallFolderSource { Registry, Wine, Default };
 
 struct InstallFolder {
-    std::string folder;        // as tree paths begin with it (Windows form)
+    std::string folder;  // as tree paths begin with it (Windows form)
     InstallFolderSource source = InstallFolderSource::Default;
     std::string nativeFolder;  // where the file system finds it
 };

@@ -14,7 +14,7 @@ namespace velquor {
 namespace {
 
 constexpr int kSampledRows = 200;  // rows measured when sizing columns
-constexpr int kCellMargin = 12;     // room around a cell's text
+constexpr int kCellMargin = 12;    // room around a cell's text
 constexpr int kMinimumColumnWidth = 24;
 
 }  // namespace

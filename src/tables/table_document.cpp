@@ -21,8 +21,7 @@ std::u16string ToUnits(std::string_view bytes) {
 std::u16string ToUnits(std::u16string_view units) { return std::u16string(units); }
 
 std::string CharacterReason(char16_t unfit) {
-    return "the character " + Utf16ToUtf8(std::u16string_view(&unfit, 1)) +
-           " cannot be stored in this 8-bit text file";
+    return "the character " + Utf16ToUtf8(std::u16string_view(&unfit, 1)) + " cannot be stored in this 8-bit text file";
 }
 
 template <class Ch>
@@ -78,7 +77,9 @@ public:
         return true;
     }
 
-    bool IsEdited(std::size_t table) const override { return table < m_tables.size() && !m_tables[table].edits.empty(); }
+    bool IsEdited(std::size_t table) const override {
+        return table < m_tables.size() && !m_tables[table].edits.empty();
+    }
 
     bool SaveBytes(std::string& bytes, std::string& reason) const override {
         bytes.clear();
@@ -166,8 +167,9 @@ private:
                 return false;
             }
             if (!ReadsBackAsEdited(std::size_t(&t - m_tables.data()), View(out).substr(written))) {
-                reason = "an edited table would not read back as it was edited (a cell or the table's name holds a "
-                         "tab, a line end or a table marker word)";
+                reason =
+                    "an edited table would not read back as it was edited (a cell or the table's name holds a "
+                    "tab, a line end or a table marker word)";
                 return false;
             }
             copied = t.rows.spanEnd;

@@ -35,11 +35,15 @@ public:
     CTableDocument* Document() const { return m_document.get(); }
 
     // The next table of the document; its grid may come later (a null grid until then).
-    void Add(QString name, std::unique_ptr<CGridCtrl> grid) { m_entries.emplace_back(std::move(name), std::move(grid)); }
+    void Add(QString name, std::unique_ptr<CGridCtrl> grid) {
+        m_entries.emplace_back(std::move(name), std::move(grid));
+    }
     void SetGrid(std::size_t table, std::unique_ptr<CGridCtrl> grid) {
         if (table < m_entries.size()) m_entries[table].second = std::move(grid);
     }
-    CGridCtrl* Grid(std::size_t table) const { return table < m_entries.size() ? m_entries[table].second.get() : nullptr; }
+    CGridCtrl* Grid(std::size_t table) const {
+        return table < m_entries.size() ? m_entries[table].second.get() : nullptr;
+    }
 
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }

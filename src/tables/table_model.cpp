@@ -8,9 +8,7 @@
 namespace velquor {
 namespace {
 
-int ToInt(std::size_t count) {
-    return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
-}
+int ToInt(std::size_t count) { return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max())); }
 
 }  // namespace
 

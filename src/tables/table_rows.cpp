@@ -177,7 +177,6 @@ template std::vector<std::u16string_view> SplitCells<char16_t>(std::u16string_vi
 template struct TableRows<char>;
 template struct TableRows<char16_t>;
 template TableRows<char> ReadTableRows<char>(std::string_view, const TableSpan<char>&, TableLineEnd);
-template TableRows<char16_t> ReadTableRows<char16_t>(std::u16string_view, const TableSpan<char16_t>&,
-                                                     TableLineEnd);
+template TableRows<char16_t> ReadTableRows<char16_t>(std::u16string_view, const TableSpan<char16_t>&, TableLineEnd);
 
 }  // namespace velquor

@@ -17,7 +17,7 @@ namespace velquor {
 
 struct TableRow {
     static constexpr std::size_t kOwnLine = static_cast<std::size_t>(-1);
-    std::size_t begin = 0;          // the line, its line end left out
+    std::size_t begin = 0;  // the line, its line end left out
     std::size_t end = 0;
     std::size_t merged = kOwnLine;  // else the row's cells are TableRows::merged[merged]
 };
@@ -30,14 +30,12 @@ struct TableRows {
     std::size_t spanEnd = 0;  // past the "TableEnd" line and a line of tabs right after it
 
     // The cell as the table shows it: empty at (0, 0) and outside R x K.
-    std::basic_string_view<Ch> Cell(std::basic_string_view<Ch> document, std::size_t row,
-                                     std::size_t column) const;
+    std::basic_string_view<Ch> Cell(std::basic_string_view<Ch> document, std::size_t row, std::size_t column) const;
 };
 
 // Reads the table that span marks in document.
 template <class Ch>
-TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span,
-                            TableLineEnd lineEnd);
+TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd);
 
 // Cell i of a line: the text after its i-th tab up to the next one. A tab at
 // the very end adds no cell.

@@ -37,8 +37,8 @@ std::vector<TableSpan<Ch>> ScanTables(std::basic_string_view<Ch> document, Table
         if (lineEnd == TableLineEnd::Lf) stop = std::min(stop, feeds.Find(nameBegin));
         if (stop == kNotFound) continue;
         const std::size_t nameEnd = std::min(stop, tabs.Find(nameBegin));
-        tables.push_back({std::basic_string<Ch>(document.substr(nameBegin, nameEnd - nameBegin)), start,
-                          end + kEndWord});
+        tables.push_back(
+            {std::basic_string<Ch>(document.substr(nameBegin, nameEnd - nameBegin)), start, end + kEndWord});
     }
     return tables;
 }

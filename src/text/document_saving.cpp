@@ -11,7 +11,8 @@
 namespace velquor {
 
 void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason) {
-    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason), MessageKind::Error);
+    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason),
+                   MessageKind::Error);
 }
 
 bool WriteSaveTarget(QWidget* parent, const std::string& treePath, const std::string& installFolder,

@@ -2,13 +2,13 @@
 
 #include "text/code_page.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace velquor {
 namespace {
@@ -52,8 +52,8 @@ TextContent DecodeText(std::string fileBytes) {
     content.units.resize(count);
     const auto* in = reinterpret_cast<const unsigned char*>(fileBytes.data()) + 2;
     for (std::size_t i = 0; i < count; ++i, in += 2)
-        content.units[i] = little ? static_cast<char16_t>(in[0] | (in[1] << 8))
-                                  : static_cast<char16_t>((in[0] << 8) | in[1]);
+        content.units[i] =
+            little ? static_cast<char16_t>(in[0] | (in[1] << 8)) : static_cast<char16_t>((in[0] << 8) | in[1]);
     if ((fileBytes.size() - 2) % 2 != 0) content.strayByte = fileBytes.substr(fileBytes.size() - 1);
     return content;
 }

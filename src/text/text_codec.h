@@ -14,9 +14,9 @@ enum class TextEncoding { EightBit, Utf16LittleEndian, Utf16BigEndian };
 
 struct TextContent {
     TextEncoding encoding = TextEncoding::EightBit;
-    std::string bytes;       // the 8-bit text
-    std::u16string units;    // the UTF-16 text, without its mark
-    std::string strayByte;   // an odd last byte after the UTF-16 units (0 or 1 byte)
+    std::string bytes;      // the 8-bit text
+    std::u16string units;   // the UTF-16 text, without its mark
+    std::string strayByte;  // an odd last byte after the UTF-16 units (0 or 1 byte)
 
     bool WasUtf16() const { return encoding != TextEncoding::EightBit; }
     // Characters: bytes of an 8-bit text, code units of a UTF-16 one.

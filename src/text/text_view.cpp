@@ -71,9 +71,9 @@ void CBrowserDlg::SaveText() {
     } else {
         char16_t unfit = 0;
         if (!EncodeEditedText(EditedText(*m_textView), DecodeText(m_textFileBytes), bytes, &unfit)) {
-            ShowSaveFailure(this, SaveTargetPath(m_currentPath).value_or(m_currentPath),
-                            QStringLiteral("the character %1 cannot be stored in this 8-bit text file")
-                                .arg(QString(QChar(unfit))));
+            ShowSaveFailure(
+                this, SaveTargetPath(m_currentPath).value_or(m_currentPath),
+                QStringLiteral("the character %1 cannot be stored in this 8-bit text file").arg(QString(QChar(unfit))));
             return;
         }
     }

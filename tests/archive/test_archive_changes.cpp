@@ -37,7 +37,8 @@ TEST(ArchiveChangedWhileOpen, ExtractionNeverFaults) {
         SCOPED_TRACE(c.what);
         test::TempFolder temp;
         const fs::path archive = temp / "A.mob";
-        test::WriteZip(archive, {{"first.txt", "x"}, {"big.bin", data, test::kFixtureDosTime, false}, {"last.txt", "y"}});
+        test::WriteZip(archive,
+                       {{"first.txt", "x"}, {"big.bin", data, test::kFixtureDosTime, false}, {"last.txt", "y"}});
         CZipReader reader;
         ASSERT_TRUE(reader.OpenArchive(archive.c_str()));
         ASSERT_TRUE(reader.FindEntry("big.bin", true));

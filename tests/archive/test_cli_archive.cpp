@@ -42,10 +42,11 @@ TEST_F(CliArchiveTest, ListsEveryFieldAsJson) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, 4), "[\n  ");
     EXPECT_NE(result.out.find("{\"name\":\"data\\\\ships.txt\",\"comment\":\"note\",\"versionMadeBy\":"),
-              std::string::npos) << result.out;
-    EXPECT_NE(result.out.find(",\"method\":8,\"dosDateTime\":" + std::to_string(test::kFixtureDosTime) +
-                              ",\"crc32\":"),
-              std::string::npos) << result.out;
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(",\"method\":8,\"dosDateTime\":" + std::to_string(test::kFixtureDosTime) + ",\"crc32\":"),
+              std::string::npos)
+        << result.out;
     EXPECT_NE(result.out.find(",\"packedSize\":0,\"unpackedSize\":0,\"internalAttributes\":"), std::string::npos);
     EXPECT_NE(result.out.find("\"isFolder\":true}"), std::string::npos);
     EXPECT_EQ(result.out.substr(result.out.size() - 4), "}\n]\n");
@@ -59,8 +60,8 @@ TEST_F(CliArchiveTest, ExtractsByPathOrBareName) {
     struct Case {
         const char* entry;
         const char* written;
-    } cases[] = {{"data/ships.txt", "data/ships.txt"}, {"'DATA\\SHIPS.TXT'", "data/ships.txt"},
-                 {"ships.txt", "data/ships.txt"}};
+    } cases[] = {
+        {"data/ships.txt", "data/ships.txt"}, {"'DATA\\SHIPS.TXT'", "data/ships.txt"}, {"ships.txt", "data/ships.txt"}};
     for (const Case& c : cases) {
         const fs::path destination = m_temp / "out" / "new";
         fs::remove_all(m_temp / "out");

@@ -70,7 +70,9 @@ TEST(CorpusZips, KnownArchivesListAsExpected) {
     struct Case {
         const char* file;
         std::int64_t count;
-    } cases[] = {{"libzip/testempty.zip", 0}, {"libzip/firstsecond.zip", 2}, {"libzip/filename_duplicate.zip", 2},
+    } cases[] = {{"libzip/testempty.zip", 0},
+                 {"libzip/firstsecond.zip", 2},
+                 {"libzip/filename_duplicate.zip", 2},
                  {"file-scraper-epub/valid_3_calibre.epub", 10}};
     for (const Case& c : cases) {
         CZipReader reader;

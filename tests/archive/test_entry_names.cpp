@@ -10,10 +10,20 @@ TEST(EntryNames, SafeNamesStayInsideTheFolder) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"data\\tables\\ships.txt", true}, {"a..b\\c..", true},    {"...", true},         {".\\x", true},
-        {"", false},                       {"..", false},          {"..\\x", false},      {"x\\..", false},
-        {"x/../y", false},                 {"\\x", false},         {"/x", false},         {"C:x", false},
-        {"x\\y:z", false},                 {"\\\\server\\x", false},
+        {"data\\tables\\ships.txt", true},
+        {"a..b\\c..", true},
+        {"...", true},
+        {".\\x", true},
+        {"", false},
+        {"..", false},
+        {"..\\x", false},
+        {"x\\..", false},
+        {"x/../y", false},
+        {"\\x", false},
+        {"/x", false},
+        {"C:x", false},
+        {"x\\y:z", false},
+        {"\\\\server\\x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
 }
@@ -24,9 +34,8 @@ TEST(EntryNames, CaseIsIgnoredInTheCodePage) {
         const char* b;
         bool equal;
     } cases[] = {
-        {"TXT", "txt", true},     {"txt", "tx", false},          {"\xC9t\xE9", "\xE9T\xC9", true},
-        {"\x8A", "\x9A", true},   {"\xD7", "\xF7", false},       {"[", "{", false},
-        {"\xFF", "\x9F", true},   {"a\\b", "A\\B", true},
+        {"TXT", "txt", true},    {"txt", "tx", false}, {"\xC9t\xE9", "\xE9T\xC9", true}, {"\x8A", "\x9A", true},
+        {"\xD7", "\xF7", false}, {"[", "{", false},    {"\xFF", "\x9F", true},           {"a\\b", "A\\B", true},
     };
     for (const Case& c : cases) EXPECT_EQ(EqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }

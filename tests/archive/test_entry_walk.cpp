@@ -91,6 +91,7 @@ TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
             if (++m_asked == 3) m_stop = true;
             return true;
         }
+
     private:
         std::atomic<bool>& m_stop;
         mutable int m_asked = 0;
@@ -108,13 +109,16 @@ TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
 TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
     class CChangingSink : public CRecordingSink {
     public:
-        CChangingSink(std::filesystem::path archive, bool remove) : CRecordingSink(0), m_archive(std::move(archive)), m_remove(remove) {}
+        CChangingSink(std::filesystem::path archive, bool remove)
+            : CRecordingSink(0), m_archive(std::move(archive)), m_remove(remove) {}
         void Deliver(std::vector<ListingSegment> segments) override {
             if (!m_changed && m_remove) std::filesystem::remove(m_archive);
-            if (!m_changed && !m_remove) std::filesystem::resize_file(m_archive, std::filesystem::file_size(m_archive) / 2);
+            if (!m_changed && !m_remove)
+                std::filesystem::resize_file(m_archive, std::filesystem::file_size(m_archive) / 2);
             m_changed = true;
             CRecordingSink::Deliver(std::move(segments));
         }
+
     private:
         std::filesystem::path m_archive;
         bool m_remove;
@@ -124,7 +128,8 @@ TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
     for (const bool remove : {false, true}) {
         SCOPED_TRACE(remove ? "deleted" : "cut in half");
         std::vector<FixtureEntry> entries;
-        for (int i = 0; i < kEntries; ++i) entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
+        for (int i = 0; i < kEntries; ++i)
+            entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
         const std::filesystem::path archive = m_temp / "big.mob";
         test::WriteZip(archive, entries);
         std::atomic<bool> stop{false};
@@ -133,7 +138,8 @@ TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
         EXPECT_EQ(sink.events.back(), "finished");
         // What was read before the cut is kept, in archive order.
         ASSERT_GE(sink.names.size(), 100u);
-        for (std::size_t i = 0; i < sink.names.size(); ++i) ASSERT_EQ(sink.names[i], "data\\e" + std::to_string(i) + ".txt");
+        for (std::size_t i = 0; i < sink.names.size(); ++i)
+            ASSERT_EQ(sink.names[i], "data\\e" + std::to_string(i) + ".txt");
         // A deleted file stays readable while it is open; a cut one ends the listing early.
         if (remove) EXPECT_EQ(sink.names.size(), std::size_t(kEntries));
         else EXPECT_LT(sink.names.size(), std::size_t(kEntries));

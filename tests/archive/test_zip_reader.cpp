@@ -92,7 +92,8 @@ TEST_F(ZipReaderTest, CutsLongNamesAndComments) {
 
 TEST_F(ZipReaderTest, OnePassGivesWhatEachIndexGives) {
     std::vector<FixtureEntry> entries;
-    for (int i = 0; i < 300; ++i) entries.push_back({"f" + std::to_string(i) + (i % 7 ? ".txt" : "/"), "x", test::kFixtureDosTime, false});
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({"f" + std::to_string(i) + (i % 7 ? ".txt" : "/"), "x", test::kFixtureDosTime, false});
     const std::string path = Archive(entries);
     CZipReader reader;
     ASSERT_TRUE(reader.OpenArchive(path.c_str()));
@@ -241,7 +242,8 @@ TEST_F(ZipReaderTest, FailedOpenLeavesTheReaderClosed) {
 }
 
 TEST_F(ZipReaderTest, EveryPrefixOfAnArchiveFailsCleanly) {
-    const std::string whole = test::ReadFileBytes(Archive({{"data/a.txt", std::string(3000, 'a')}, {"data/", ""},
+    const std::string whole = test::ReadFileBytes(Archive({{"data/a.txt", std::string(3000, 'a')},
+                                                           {"data/", ""},
                                                            {"b.bin", test::NoisyBytes(64, 3), 0x4A2F6B5Du, false}}));
     const std::string scratch = m_temp.str() + "\\scratch";
     for (std::size_t size = 0; size < whole.size(); ++size) {
@@ -301,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, ExtractTest,
     ::testing::Values(
         ExtractCase{"WithFolders", {"data/sub/file.txt", "hello"}, "scratch", false, "scratch/data/sub/file.txt"},
-        ExtractCase{"FolderEndingInSeparator", {"data/sub/file.txt", "hello"}, "scratch\\", false,
-                    "scratch/data/sub/file.txt"},
+        ExtractCase{
+            "FolderEndingInSeparator", {"data/sub/file.txt", "hello"}, "scratch\\", false, "scratch/data/sub/file.txt"},
         ExtractCase{"Flattened", {"data/sub/file.txt", "hello"}, "scratch", true, "scratch/file.txt"},
         ExtractCase{"IntoTheTargetFolder", {"a.txt", "hello"}, nullptr, false, "out/a.txt"},
         ExtractCase{"EmptyEntry", {"empty.txt", ""}, "scratch", false, "scratch/empty.txt"},
         ExtractCase{"SeveralBlocksDeflated", {"big.bin", kBigData}, "scratch", false, "scratch/big.bin"},
-        ExtractCase{"SeveralBlocksStored", {"big.bin", kBigData, 0x4A2F6B5Du, false}, "scratch", false,
-                    "scratch/big.bin"}),
+        ExtractCase{
+            "SeveralBlocksStored", {"big.bin", kBigData, 0x4A2F6B5Du, false}, "scratch", false, "scratch/big.bin"}),
     [](const ::testing::TestParamInfo<ExtractCase>& info) { return info.param.label; });
 
 TEST_F(ZipReaderTest, FolderEntryWritesNothing) {

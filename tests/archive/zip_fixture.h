@@ -10,11 +10,12 @@
 namespace velquor::test {
 
 // 2021-06-15 13:45:30, local time.
-inline constexpr std::uint32_t kFixtureDosTime = (((2021u - 1980u) << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
+inline constexpr std::uint32_t kFixtureDosTime =
+    (((2021u - 1980u) << 9 | 6u << 5 | 15u) << 16) | (13u << 11 | 45u << 5 | 15u);
 
 struct FixtureEntry {
-    FixtureEntry(std::string name, std::string data, std::uint32_t dosDateTime = kFixtureDosTime,
-                 bool deflated = true, std::string comment = {})
+    FixtureEntry(std::string name, std::string data, std::uint32_t dosDateTime = kFixtureDosTime, bool deflated = true,
+                 std::string comment = {})
         : name(std::move(name)), data(std::move(data)), dosDateTime(dosDateTime), deflated(deflated),
           comment(std::move(comment)) {}
 

@@ -18,11 +18,11 @@ TEST(TreeRulesTest, ExtensionAndPlaceholder) {
         {"X.MOB", ".MOB", true, true},
         {"my data.mob", ".mob", true, true},
         {"notes.mob.txt", ".txt", false, false},
-        {"version.2", ".2", false, false},       // a folder with a dot cannot expand
-        {"README", "", false, true},              // a file without extension can
-        {"name. txt", "", false, true},           // a space after the last dot: no extension
+        {"version.2", ".2", false, false},  // a folder with a dot cannot expand
+        {"README", "", false, true},        // a file without extension can
+        {"name. txt", "", false, true},     // a space after the last dot: no extension
         {"data\\tables\\ships.txt", ".txt", false, false},
-        {"data.v2\\README", "", false, true},     // a "\" after the last dot: no extension
+        {"data.v2\\README", "", false, true},  // a "\" after the last dot: no extension
         {"archive.", ".", false, false},
         {".hidden", ".hidden", false, false},
         {"", "", false, true},

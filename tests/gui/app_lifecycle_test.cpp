@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
             QFile file(tmp.path() + QLatin1Char('/') + scratchFolders[0] + QStringLiteral("/Data/Tables/a.txt"));
             if (file.open(QIODevice::WriteOnly)) file.write("extracted");
         }
-        if (auto* window = qobject_cast<velquor::CBrowserDlg*>(QApplication::activeModalWidget()))
-            window->reject();
+        if (auto* window = qobject_cast<velquor::CBrowserDlg*>(QApplication::activeModalWidget())) window->reject();
     });
     if (app.InitInstance()) {
         std::fprintf(stderr, "InitInstance must give false\n");

@@ -36,7 +36,9 @@ QStringList Window::SelectorItems() const {
     return items;
 }
 
-void Window::ChooseTable(const QString& name) { dialog.tableCombo()->setCurrentIndex(dialog.tableCombo()->findText(name)); }
+void Window::ChooseTable(const QString& name) {
+    dialog.tableCombo()->setCurrentIndex(dialog.tableCombo()->findText(name));
+}
 
 bool TypeIntoCell(CGridCtrl* grid, int row, int column, const QString& text) {
     const QModelIndex index = grid->model()->index(row - 1, column - 1);

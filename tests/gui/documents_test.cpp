@@ -187,7 +187,10 @@ void DocumentsTest::unsavedEditsAreAskedAbout() {
 void DocumentsTest::textsRoundTripInBothEncodings() {
     FakeInstall install;
     const QByteArray eightBit = "caf\xE9 \x85\tnbsp\xA0\r\nline two\r\n";
-    const QByteArray utf16("\xFF\xFE" "A\0\x41\x01\r\0\n\0\0\0Z\0", 14);  // A, L-stroke, CR LF, a zero, Z
+    const QByteArray utf16(
+        "\xFF\xFE"
+        "A\0\x41\x01\r\0\n\0\0\0Z\0",
+        14);  // A, L-stroke, CR LF, a zero, Z
     install.writeFile(QStringLiteral("eight.txt"), eightBit);
     install.writeFile(QStringLiteral("wide.txt"), utf16);
     MessageRecorder messages;

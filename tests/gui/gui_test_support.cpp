@@ -14,8 +14,9 @@ FakeInstall::FakeInstall(bool withRegistry) {
     if (withRegistry) {
         QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
         if (reg.open(QIODevice::WriteOnly))
-            reg.write("WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                      "\"Program Location\"=\"C:\\\\Moo3\"\n");
+            reg.write(
+                "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
+                "\"Program Location\"=\"C:\\\\Moo3\"\n");
     }
 }
 
@@ -33,7 +34,9 @@ void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
-void FakeInstall::makeFolder(const QString& relativePath) const { QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath); }
+void FakeInstall::makeFolder(const QString& relativePath) const {
+    QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath);
+}
 
 MessageRecorder::MessageRecorder() {
     SetMessageHandler([this](const QString&, const QString& text, MessageKind) { texts << text; });

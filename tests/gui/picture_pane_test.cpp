@@ -1,8 +1,8 @@
 // The picture pane: which files it takes, what a failed load leaves, how the
 // picture is stretched over the pane, and library warnings shown as boxes.
 
-#include "image/image_warnings.h"
 #include "image/picture_pane.h"
+#include "image/image_warnings.h"
 
 #include "app/message_boxes.h"
 
@@ -17,15 +17,12 @@
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // A 24-bit BMP whose pixel (x, y from the top) is pure red, green or blue by (x + y) % 3.
-std::string StripedBmp(int width, int height)
-{
+std::string StripedBmp(int width, int height) {
     const int stride = (width * 3 + 3) / 4 * 4;
     std::string out = "BM";
     PutLe(out, 54 + stride * height, 4);
@@ -51,13 +48,14 @@ std::string StripedBmp(int width, int height)
     return out;
 }
 
-QColor Expected(int x, int y) { return QColor::fromRgb((x + y) % 3 == 0 ? 255 : 0, (x + y) % 3 == 1 ? 255 : 0, (x + y) % 3 == 2 ? 255 : 0); }
+QColor Expected(int x, int y) {
+    return QColor::fromRgb((x + y) % 3 == 0 ? 255 : 0, (x + y) % 3 == 1 ? 255 : 0, (x + y) % 3 == 2 ? 255 : 0);
+}
 
 // The source row (from the top) that pane row r shows when a picture of
 // `rows` rows is stretched over `paneRows`: the row under the lower edge of
 // pane row r, with the single-precision factor.
-int SourceRow(int r, int rows, int paneRows)
-{
+int SourceRow(int r, int rows, int paneRows) {
     const float factor = static_cast<float>(rows) / static_cast<float>(paneRows);
     return std::min(rows - 1, static_cast<int>(std::ceil((r + 1) * static_cast<double>(factor))) - 1);
 }
@@ -70,18 +68,15 @@ class PicturePaneTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    std::string Write(const QString& name, const std::string& bytes)
-    {
+    std::string Write(const QString& name, const std::string& bytes) {
         QFile file(m_dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
+        if (!file.open(QIODevice::WriteOnly)) return {};
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
         return file.fileName().toStdString();
     }
 
 private slots:
-    void TakesPictureExtensionsOnly_data()
-    {
+    void TakesPictureExtensionsOnly_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("loads");
         QTest::newRow("upper case") << "X.BMP" << true;
@@ -93,8 +88,7 @@ private slots:
         QTest::newRow("none") << "X" << false;
     }
 
-    void TakesPictureExtensionsOnly()
-    {
+    void TakesPictureExtensionsOnly() {
         QFETCH(QString, name);
         QFETCH(bool, loads);
         // The same bitmap under every name: only the extension decides.
@@ -104,8 +98,7 @@ private slots:
         QCOMPARE(pane.image.IsEmpty(), !loads);
     }
 
-    void ADamagedPictureKeepsThePreviousOne()
-    {
+    void ADamagedPictureKeepsThePreviousOne() {
         velquor::CPicturePane pane;
         QVERIFY(pane.LoadPicture(Write("good.bmp", StripedBmp(4, 2))));
         const std::uint8_t* block = pane.image.dib;
@@ -116,8 +109,7 @@ private slots:
         QVERIFY(!pane.LoadPicture(m_dir.filePath("missing.bmp").toStdString()));
     }
 
-    void StretchesThePictureOverThePane()
-    {
+    void StretchesThePictureOverThePane() {
         velquor::CPicturePane pane;
         QVERIFY(pane.LoadPicture(Write("stripes.bmp", StripedBmp(100, 50))));
         pane.resize(300, 300);
@@ -125,8 +117,7 @@ private slots:
         QCOMPARE(shot.size(), QSize(300, 300));
         // Each source pixel covers about 3 x 6 pane pixels.
         for (int y = 0; y < 300; y += 7)
-            for (int x = 0; x < 300; x += 13)
-                QCOMPARE(shot.pixelColor(x, y), Expected(x / 3, SourceRow(y, 50, 300)));
+            for (int x = 0; x < 300; x += 13) QCOMPARE(shot.pixelColor(x, y), Expected(x / 3, SourceRow(y, 50, 300)));
         QCOMPARE(shot.pixelColor(299, 299), Expected(99, 49));
         pane.resize(50, 25);  // shrunk
         const QImage small = pane.grab().toImage();
@@ -134,8 +125,7 @@ private slots:
         QCOMPARE(small.pixelColor(0, 0), Expected(0, 1));
     }
 
-    void RepaintsOnlyTheRegionAskedFor()
-    {
+    void RepaintsOnlyTheRegionAskedFor() {
         velquor::CPicturePane pane;
         QVERIFY(pane.LoadPicture(Write("region.bmp", StripedBmp(10, 10))));
         pane.resize(10, 10);
@@ -149,16 +139,14 @@ private slots:
         QCOMPARE(target.pixelColor(0, 2), QColor(Qt::white));
     }
 
-    void AnEmptyPaneShowsItsBackground()
-    {
+    void AnEmptyPaneShowsItsBackground() {
         velquor::CPicturePane pane;
         pane.resize(8, 8);
         const QImage shot = pane.grab().toImage();
         QCOMPARE(shot.pixelColor(4, 4), pane.palette().color(pane.backgroundRole()));
     }
 
-    void LibraryWarningsBecomeInformationBoxes()
-    {
+    void LibraryWarningsBecomeInformationBoxes() {
         QString caption, text;
         velquor::MessageKind kind = velquor::MessageKind::Error;
         velquor::SetMessageHandler([&](const QString& c, const QString& t, velquor::MessageKind k) {

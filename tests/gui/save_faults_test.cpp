@@ -13,16 +13,16 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
 
 using namespace velquor;
 using velquor::test::FakeInstall;
@@ -80,8 +80,7 @@ bool FillUp(const QString& path) {
     const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;
     const QByteArray block(4096, 'f');
-    while (write(fd, block.constData(), std::size_t(block.size())) > 0) {
-    }
+    while (write(fd, block.constData(), std::size_t(block.size())) > 0) {}
     const bool full = errno == ENOSPC;
     close(fd);
     return full;
@@ -108,7 +107,7 @@ public:
 
 private:
     struct sigaction m_oldAction {};
-    rlimit m_oldLimit {};
+    rlimit m_oldLimit{};
     bool m_set = false;
 };
 

@@ -18,8 +18,8 @@
 #include <QThread>
 #include <QTreeView>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using namespace velquor;
 using velquor::test::ChildNamed;

@@ -142,7 +142,7 @@ void ArchiveListingTest::closingDuringALargeListingIsSafe() {
         QVERIFY(big && big2);
         window->tree()->expand(model->IndexFromNode(big));
         window->tree()->expand(model->IndexFromNode(big2));
-        QTest::qWait(round * 3);  // from before the first batch to well into the listing
+        QTest::qWait(round * 3);          // from before the first batch to well into the listing
         if (round % 2) window->reject();  // closing, then destroying
         window.reset();
     }

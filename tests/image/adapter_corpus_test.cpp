@@ -22,12 +22,10 @@ struct Outcome {
     std::vector<Rgba> seen;
 };
 
-Outcome Decode(const std::filesystem::path& path, int format, int page = 0)
-{
+Outcome Decode(const std::filesystem::path& path, int format, int page = 0) {
     Outcome out;
     CMappedFile file;
-    if (!file.Open(path.string()))
-        return out;
+    if (!file.Open(path.string())) return out;
     CImageStream stream = file.Stream();
     CRasterImage image;
     image.pageIndex = page;
@@ -41,11 +39,9 @@ Outcome Decode(const std::filesystem::path& path, int format, int page = 0)
     return out;
 }
 
-std::optional<std::filesystem::path> Corpus()
-{
+std::optional<std::filesystem::path> Corpus() {
     const auto shared = SharedFolder();
-    if (!shared)
-        return std::nullopt;
+    if (!shared) return std::nullopt;
     return *shared / "corpus";
 }
 
@@ -54,25 +50,21 @@ struct Set {
     std::vector<std::string> extensions;
     int format;
 };
-const Set kSets[] = {{"png", {".png"}, kFormatPng}, {"jpeg", {".jpg", ".jpeg"}, kFormatJpeg},
-                     {"tiff", {".tif", ".tiff"}, kFormatTiff}};
+const Set kSets[] = {
+    {"png", {".png"}, kFormatPng}, {"jpeg", {".jpg", ".jpeg"}, kFormatJpeg}, {"tiff", {".tif", ".tiff"}, kFormatTiff}};
 
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-TEST(AdapterCorpus, EveryFileDecodesOrFailsCleanly)
-{
+TEST(AdapterCorpus, EveryFileDecodesOrFailsCleanly) {
     const auto corpus = Corpus();
-    if (!corpus)
-        GTEST_SKIP() << "shared corpus not present";
+    if (!corpus) GTEST_SKIP() << "shared corpus not present";
     int decoded = 0, failed = 0;
     for (const Set& set : kSets) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpus / set.folder)) {
             std::string ext = entry.path().extension().string();
             std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (!entry.is_regular_file() || std::find(set.extensions.begin(), set.extensions.end(), ext) == set.extensions.end())
+            if (!entry.is_regular_file() ||
+                std::find(set.extensions.begin(), set.extensions.end(), ext) == set.extensions.end())
                 continue;
             const std::string name = entry.path().filename().string();
             SCOPED_TRACE(entry.path().string());
@@ -101,29 +93,29 @@ struct ReferenceCase {
     double mean;
 };
 
-TEST(AdapterCorpus, MatchesReferencePictures)
-{
+TEST(AdapterCorpus, MatchesReferencePictures) {
     const auto corpus = Corpus();
-    if (!corpus)
-        GTEST_SKIP() << "shared corpus not present";
+    if (!corpus) GTEST_SKIP() << "shared corpus not present";
     std::vector<ReferenceCase> cases = {
         // Lossless kinds match exactly (16-bit samples within one step of rounding).
         {"tiff/libtiff/minisblack-1c-8b.tiff", "tiff/libtiff/minisblack-1c-8b.pgm", kFormatTiff, 0, 0},
         {"tiff/libtiff/miniswhite-1c-1b.tiff", "tiff/libtiff/miniswhite-1c-1b.pbm", kFormatTiff, 0, 0},
         {"tiff/libtiff/rgb-3c-8b.tiff", "tiff/libtiff/rgb-3c-8b.ppm", kFormatTiff, 0, 0},
         {"tiff/libtiff/rgb-3c-16b.tiff", "tiff/libtiff/rgb-3c-16b.ppm", kFormatTiff, 1, 0.5},
-        {"tiff/golang-image/blue-purple-pink.lzwcompressed.tiff", "tiff/golang-image/blue-purple-pink.png", kFormatTiff, 0, 0},
+        {"tiff/golang-image/blue-purple-pink.lzwcompressed.tiff", "tiff/golang-image/blue-purple-pink.png", kFormatTiff,
+         0, 0},
         {"tiff/pillow/hopper.tif", "tiff/pillow/hopper.png", kFormatTiff, 0, 0},
         {"tiff/pillow/hopper_lzw.tif", "tiff/pillow/hopper.png", kFormatTiff, 0, 0},
         {"png/image-rs/ball.png", "png/image-rs/ball.png.png", kFormatPng, 0, 0},
         {"png/image-rs/issue#403.png", "png/image-rs/issue#403.png.png", kFormatPng, 0, 0},
     };
     for (const char* v : {"", "-uncompressed", "-strip-64", "-tile-64x64", "-16bit"})
-        cases.push_back({(std::string("tiff/golang-image/video-001") + v + ".tiff"),
-                         "tiff/golang-image/video-001.png", kFormatTiff, 1, 0.5});
-    for (const char* v : {"bw-uncompressed", "bw-packbits", "bw-deflate", "bw-gopher_ccittGroup3", "bw-gopher_ccittGroup4"})
-        cases.push_back({(std::string("tiff/golang-image/") + v + ".tiff"), "tiff/golang-image/bw-gopher.png",
-                         kFormatTiff, 0, 0});
+        cases.push_back({(std::string("tiff/golang-image/video-001") + v + ".tiff"), "tiff/golang-image/video-001.png",
+                         kFormatTiff, 1, 0.5});
+    for (const char* v :
+         {"bw-uncompressed", "bw-packbits", "bw-deflate", "bw-gopher_ccittGroup3", "bw-gopher_ccittGroup4"})
+        cases.push_back(
+            {(std::string("tiff/golang-image/") + v + ".tiff"), "tiff/golang-image/bw-gopher.png", kFormatTiff, 0, 0});
     for (const char* v : {"fax4", "l1", "planar"})
         cases.push_back({(std::string("tiff/image-rs/testsuite/") + v + ".tiff"),
                          (std::string("tiff/image-rs/reference-testsuite/") + v + ".tiff.png"), kFormatTiff, 0, 0});
@@ -135,8 +127,7 @@ TEST(AdapterCorpus, MatchesReferencePictures)
     // JPEG references were made by another decoder: a few steps apart at most.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(*corpus / "jpeg")) {
         const auto& path = entry.path();
-        if (path.extension() != ".jpg")
-            continue;
+        if (path.extension() != ".jpg") continue;
         for (const auto& reference : {path.parent_path() / (path.stem().string() + ".png"),
                                       path.parent_path() / (path.filename().string() + ".png")})
             // (Lossless JPEG is beyond libjpeg; jpg-size-6x6.jpg holds a PNG.)
@@ -174,17 +165,16 @@ TEST(AdapterCorpus, MatchesReferencePictures)
     EXPECT_GT(cases.size(), 60u);
 }
 
-TEST(AdapterCorpus, MultiPageTiffs)
-{
+TEST(AdapterCorpus, MultiPageTiffs) {
     const auto corpus = Corpus();
-    if (!corpus)
-        GTEST_SKIP() << "shared corpus not present";
+    if (!corpus) GTEST_SKIP() << "shared corpus not present";
     struct Case {
         const char* file;
         int pages;
     };
-    for (const Case& c : {Case{"tiff/pillow/multipage.tiff", 3}, Case{"tiff/file-scraper/valid_6.0_multiple_tiffs.tif", 3},
-                          Case{"tiff/file-scraper/valid_6.0_multiple_pages_and_modes.tif", 4}}) {
+    for (const Case& c :
+         {Case{"tiff/pillow/multipage.tiff", 3}, Case{"tiff/file-scraper/valid_6.0_multiple_tiffs.tif", 3},
+          Case{"tiff/file-scraper/valid_6.0_multiple_pages_and_modes.tif", 4}}) {
         SCOPED_TRACE(c.file);
         CMappedFile file;
         ASSERT_TRUE(file.Open((*corpus / c.file).string()));

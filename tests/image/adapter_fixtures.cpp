@@ -5,17 +5,16 @@
 #include <png.h>
 #include <tiffio.h>
 
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
-#include <fstream>
 #include <jpeglib.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace velquor::test {
 
-std::vector<Rgba> SeenPixels(const CRasterImage& image)
-{
+std::vector<Rgba> SeenPixels(const CRasterImage& image) {
     std::vector<Rgba> out;
     const int width = image.Width();
     const int height = image.Height();
@@ -28,16 +27,13 @@ std::vector<Rgba> SeenPixels(const CRasterImage& image)
                 const int index = image.ReadIndex(x, y);
                 const RgbQuad entry = image.GetPaletteEntry(index);
                 pixel = {entry.red, entry.green, entry.blue, 255};
-                if (image.paletteAlpha)
-                    pixel.a = entry.reserved;
-                else if (image.transparentIndex >= 0 && index == image.transparentIndex)
-                    pixel.a = 0;
+                if (image.paletteAlpha) pixel.a = entry.reserved;
+                else if (image.transparentIndex >= 0 && index == image.transparentIndex) pixel.a = 0;
             } else {
                 const std::uint8_t* p = image.PixelData() + static_cast<std::size_t>(y) * image.rowStride + 3 * x;
                 pixel = {p[2], p[1], p[0], 255};
             }
-            if (image.alphaPlane)
-                pixel.a = image.alphaPlane[static_cast<std::size_t>(y) * width + x];
+            if (image.alphaPlane) pixel.a = image.alphaPlane[static_cast<std::size_t>(y) * width + x];
             out.push_back(pixel);
         }
     }
@@ -46,20 +42,15 @@ std::vector<Rgba> SeenPixels(const CRasterImage& image)
 
 namespace {
 
-void WriteToString(png_structp png, png_bytep data, std::size_t length)
-{
+void WriteToString(png_structp png, png_bytep data, std::size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-void FailPngWrite(png_structp, png_const_charp message)
-{
-    throw std::runtime_error(message);
-}
+void FailPngWrite(png_structp, png_const_charp message) { throw std::runtime_error(message); }
 
 }  // namespace
 
-std::string EncodePng(const PngFixture& f)
-{
+std::string EncodePng(const PngFixture& f) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPngWrite, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -71,8 +62,7 @@ std::string EncodePng(const PngFixture& f)
         std::vector<png_color> palette;
         for (std::size_t i = 0; i + 2 < f.palette.size(); i += 3)
             palette.push_back({f.palette[i], f.palette[i + 1], f.palette[i + 2]});
-        if (!palette.empty())
-            png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (!f.transparency.empty())
             png_set_tRNS(png, info, f.transparency.data(), static_cast<int>(f.transparency.size()), nullptr);
         if (f.transparentGrey >= 0) {
@@ -104,9 +94,8 @@ std::string EncodePng(const PngFixture& f)
     return out;
 }
 
-std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                       int quality, bool progressive)
-{
+std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples, int quality,
+                       bool progressive) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -122,11 +111,9 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (components == 3) {
         // No chroma subsampling, so that small solid areas keep their colour.
-        for (int i = 0; i < 3; ++i)
-            cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+        for (int i = 0; i < 3; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
     }
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<std::size_t>(cinfo.next_scanline) *
@@ -140,13 +127,11 @@ std::string EncodeJpeg(int width, int height, int components, const std::vector<
     return out;
 }
 
-std::string EncodeTiff(const std::vector<TiffPage>& pages)
-{
+std::string EncodeTiff(const std::vector<TiffPage>& pages) {
     TempFolder folder;
     const std::string path = (folder / "fixture.tiff").string();
     TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif)
-        throw std::runtime_error("cannot write a TIFF fixture");
+    if (!tif) throw std::runtime_error("cannot write a TIFF fixture");
     for (const TiffPage& page : pages) {
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, page.width);
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, page.height);
@@ -206,8 +191,7 @@ std::string EncodeTiff(const std::vector<TiffPage>& pages)
     return ReadFileBytes(path);
 }
 
-bool ReadReference(const std::filesystem::path& path, Reference& out)
-{
+bool ReadReference(const std::filesystem::path& path, Reference& out) {
     const std::string bytes = ReadFileBytes(path);
     if (bytes.size() > 2 && bytes[0] == 'P' && (bytes[1] == '4' || bytes[1] == '5' || bytes[1] == '6')) {
         // Binary PNM: magic, width, height, (maximum), one whitespace, samples.
@@ -216,10 +200,8 @@ bool ReadReference(const std::filesystem::path& path, Reference& out)
         auto number = [&]() {
             while (pos < bytes.size() && (std::isspace(static_cast<unsigned char>(bytes[pos])) || bytes[pos] == '#')) {
                 if (bytes[pos] == '#')
-                    while (pos < bytes.size() && bytes[pos] != '\n')
-                        ++pos;
-                else
-                    ++pos;
+                    while (pos < bytes.size() && bytes[pos] != '\n') ++pos;
+                else ++pos;
             }
             long value = 0;
             while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos])))
@@ -234,8 +216,7 @@ bool ReadReference(const std::filesystem::path& path, Reference& out)
         const int sampleBytes = maximum > 255 ? 2 : 1;
         const std::size_t rowBytes = kind == '4' ? (static_cast<std::size_t>(out.width) + 7) / 8
                                                  : static_cast<std::size_t>(out.width) * channels * sampleBytes;
-        if (bytes.size() < pos + rowBytes * static_cast<std::size_t>(out.height))
-            return false;
+        if (bytes.size() < pos + rowBytes * static_cast<std::size_t>(out.height)) return false;
         out.pixels.clear();
         for (int y = 0; y < out.height; ++y) {
             const auto* row = reinterpret_cast<const std::uint8_t*>(bytes.data()) + pos + rowBytes * y;
@@ -268,8 +249,7 @@ bool ReadReference(const std::filesystem::path& path, Reference& out)
     } reader{&bytes, 0};
     png_set_read_fn(png, &reader, [](png_structp p, png_bytep data, std::size_t length) {
         auto* r = static_cast<Reader*>(png_get_io_ptr(p));
-        if (r->position + length > r->bytes->size())
-            png_error(p, "short");
+        if (r->position + length > r->bytes->size()) png_error(p, "short");
         std::memcpy(data, r->bytes->data() + r->position, length);
         r->position += length;
     });
@@ -290,11 +270,9 @@ bool ReadReference(const std::filesystem::path& path, Reference& out)
     return true;
 }
 
-Difference CompareColours(const std::vector<Rgba>& a, const std::vector<Rgba>& b)
-{
+Difference CompareColours(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
     Difference d;
-    if (a.size() != b.size() || a.empty())
-        return {255, 255};
+    if (a.size() != b.size() || a.empty()) return {255, 255};
     double total = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const int diffs[3] = {std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)};

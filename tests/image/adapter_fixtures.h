@@ -32,12 +32,12 @@ struct PngFixture {
     int colourType = 0;  // PNG colour type
     int bitDepth = 8;
     bool interlaced = false;
-    std::vector<std::uint8_t> rows;         // packed rows, top first, big-endian 16-bit samples
-    std::vector<std::uint8_t> palette;      // red, green, blue triplets
-    std::vector<std::uint8_t> transparency; // tRNS alphas of a palette kind
-    int transparentGrey = -1;               // tRNS grey level of a grey kind
+    std::vector<std::uint8_t> rows;          // packed rows, top first, big-endian 16-bit samples
+    std::vector<std::uint8_t> palette;       // red, green, blue triplets
+    std::vector<std::uint8_t> transparency;  // tRNS alphas of a palette kind
+    int transparentGrey = -1;                // tRNS grey level of a grey kind
     bool hasBackground = false;
-    std::uint16_t background[3] = {};       // red, green, blue (or grey in [0]); index for palettes
+    std::uint16_t background[3] = {};  // red, green, blue (or grey in [0]); index for palettes
 };
 std::string EncodePng(const PngFixture& fixture);
 
@@ -52,7 +52,7 @@ struct TiffPage {
     int samplesPerPixel = 1;
     int bitsPerSample = 8;
     int photometric = 1;
-    int rowsPerStrip = 0;      // 0: the whole picture in one strip
+    int rowsPerStrip = 0;  // 0: the whole picture in one strip
     int compression = 1;
     bool separatePlanes = false;
     std::vector<std::uint16_t> colourMap;  // red, then green, then blue: 3 x 2^bits values
@@ -83,8 +83,7 @@ Difference CompareColours(const std::vector<Rgba>& a, const std::vector<Rgba>& b
 #include "image/image_stream.h"
 
 template <class Decoder>
-bool velquor::test::DecodeBytes(Decoder& decoder, const std::string& bytes)
-{
+bool velquor::test::DecodeBytes(Decoder& decoder, const std::string& bytes) {
     CImageStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return decoder.Decode(stream);
 }

@@ -17,15 +17,13 @@ using test::BmpParts;
 using test::MakeBmp;
 using test::QuadPalette;
 
-bool Decode(const std::string& bytes, CBmpDecoder& image)
-{
+bool Decode(const std::string& bytes, CBmpDecoder& image) {
     CImageStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return image.Decode(stream);
 }
 
 // Pixel indexes from the top row down, one string of hex digits a row.
-std::vector<std::string> Indexes(const CRasterImage& image)
-{
+std::vector<std::string> Indexes(const CRasterImage& image) {
     std::vector<std::string> rows;
     for (int top = 0; top < image.Height(); ++top) {
         std::string row;
@@ -36,8 +34,7 @@ std::vector<std::string> Indexes(const CRasterImage& image)
     return rows;
 }
 
-RgbQuad Pixel(const CRasterImage& image, int x, int y)
-{
+RgbQuad Pixel(const CRasterImage& image, int x, int y) {
     const std::uint8_t* p = image.PixelData() + y * image.rowStride + 3 * x;
     return {p[0], p[1], p[2], 0};
 }
@@ -50,15 +47,13 @@ struct FailureCase {
 
 class BmpFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(BmpFailureTest, FailsWithItsMessage)
-{
+TEST_P(BmpFailureTest, FailsWithItsMessage) {
     CBmpDecoder image;
     EXPECT_FALSE(Decode(GetParam().bytes, image));
     EXPECT_STREQ(image.LastError(), GetParam().message);
 }
 
-BmpParts Parts(int width, int height, int bitCount, std::uint32_t compression)
-{
+BmpParts Parts(int width, int height, int bitCount, std::uint32_t compression) {
     BmpParts p;
     p.width = width;
     p.height = height;
@@ -68,26 +63,30 @@ BmpParts Parts(int width, int height, int bitCount, std::uint32_t compression)
     return p;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BmpFailureTest, ::testing::Values(
-    FailureCase{"Empty", "", "Not a BMP"},
-    FailureCase{"ThirteenBytes", std::string("BM") + std::string(11, '\0'), "Not a BMP"},
-    FailureCase{"SignatureAndShortInfo", MakeBmp(Parts(1, 1, 8, 0)).substr(0, 53), "Error reading BMP info"},
-    FailureCase{"ThirtyTwoBitsRle", MakeBmp(Parts(1, 1, 32, 1)), "unknown compression"},
-    FailureCase{"TwentyFourBitsRle", MakeBmp(Parts(1, 1, 24, 1)), "unknown compression"},
-    FailureCase{"EightBitsBitFields", MakeBmp(Parts(1, 1, 8, 3)), "compression type not supported"},
-    FailureCase{"FourBitsCompressionFour", MakeBmp(Parts(1, 1, 4, 4)), "compression type not supported"},
-    FailureCase{"TooManyPixels", MakeBmp(Parts(70000, 70000, 1, 0)), "Can't allocate memory"},
-    FailureCase{"NoColumnsButTooManyRows", MakeBmp(Parts(0, 0x7FFF0000, 8, 0)), "Can't allocate memory"},
-    FailureCase{"OnePixelRowOverTheLimit", MakeBmp(Parts(16384, 16385, 8, 0)), "Can't allocate memory"},
-    FailureCase{"NegativeWidth", MakeBmp(Parts(-4, 4, 8, 0)), "Can't allocate memory"},
-    FailureCase{"LowestHeight", MakeBmp(Parts(4, INT32_MIN, 8, 0)), "Can't allocate memory"}),
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpFailureTest,
+    ::testing::Values(
+        FailureCase{"Empty", "", "Not a BMP"},
+        FailureCase{"ThirteenBytes", std::string("BM") + std::string(11, '\0'), "Not a BMP"},
+        FailureCase{"SignatureAndShortInfo", MakeBmp(Parts(1, 1, 8, 0)).substr(0, 53), "Error reading BMP info"},
+        FailureCase{"ThirtyTwoBitsRle", MakeBmp(Parts(1, 1, 32, 1)), "unknown compression"},
+        FailureCase{"TwentyFourBitsRle", MakeBmp(Parts(1, 1, 24, 1)), "unknown compression"},
+        FailureCase{"EightBitsBitFields", MakeBmp(Parts(1, 1, 8, 3)), "compression type not supported"},
+        FailureCase{"FourBitsCompressionFour", MakeBmp(Parts(1, 1, 4, 4)), "compression type not supported"},
+        FailureCase{"TooManyPixels", MakeBmp(Parts(70000, 70000, 1, 0)), "Can't allocate memory"},
+        FailureCase{"NoColumnsButTooManyRows", MakeBmp(Parts(0, 0x7FFF0000, 8, 0)), "Can't allocate memory"},
+        FailureCase{"OnePixelRowOverTheLimit", MakeBmp(Parts(16384, 16385, 8, 0)), "Can't allocate memory"},
+        FailureCase{"NegativeWidth", MakeBmp(Parts(-4, 4, 8, 0)), "Can't allocate memory"},
+        FailureCase{"LowestHeight", MakeBmp(Parts(4, INT32_MIN, 8, 0)), "Can't allocate memory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpDecoder, ReadsEightBitRowsAndPalette)
-{
+TEST(BmpDecoder, ReadsEightBitRowsAndPalette) {
     BmpParts p = Parts(3, 2, 8, 0);
     p.palette = QuadPalette(256);
-    p.pixels = std::string("\x01\x02\x03\0" "\x04\x05\x06\0", 8);  // bottom row first
+    p.pixels = std::string(
+        "\x01\x02\x03\0"
+        "\x04\x05\x06\0",
+        8);  // bottom row first
     p.xPelsPerMeter = 3780;
     p.yPelsPerMeter = 2835;
     CBmpDecoder image;
@@ -99,8 +98,7 @@ TEST(BmpDecoder, ReadsEightBitRowsAndPalette)
     EXPECT_EQ(image.header.xPelsPerMeter, 3780);
 }
 
-TEST(BmpDecoder, ReadsABitmapWithoutFileHeader)
-{
+TEST(BmpDecoder, ReadsABitmapWithoutFileHeader) {
     BmpParts p = Parts(2, 1, 1, 0);
     p.fileHeader = false;
     p.palette = QuadPalette(2);
@@ -111,12 +109,10 @@ TEST(BmpDecoder, ReadsABitmapWithoutFileHeader)
     EXPECT_EQ(image.GetPaletteEntry(1), (RgbQuad{1, 0, 254, 0}));
 }
 
-TEST(BmpDecoder, ReadsTheCoreHeaderWithThreeByteEntries)
-{
+TEST(BmpDecoder, ReadsTheCoreHeaderWithThreeByteEntries) {
     BmpParts p = Parts(2, 1, 8, 0);
     p.headerSize = 12;
-    for (int i = 0; i < 256; ++i)
-        p.palette += std::string{static_cast<char>(i), 7, static_cast<char>(255 - i)};
+    for (int i = 0; i < 256; ++i) p.palette += std::string{static_cast<char>(i), 7, static_cast<char>(255 - i)};
     p.pixels = std::string("\x05\xFE\0\0", 4);
     CBmpDecoder image;
     ASSERT_TRUE(Decode(MakeBmp(p), image));
@@ -126,8 +122,7 @@ TEST(BmpDecoder, ReadsTheCoreHeaderWithThreeByteEntries)
     EXPECT_EQ(image.dpiX, 0);
 }
 
-TEST(BmpDecoder, FindsThePaletteAfterALongerHeader)
-{
+TEST(BmpDecoder, FindsThePaletteAfterALongerHeader) {
     BmpParts p = Parts(2, 1, 4, 0);
     p.headerSize = 108;  // a version 4 header
     p.palette = QuadPalette(16);
@@ -138,8 +133,7 @@ TEST(BmpDecoder, FindsThePaletteAfterALongerHeader)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"3c"}));
 }
 
-TEST(BmpDecoder, ReadsNegativeHeightTopDown)
-{
+TEST(BmpDecoder, ReadsNegativeHeightTopDown) {
     BmpParts p = Parts(1, -3, 8, 0);
     p.palette = QuadPalette(256);
     p.pixels = std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0", 12);  // top row first
@@ -149,8 +143,7 @@ TEST(BmpDecoder, ReadsNegativeHeightTopDown)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"1", "2", "3"}));
 }
 
-TEST(BmpDecoder, ReadsTopDownPicturesWithoutColumns)
-{
+TEST(BmpDecoder, ReadsTopDownPicturesWithoutColumns) {
     for (const int bitCount : {8, 24, 32}) {
         SCOPED_TRACE(bitCount);
         CBmpDecoder image;
@@ -160,8 +153,7 @@ TEST(BmpDecoder, ReadsTopDownPicturesWithoutColumns)
     }
 }
 
-TEST(BmpDecoder, TwoBitFileGivesAnUnwrittenFourBitImage)
-{
+TEST(BmpDecoder, TwoBitFileGivesAnUnwrittenFourBitImage) {
     BmpParts p = Parts(4, 1, 2, 0);
     p.palette = QuadPalette(16);
     p.pixels = std::string("\xFF\xFF\xFF\xFF", 4);
@@ -172,8 +164,7 @@ TEST(BmpDecoder, TwoBitFileGivesAnUnwrittenFourBitImage)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"0000"}));
 }
 
-TEST(BmpDecoder, SixteenBitsDefaultTo555AndTakeBitFieldMasks)
-{
+TEST(BmpDecoder, SixteenBitsDefaultTo555AndTakeBitFieldMasks) {
     // One pixel 0xFFFF and one pure red: 5-5-5 without masks, 5-6-5 with them.
     const std::string pixels("\xFF\xFF\x00\xF8", 4);
     BmpParts plain = Parts(2, 1, 16, 0);
@@ -195,20 +186,18 @@ TEST(BmpDecoder, SixteenBitsDefaultTo555AndTakeBitFieldMasks)
     EXPECT_EQ(Pixel(masked, 1, 0), (RgbQuad{0, 0, 0xF8, 0}));
 }
 
-TEST(BmpDecoder, ThirtyTwoBitsTakeBlueGreenRedOrTheirMasks)
-{
+TEST(BmpDecoder, ThirtyTwoBitsTakeBlueGreenRedOrTheirMasks) {
     struct Case {
         std::uint32_t compression;
         std::vector<std::uint32_t> masks;  // red, green, blue
         RgbQuad second;                    // of the bytes 05 06 07 08
     };
-    for (const Case& c : {Case{0, {}, {5, 6, 7, 0}}, Case{3, {0xFF0000, 0xFF00, 0xFF}, {5, 6, 7, 0}},
-                          Case{3, {0xFF, 0xFF00, 0xFF0000}, {7, 6, 5, 0}},
-                          Case{3, {0xFF000000, 0xFF0000, 0xFF00}, {6, 7, 8, 0}},
-                          Case{3, {0x3FF00000, 0x000FFC00, 0x000003FF}, {0x81, 0x70, 0x20, 0}}}) {
+    for (const Case& c :
+         {Case{0, {}, {5, 6, 7, 0}}, Case{3, {0xFF0000, 0xFF00, 0xFF}, {5, 6, 7, 0}},
+          Case{3, {0xFF, 0xFF00, 0xFF0000}, {7, 6, 5, 0}}, Case{3, {0xFF000000, 0xFF0000, 0xFF00}, {6, 7, 8, 0}},
+          Case{3, {0x3FF00000, 0x000FFC00, 0x000003FF}, {0x81, 0x70, 0x20, 0}}}) {
         BmpParts p = Parts(2, 2, 32, c.compression);
-        for (std::uint32_t mask : c.masks)
-            test::PutLe(p.masks, mask, 4);
+        for (std::uint32_t mask : c.masks) test::PutLe(p.masks, mask, 4);
         p.pixels = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 16);
         CBmpDecoder image;
         ASSERT_TRUE(Decode(MakeBmp(p), image)) << "compression " << c.compression;
@@ -228,8 +217,7 @@ struct RleCase {
 
 class BmpRleTest : public ::testing::TestWithParam<RleCase> {};
 
-TEST_P(BmpRleTest, DecodesRuns)
-{
+TEST_P(BmpRleTest, DecodesRuns) {
     const RleCase& c = GetParam();
     BmpParts p = Parts(c.width, c.height, c.bitCount, c.compression);
     p.palette = QuadPalette(c.bitCount == 4 ? 16 : 256);
@@ -240,28 +228,55 @@ TEST_P(BmpRleTest, DecodesRuns)
 }
 
 // A padding byte that is not dropped is taken as the next count, which shows in the rows.
-INSTANTIATE_TEST_SUITE_P(Streams, BmpRleTest, ::testing::Values(
-    RleCase{"Rle8RunsAndEndOfLine", 8, 1, 4, 2, std::string("\x03\x07\x00\x00\x02\x09\x00\x01", 8), {"9900", "7770"}},
-    RleCase{"Rle8OddLiteralIsPadded", 8, 1, 5, 1, std::string("\x00\x03\x01\x02\x03\x00\x02\x05\x00\x01", 10),
-            {"12355"}},
-    RleCase{"Rle8EvenLiteralIsNot", 8, 1, 5, 1, std::string("\x00\x04\x01\x02\x03\x04\x01\x05\x00\x01", 10),
-            {"12345"}},
-    RleCase{"Rle8DeltaSkipsWithIndexZero", 8, 1, 4, 2, std::string("\x01\x01\x00\x02\x02\x01\x01\x02\x00\x01", 10),
-            {"0002", "1000"}},
-    RleCase{"Rle8EndsWithTheData", 8, 1, 4, 2, std::string("\x02\x03\x00\x00\x04", 5), {"0000", "3300"}},
-    RleCase{"Rle8RunsPastTheRowAndTheTop", 8, 1, 2, 1, std::string("\x09\x04\x00\x00\x05\x06\x00\x01", 8), {"44"}},
-    RleCase{"Rle4RunAlternatesNibbles", 4, 2, 5, 1, std::string("\x05\x12\x00\x01", 4), {"12121"}},
-    RleCase{"Rle4ThreePixelLiteralHasNoPadding", 4, 2, 5, 1, std::string("\x00\x03\x12\x30\x02\x45\x00\x01", 8),
-            {"12345"}},
-    RleCase{"Rle4FivePixelLiteralIsPadded", 4, 2, 6, 1,
-            std::string("\x00\x05\x12\x34\x50\x00\x01\x60\x00\x01", 10), {"123456"}},
-    RleCase{"Rle4RunAfterAnOddRunStartsWithTheHighNibble", 4, 2, 4, 1, std::string("\x01\x70\x03\x12\x00\x01", 6),
-            {"7121"}},
-    RleCase{"Rle8IntoAFourBitImage", 4, 1, 4, 1, std::string("\x02\x12\x00\x01", 4), {"1212"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Streams, BmpRleTest,
+    ::testing::Values(
+        RleCase{
+            "Rle8RunsAndEndOfLine", 8, 1, 4, 2, std::string("\x03\x07\x00\x00\x02\x09\x00\x01", 8), {"9900", "7770"}},
+        RleCase{"Rle8OddLiteralIsPadded",
+                8,
+                1,
+                5,
+                1,
+                std::string("\x00\x03\x01\x02\x03\x00\x02\x05\x00\x01", 10),
+                {"12355"}},
+        RleCase{
+            "Rle8EvenLiteralIsNot", 8, 1, 5, 1, std::string("\x00\x04\x01\x02\x03\x04\x01\x05\x00\x01", 10), {"12345"}},
+        RleCase{"Rle8DeltaSkipsWithIndexZero",
+                8,
+                1,
+                4,
+                2,
+                std::string("\x01\x01\x00\x02\x02\x01\x01\x02\x00\x01", 10),
+                {"0002", "1000"}},
+        RleCase{"Rle8EndsWithTheData", 8, 1, 4, 2, std::string("\x02\x03\x00\x00\x04", 5), {"0000", "3300"}},
+        RleCase{"Rle8RunsPastTheRowAndTheTop", 8, 1, 2, 1, std::string("\x09\x04\x00\x00\x05\x06\x00\x01", 8), {"44"}},
+        RleCase{"Rle4RunAlternatesNibbles", 4, 2, 5, 1, std::string("\x05\x12\x00\x01", 4), {"12121"}},
+        RleCase{"Rle4ThreePixelLiteralHasNoPadding",
+                4,
+                2,
+                5,
+                1,
+                std::string("\x00\x03\x12\x30\x02\x45\x00\x01", 8),
+                {"12345"}},
+        RleCase{"Rle4FivePixelLiteralIsPadded",
+                4,
+                2,
+                6,
+                1,
+                std::string("\x00\x05\x12\x34\x50\x00\x01\x60\x00\x01", 10),
+                {"123456"}},
+        RleCase{"Rle4RunAfterAnOddRunStartsWithTheHighNibble",
+                4,
+                2,
+                4,
+                1,
+                std::string("\x01\x70\x03\x12\x00\x01", 6),
+                {"7121"}},
+        RleCase{"Rle8IntoAFourBitImage", 4, 1, 4, 1, std::string("\x02\x12\x00\x01", 4), {"1212"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpDecoder, UncompressedDataCutShortStillDecodes)
-{
+TEST(BmpDecoder, UncompressedDataCutShortStillDecodes) {
     BmpParts p = Parts(4, 2, 8, 0);
     p.palette = QuadPalette(256);
     p.pixels = std::string("\x01\x02\x03\x04\x05", 5);
@@ -270,8 +285,7 @@ TEST(BmpDecoder, UncompressedDataCutShortStillDecodes)
     EXPECT_EQ(Indexes(image), (std::vector<std::string>{"5000", "1234"}));
 }
 
-TEST(BmpDecoder, ThirtyTwoBitDataCutShortKeepsTheRowsItReaches)
-{
+TEST(BmpDecoder, ThirtyTwoBitDataCutShortKeepsTheRowsItReaches) {
     // 3 x 3, bottom-up; the file ends after one row and one byte more.
     for (const std::uint32_t compression : {0u, 3u}) {
         BmpParts p = Parts(3, 3, 32, compression);
@@ -288,13 +302,11 @@ TEST(BmpDecoder, ThirtyTwoBitDataCutShortKeepsTheRowsItReaches)
         EXPECT_EQ(Pixel(image, 0, 0), first);
         EXPECT_EQ(Pixel(image, 0, 1), cut);
         EXPECT_EQ(Pixel(image, 1, 1), black);
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(Pixel(image, x, 2), black);
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel(image, x, 2), black);
     }
 }
 
-TEST(BmpDecoder, ZeroDataOffsetReadsPixelsWhereThePaletteEnds)
-{
+TEST(BmpDecoder, ZeroDataOffsetReadsPixelsWhereThePaletteEnds) {
     BmpParts p = Parts(1, 1, 24, 0);
     p.zeroDataOffset = true;
     p.pixels = std::string("\x0A\x0B\x0C\x00", 4);

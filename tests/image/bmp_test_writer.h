@@ -21,14 +21,11 @@ struct BmpParts {
     bool zeroDataOffset = false;
 };
 
-inline void PutLe(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+inline void PutLe(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-inline std::string MakeBmp(const BmpParts& p)
-{
+inline std::string MakeBmp(const BmpParts& p) {
     std::string info;
     if (p.headerSize == 12) {
         PutLe(info, 12, 4);
@@ -63,8 +60,7 @@ inline std::string MakeBmp(const BmpParts& p)
 }
 
 // Palette bytes: count 4-byte entries, entry i = (blue i, green 0, red 255 - i, 0).
-inline std::string QuadPalette(int count)
-{
+inline std::string QuadPalette(int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
         out.push_back(static_cast<char>(i));

@@ -13,8 +13,7 @@ namespace {
 
 // A 2 x 2 8-bit picture: bottom row indexes 1 2, top row 3 4; entry i is
 // (blue i, green 0, red 255 - i).
-std::string TwoByTwo()
-{
+std::string TwoByTwo() {
     test::BmpParts p;
     p.width = 2;
     p.height = 2;
@@ -24,19 +23,19 @@ std::string TwoByTwo()
     return test::MakeBmp(p);
 }
 
-TEST(CliImages, DecodeDescribesThePictureAndWritesItsBlock)
-{
+TEST(CliImages, DecodeDescribesThePictureAndWritesItsBlock) {
     test::TempFolder folder;
     const std::string bmp = (folder / "Pic.BMP").string();
     test::WriteFileBytes(bmp, TwoByTwo());
     const std::string dib = (folder / "out.dib").string();
     const test::CliResult result = test::RunCli(VELQUOR_CLI, "decode '" + bmp + "' --dib '" + dib + "'");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "{\"ok\": true, \"width\": 2, \"height\": 2, \"bitsPerPixel\": 8, \"paletteSize\": 256, \"rowStride\": 4, "
-              "\"transparentIndex\": -1, \"transparentColour\": [0, 0, 0, 0], \"paletteAlpha\": false, "
-              "\"hasAlphaPlane\": false, \"pageCount\": 0, \"frameDelay\": 0, \"dpiX\": 96, \"dpiY\": 0, "
-              "\"lastError\": \"\"}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"ok\": true, \"width\": 2, \"height\": 2, \"bitsPerPixel\": 8, \"paletteSize\": 256, \"rowStride\": 4, "
+        "\"transparentIndex\": -1, \"transparentColour\": [0, 0, 0, 0], \"paletteAlpha\": false, "
+        "\"hasAlphaPlane\": false, \"pageCount\": 0, \"frameDelay\": 0, \"dpiX\": 96, \"dpiY\": 0, "
+        "\"lastError\": \"\"}\n");
     // The block is the file without its 14-byte header; the counts at the end of the header are ours.
     const std::string block = test::ReadFileBytes(dib);
     const std::string file = TwoByTwo();
@@ -45,8 +44,7 @@ TEST(CliImages, DecodeDescribesThePictureAndWritesItsBlock)
     EXPECT_EQ(block.substr(0, 32), file.substr(14, 32));
 }
 
-TEST(CliImages, DecodeFailuresStillPrintTheDescription)
-{
+TEST(CliImages, DecodeFailuresStillPrintTheDescription) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "bad.bmp", "BM");
     const test::CliResult bad = test::RunCli(VELQUOR_CLI, "decode '" + (folder / "bad.bmp").string() + "'");
@@ -65,14 +63,13 @@ TEST(CliImages, DecodeFailuresStillPrintTheDescription)
     EXPECT_EQ(usage.status, 2);
 }
 
-TEST(CliImages, RenderWritesTheWholeSurfaceAsPpm)
-{
+TEST(CliImages, RenderWritesTheWholeSurfaceAsPpm) {
     test::TempFolder folder;
     const std::string bmp = (folder / "pic.bmp").string();
     test::WriteFileBytes(bmp, TwoByTwo());
     const std::string ppm = (folder / "out.ppm").string();
-    const test::CliResult result =
-        test::RunCli(VELQUOR_CLI, "render '" + bmp + "' 4 2 --background 102030 --clip 0,0,3,2 --repeat 3 --out '" + ppm + "'");
+    const test::CliResult result = test::RunCli(
+        VELQUOR_CLI, "render '" + bmp + "' 4 2 --background 102030 --clip 0,0,3,2 --repeat 3 --out '" + ppm + "'");
     ASSERT_EQ(result.status, 0) << result.err;
     std::string expected = "P6\n4 2\n255\n";
     const auto rgb = [](int index) { return std::string{static_cast<char>(255 - index), 0, static_cast<char>(index)}; };

@@ -20,11 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> CorpusFolder()
-{
+std::optional<fs::path> CorpusFolder() {
     const std::optional<fs::path> shared = SharedFolder();
-    if (!shared || !fs::is_directory(*shared / "corpus"))
-        return std::nullopt;
+    if (!shared || !fs::is_directory(*shared / "corpus")) return std::nullopt;
     return *shared / "corpus";
 }
 
@@ -32,18 +30,16 @@ struct Rgba {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bytes;  // red, green, blue, alpha; top row first
-    const std::uint8_t* At(int x, int row) const
-    {
-        return bytes.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::uint8_t* At(int x, int row) const {
+        return bytes.data() +
+               (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     }
 };
 
-std::optional<Rgba> ReadPngRgba(const fs::path& path)
-{
+std::optional<Rgba> ReadPngRgba(const fs::path& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.string().c_str()))
-        return std::nullopt;
+    if (!png_image_begin_read_from_file(&png, path.string().c_str())) return std::nullopt;
     png.format = PNG_FORMAT_RGBA;
     Rgba picture;
     picture.width = static_cast<int>(png.width);
@@ -57,18 +53,17 @@ std::optional<Rgba> ReadPngRgba(const fs::path& path)
 }
 
 enum class Compare {
-    Colour,        // palette colour or 24-bit pixel equals the reference
-    FiveBitColour, // the same, 5 bits a channel (16-bit pixels and colour maps)
-    ColourAlpha,   // colour, and the alpha plane equals the reference's alpha
+    Colour,         // palette colour or 24-bit pixel equals the reference
+    FiveBitColour,  // the same, 5 bits a channel (16-bit pixels and colour maps)
+    ColourAlpha,    // colour, and the alpha plane equals the reference's alpha
 };
 
 // Compares where the reference is opaque (its transparent pixels have no
 // defined colour); with ColourAlpha also the alpha of every pixel.
-::testing::AssertionResult MatchesReference(const CRasterImage& image, const Rgba& reference, Compare compare)
-{
+::testing::AssertionResult MatchesReference(const CRasterImage& image, const Rgba& reference, Compare compare) {
     if (image.Width() != reference.width || image.Height() != reference.height)
-        return ::testing::AssertionFailure() << "size " << image.Width() << "x" << image.Height()
-                                             << ", reference " << reference.width << "x" << reference.height;
+        return ::testing::AssertionFailure() << "size " << image.Width() << "x" << image.Height() << ", reference "
+                                             << reference.width << "x" << reference.height;
     const std::uint8_t mask = compare == Compare::FiveBitColour ? 0xF8 : 0xFF;
     int mismatches = 0;
     std::ostringstream first;
@@ -78,23 +73,20 @@ enum class Compare {
             const RgbQuad got = ColourAt(image, x, row);
             bool same = true;
             if (want[3] != 0 || compare != Compare::ColourAlpha)
-                same = want[3] == 0 || ((want[0] & mask) == got.red && (want[1] & mask) == got.green &&
-                                        (want[2] & mask) == got.blue);
-            if (compare == Compare::ColourAlpha)
-                same = same && AlphaAt(image, x, row) == want[3];
+                same = want[3] == 0 ||
+                       ((want[0] & mask) == got.red && (want[1] & mask) == got.green && (want[2] & mask) == got.blue);
+            if (compare == Compare::ColourAlpha) same = same && AlphaAt(image, x, row) == want[3];
             if (!same && mismatches++ == 0)
-                first << " first at (" << x << ", " << row << "): got " << int(got.red) << "," << int(got.green)
-                      << "," << int(got.blue) << " alpha " << AlphaAt(image, x, row) << ", want " << int(want[0])
-                      << "," << int(want[1]) << "," << int(want[2]) << "," << int(want[3]);
+                first << " first at (" << x << ", " << row << "): got " << int(got.red) << "," << int(got.green) << ","
+                      << int(got.blue) << " alpha " << AlphaAt(image, x, row) << ", want " << int(want[0]) << ","
+                      << int(want[1]) << "," << int(want[2]) << "," << int(want[3]);
         }
     }
-    if (mismatches)
-        return ::testing::AssertionFailure() << mismatches << " pixels differ;" << first.str();
+    if (mismatches) return ::testing::AssertionFailure() << mismatches << " pixels differ;" << first.str();
     return ::testing::AssertionSuccess();
 }
 
-bool LoadFile(const fs::path& path, int format, CRasterImage& image)
-{
+bool LoadFile(const fs::path& path, int format, CRasterImage& image) {
     return LoadBytes(ReadFileBytes(path), format, image);
 }
 
@@ -105,18 +97,13 @@ struct ReferenceCase {
     Compare compare;
 };
 
-void PrintTo(const ReferenceCase& c, std::ostream* out)
-{
-    *out << c.file;
-}
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.file; }
 
 class CorpusReference : public testing::TestWithParam<ReferenceCase> {};
 
-TEST_P(CorpusReference, MatchesItsReferencePicture)
-{
+TEST_P(CorpusReference, MatchesItsReferencePicture) {
     const std::optional<fs::path> corpus = CorpusFolder();
-    if (!corpus)
-        GTEST_SKIP() << "the shared corpus is absent";
+    if (!corpus) GTEST_SKIP() << "the shared corpus is absent";
     const ReferenceCase& c = GetParam();
     const std::optional<Rgba> reference = ReadPngRgba(*corpus / c.reference);
     ASSERT_TRUE(reference) << c.reference;
@@ -125,11 +112,9 @@ TEST_P(CorpusReference, MatchesItsReferencePicture)
     EXPECT_TRUE(MatchesReference(image, *reference, c.compare));
 }
 
-std::string CaseName(const testing::TestParamInfo<ReferenceCase>& info)
-{
+std::string CaseName(const testing::TestParamInfo<ReferenceCase>& info) {
     std::string name;
-    for (const char* p = info.param.file; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.file; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 }
 
@@ -149,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{TGA_RS "ucm8.tga", TGA_RS_REF "ctc24.tga.png", kFormatTga, Compare::FiveBitColour},
         ReferenceCase{TGA_RS "ccm8.tga", TGA_RS_REF "ctc24.tga.png", kFormatTga, Compare::FiveBitColour},
         ReferenceCase{TGA_RS "b5-cmap.tga", TGA_RS_REF "b5-cmap.tga.png", kFormatTga, Compare::FiveBitColour},
-        ReferenceCase{TGA_RS "b5-unused-cmap.tga", TGA_RS_REF "b5-unused-cmap.tga.png", kFormatTga, Compare::FiveBitColour},
+        ReferenceCase{TGA_RS "b5-unused-cmap.tga", TGA_RS_REF "b5-unused-cmap.tga.png", kFormatTga,
+                      Compare::FiveBitColour},
         ReferenceCase{TGA_RS "b5-noattrib.tga", TGA_RS_REF "b5-noattrib.tga.png", kFormatTga, Compare::FiveBitColour},
         ReferenceCase{TGA_RS "b5-attrib.tga", TGA_RS_REF "b5-attrib.tga.png", kFormatTga, Compare::FiveBitColour},
         ReferenceCase{TGA_RS "cmap_offset.tga", TGA_RS_REF "cmap_offset.tga.png", kFormatTga, Compare::Colour},
@@ -186,25 +172,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Pcx, CorpusReference,
-    testing::Values(
-        ReferenceCase{"pcx/generated-netpbm/video-001-16colors-4planes.pcx", "pcx/generated-netpbm/video-001-16colors.png", kFormatPcx, Compare::Colour},
-        ReferenceCase{"pcx/generated-netpbm/video-001-16colors-packed-4bpp.pcx", "pcx/generated-netpbm/video-001-16colors.png", kFormatPcx, Compare::Colour},
-        ReferenceCase{"pcx/generated-netpbm/video-001-24bit-3planes.pcx", "pcx/generated-netpbm/video-001.png", kFormatPcx, Compare::Colour}),
+    testing::Values(ReferenceCase{"pcx/generated-netpbm/video-001-16colors-4planes.pcx",
+                                  "pcx/generated-netpbm/video-001-16colors.png", kFormatPcx, Compare::Colour},
+                    ReferenceCase{"pcx/generated-netpbm/video-001-16colors-packed-4bpp.pcx",
+                                  "pcx/generated-netpbm/video-001-16colors.png", kFormatPcx, Compare::Colour},
+                    ReferenceCase{"pcx/generated-netpbm/video-001-24bit-3planes.pcx",
+                                  "pcx/generated-netpbm/video-001.png", kFormatPcx, Compare::Colour}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Icon, CorpusReference,
-    testing::Values(
-        ReferenceCase{"ico/image-rs/images/smile.ico", "ico/image-rs/reference/smile.ico.png", kFormatIcon, Compare::Colour},
-        ReferenceCase{"ico/image-rs/images/two-entry-order-test.ico", "ico/image-rs/reference/two-entry-order-test.ico.png", kFormatIcon, Compare::Colour}),
+    testing::Values(ReferenceCase{"ico/image-rs/images/smile.ico", "ico/image-rs/reference/smile.ico.png", kFormatIcon,
+                                  Compare::Colour},
+                    ReferenceCase{"ico/image-rs/images/two-entry-order-test.ico",
+                                  "ico/image-rs/reference/two-entry-order-test.ico.png", kFormatIcon, Compare::Colour}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Gif, CorpusReference,
-    testing::Values(
-        ReferenceCase{"gif/image-rs/simple/alpha_gif_a.gif", "gif/image-rs/reference-simple/alpha_gif_a.gif.png", kFormatGif, Compare::Colour},
-        ReferenceCase{"gif/image-rs/simple/sample_1.gif", "gif/image-rs/reference-simple/sample_1.gif.png", kFormatGif, Compare::Colour},
-        ReferenceCase{"gif/image-rs/anim/interlaced.gif", "gif/image-rs/reference-anim/interlaced.gif.png", kFormatGif, Compare::Colour}),
+    testing::Values(ReferenceCase{"gif/image-rs/simple/alpha_gif_a.gif",
+                                  "gif/image-rs/reference-simple/alpha_gif_a.gif.png", kFormatGif, Compare::Colour},
+                    ReferenceCase{"gif/image-rs/simple/sample_1.gif", "gif/image-rs/reference-simple/sample_1.gif.png",
+                                  kFormatGif, Compare::Colour},
+                    ReferenceCase{"gif/image-rs/anim/interlaced.gif", "gif/image-rs/reference-anim/interlaced.gif.png",
+                                  kFormatGif, Compare::Colour}),
     CaseName);
 
 }  // namespace
@@ -224,11 +215,9 @@ struct PygifTest {
     std::string firstPixels;  // empty: the test expects no picture
 };
 
-std::optional<PygifTest> ReadPygifConf(const fs::path& conf)
-{
+std::optional<PygifTest> ReadPygifConf(const fs::path& conf) {
     std::ifstream in(conf);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     PygifTest test;
     std::string line;
     std::string section;
@@ -239,29 +228,21 @@ std::optional<PygifTest> ReadPygifConf(const fs::path& conf)
             continue;
         }
         const std::size_t eq = line.find(" = ");
-        if (eq == std::string::npos)
-            continue;
+        if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
         const std::string value = line.substr(eq + 3);
-        if (section == "config" && key == "input")
-            test.input = value;
-        else if (section == "config" && key == "width")
-            test.width = std::stoi(value);
-        else if (section == "config" && key == "height")
-            test.height = std::stoi(value);
-        else if (section == "config" && key == "frames")
-            firstFrame = value.substr(0, value.find(','));
-        else if (!firstFrame.empty() && section == firstFrame && key == "pixels")
-            test.firstPixels = value;
+        if (section == "config" && key == "input") test.input = value;
+        else if (section == "config" && key == "width") test.width = std::stoi(value);
+        else if (section == "config" && key == "height") test.height = std::stoi(value);
+        else if (section == "config" && key == "frames") firstFrame = value.substr(0, value.find(','));
+        else if (!firstFrame.empty() && section == firstFrame && key == "pixels") test.firstPixels = value;
     }
     return test;
 }
 
-TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch)
-{
+TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch) {
     const std::optional<fs::path> corpus = CorpusFolder();
-    if (!corpus)
-        GTEST_SKIP() << "the shared corpus is absent";
+    if (!corpus) GTEST_SKIP() << "the shared corpus is absent";
     const fs::path suite = *corpus / "gif/pygif-test-suite";
     // Tests whose first frame is not the first image alone.
     const std::map<std::string, std::string> notComparable = {
@@ -273,8 +254,7 @@ TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch)
     std::string name;
     int compared = 0;
     while (list >> name) {
-        if (notComparable.count(name))
-            continue;
+        if (notComparable.count(name)) continue;
         const std::optional<PygifTest> test = ReadPygifConf(suite / (name + ".conf"));
         ASSERT_TRUE(test) << name;
         CRasterImage image;
@@ -299,20 +279,15 @@ TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch)
 namespace velquor::test {
 namespace {
 
-int FormatOfFolder(const std::string& folder)
-{
-    if (folder == "gif")
-        return kFormatGif;
-    if (folder == "ico")
-        return kFormatIcon;
-    if (folder == "tga")
-        return kFormatTga;
+int FormatOfFolder(const std::string& folder) {
+    if (folder == "gif") return kFormatGif;
+    if (folder == "ico") return kFormatIcon;
+    if (folder == "tga") return kFormatTga;
     return kFormatPcx;
 }
 
 // Files that must be refused: damaged, or of a kind the decoders do not take.
-bool MustFail(const std::string& relative)
-{
+bool MustFail(const std::string& relative) {
     static const char* const kRefused[] = {
         "gif/file-scraper/invalid__empty.gif",
         "ico/pillow/deerstalker.cur",
@@ -325,16 +300,13 @@ bool MustFail(const std::string& relative)
         "pcx/pillow/hopper.dcx",
     };
     for (const char* refused : kRefused)
-        if (relative == refused)
-            return true;
+        if (relative == refused) return true;
     return false;
 }
 
-TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly)
-{
+TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly) {
     const std::optional<fs::path> corpus = CorpusFolder();
-    if (!corpus)
-        GTEST_SKIP() << "the shared corpus is absent";
+    if (!corpus) GTEST_SKIP() << "the shared corpus is absent";
     int files = 0;
     for (const char* folder : {"gif", "ico", "tga", "pcx"}) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*corpus / folder)) {
@@ -356,8 +328,9 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly)
             }
             if (ok) {
                 EXPECT_FALSE(image.IsEmpty()) << relative;
-                EXPECT_EQ(image.BlockBytes(), 40 + image.PaletteBytes() +
-                                                  static_cast<std::uint64_t>(image.rowStride) * static_cast<std::uint64_t>(image.Height()))
+                EXPECT_EQ(image.BlockBytes(),
+                          40 + image.PaletteBytes() +
+                              static_cast<std::uint64_t>(image.rowStride) * static_cast<std::uint64_t>(image.Height()))
                     << relative;
             } else if (format == kFormatTga || format == kFormatPcx) {
                 EXPECT_STRNE(image.LastError(), "") << relative;
@@ -379,11 +352,9 @@ namespace {
 // Damaged copies of real files: bytes changed (half of them in the first 64,
 // where the headers are) and ends cut off. Each copy decodes or fails; the
 // sanitizer build checks that none reads or writes outside its buffers.
-TEST(DecoderCorpus, DamagedCopiesDecodeOrFailCleanly)
-{
+TEST(DecoderCorpus, DamagedCopiesDecodeOrFailCleanly) {
     const std::optional<fs::path> corpus = CorpusFolder();
-    if (!corpus)
-        GTEST_SKIP() << "the shared corpus is absent";
+    if (!corpus) GTEST_SKIP() << "the shared corpus is absent";
     const std::pair<const char*, int> files[] = {
         {"gif/image-gif/samples/sample_1.gif", kFormatGif},
         {"gif/pillow/text_mono.gif", kFormatGif},
@@ -414,8 +385,7 @@ TEST(DecoderCorpus, DamagedCopiesDecodeOrFailCleanly)
                 const std::size_t span = (next() & 1) ? std::min<std::size_t>(64, damaged.size()) : damaged.size();
                 damaged[next() % span] = static_cast<char>(next());
             }
-            if (round % 5 == 0)
-                damaged.resize(next() % damaged.size());
+            if (round % 5 == 0) damaged.resize(next() % damaged.size());
             CRasterImage image;
             if (LoadBytes(damaged, format, image)) {
                 EXPECT_FALSE(image.IsEmpty()) << file << " round " << round;

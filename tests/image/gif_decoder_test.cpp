@@ -12,8 +12,7 @@ namespace velquor::test {
 namespace {
 
 // A table of n entries whose entry i is (i, 2i, 255 - i), never white.
-std::vector<std::uint8_t> Table(int entries)
-{
+std::vector<std::uint8_t> Table(int entries) {
     std::vector<std::uint8_t> table;
     for (int i = 0; i < entries; ++i) {
         table.push_back(static_cast<std::uint8_t>(i));
@@ -23,8 +22,7 @@ std::vector<std::uint8_t> Table(int entries)
     return table;
 }
 
-GifFrame Frame(int width, int height, int colours, int minimumCodeSize)
-{
+GifFrame Frame(int width, int height, int colours, int minimumCodeSize) {
     GifFrame frame;
     frame.width = width;
     frame.height = height;
@@ -34,8 +32,7 @@ GifFrame Frame(int width, int height, int colours, int minimumCodeSize)
     return frame;
 }
 
-void ExpectPixels(const CRasterImage& image, const GifFrame& frame, const std::vector<int>& fileRowToPicture)
-{
+void ExpectPixels(const CRasterImage& image, const GifFrame& frame, const std::vector<int>& fileRowToPicture) {
     ASSERT_EQ(image.Width(), frame.width);
     ASSERT_EQ(image.Height(), frame.height);
     for (int k = 0; k < frame.height; ++k)
@@ -45,11 +42,9 @@ void ExpectPixels(const CRasterImage& image, const GifFrame& frame, const std::v
                 << "file row " << k << " x " << x;
 }
 
-std::vector<int> Straight(int height)
-{
+std::vector<int> Straight(int height) {
     std::vector<int> rows;
-    for (int i = 0; i < height; ++i)
-        rows.push_back(i);
+    for (int i = 0; i < height; ++i) rows.push_back(i);
     return rows;
 }
 
@@ -62,8 +57,7 @@ struct DepthCase {
 
 class GifDepth : public testing::TestWithParam<DepthCase> {};
 
-TEST_P(GifDepth, TableSizeChoosesDepthAndEveryPixelSurvives)
-{
+TEST_P(GifDepth, TableSizeChoosesDepthAndEveryPixelSurvives) {
     const DepthCase& c = GetParam();
     // 13 wide: rows end inside a byte at 1 and 4 bits.
     const GifFrame frame = Frame(13, 5, c.tableEntries, c.minimumCodeSize);
@@ -73,15 +67,15 @@ TEST_P(GifDepth, TableSizeChoosesDepthAndEveryPixelSurvives)
     ExpectPixels(image, frame, Straight(frame.height));
     for (int i = 0; i < image.PaletteSize(); ++i) {
         const RgbQuad expected = i < c.tableEntries
-            ? RgbQuad{static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(i), 0}
-            : RgbQuad{};
+                                     ? RgbQuad{static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(2 * i),
+                                               static_cast<std::uint8_t>(i), 0}
+                                     : RgbQuad{};
         EXPECT_EQ(image.GetPaletteEntry(i), expected) << "entry " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gif, GifDepth,
-                         testing::Values(DepthCase{"TwoColours", 2, 2, 1},
-                                         DepthCase{"FourColours", 4, 2, 4},
+                         testing::Values(DepthCase{"TwoColours", 2, 2, 1}, DepthCase{"FourColours", 4, 2, 4},
                                          DepthCase{"SixteenColours", 16, 4, 4},
                                          DepthCase{"ThirtyTwoColoursRestBlack", 32, 5, 8},
                                          DepthCase{"FullTable", 256, 8, 8}),
@@ -98,12 +92,10 @@ struct TransparencyCase {
 
 class GifTransparency : public testing::TestWithParam<TransparencyCase> {};
 
-TEST_P(GifTransparency, EntriesPastTheTableBecomeWhite)
-{
+TEST_P(GifTransparency, EntriesPastTheTableBecomeWhite) {
     const TransparencyCase& c = GetParam();
     std::vector<std::uint8_t> table = Table(c.tableEntries);
-    if (c.whiteInTable)
-        table[30] = table[31] = table[32] = 255;
+    if (c.whiteInTable) table[30] = table[31] = table[32] = 255;
     GifFrame frame = Frame(4, 2, c.tableEntries, 8);
     frame.transparentIndex = c.transparent;
     CRasterImage image;
@@ -121,23 +113,20 @@ TEST_P(GifTransparency, EntriesPastTheTableBecomeWhite)
     }
 }
 
-std::vector<int> Range(int from, int to)
-{
+std::vector<int> Range(int from, int to) {
     std::vector<int> values;
-    for (int i = from; i < to; ++i)
-        values.push_back(i);
+    for (int i = from; i < to; ++i) values.push_back(i);
     return values;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gif, GifTransparency,
-    testing::Values(TransparencyCase{"ShortTableFilledWithWhite", 4, false, 3, Range(4, 16), 4},
-                    TransparencyCase{"FullTableWithoutWhiteGetsWhiteLast", 256, false, 7, {255}, 8},
-                    TransparencyCase{"FullTableWithWhiteUnchanged", 256, true, 7, {}, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gif, GifTransparency,
+                         testing::Values(TransparencyCase{"ShortTableFilledWithWhite", 4, false, 3, Range(4, 16), 4},
+                                         TransparencyCase{
+                                             "FullTableWithoutWhiteGetsWhiteLast", 256, false, 7, {255}, 8},
+                                         TransparencyCase{"FullTableWithWhiteUnchanged", 256, true, 7, {}, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GifDecoder, InterlacedRowsLandInPassOrder)
-{
+TEST(GifDecoder, InterlacedRowsLandInPassOrder) {
     // 16 colours (4-bit rows) and 256 (8-bit rows, also without padding).
     for (int colours : {16, 256})
         for (int width : {5, 8})
@@ -151,8 +140,7 @@ TEST(GifDecoder, InterlacedRowsLandInPassOrder)
     EXPECT_EQ(InterlacedRowOrder(4), (std::vector<int>{0, 2, 1, 3}));
 }
 
-TEST(GifDecoder, AnimationGivesItsFirstFrameAndDelay)
-{
+TEST(GifDecoder, AnimationGivesItsFirstFrameAndDelay) {
     GifFrame first = Frame(6, 4, 4, 2);
     first.graphicControl = true;
     first.delay = 7;
@@ -167,8 +155,7 @@ TEST(GifDecoder, AnimationGivesItsFirstFrameAndDelay)
     ExpectPixels(image, first, Straight(4));
 }
 
-TEST(GifDecoder, LocalTableReplacesGlobalAndSetsDepth)
-{
+TEST(GifDecoder, LocalTableReplacesGlobalAndSetsDepth) {
     GifFrame frame = Frame(3, 2, 2, 2);
     frame.localTable = {1, 2, 3, 4, 5, 6};
     CRasterImage image;
@@ -177,8 +164,7 @@ TEST(GifDecoder, LocalTableReplacesGlobalAndSetsDepth)
     EXPECT_EQ(image.GetPaletteEntry(1), (RgbQuad{6, 5, 4, 0}));
 }
 
-TEST(GifDecoder, LongDataFillsAndClearsTheCodeTable)
-{
+TEST(GifDecoder, LongDataFillsAndClearsTheCodeTable) {
     // 256 colours in a pattern that repeats with variations: strings grow
     // long, codes reach 12 bits and the encoder clears the full table.
     GifFrame frame;
@@ -196,8 +182,7 @@ TEST(GifDecoder, LongDataFillsAndClearsTheCodeTable)
 
 class GifTruncated : public testing::TestWithParam<int> {};
 
-TEST_P(GifTruncated, KeepsTheRowsBeforeTheCut)
-{
+TEST_P(GifTruncated, KeepsTheRowsBeforeTheCut) {
     const int width = GetParam();
     const GifFrame frame = Frame(width, 30, 256, 8);
     const std::string whole = MakeGif(width, 30, Table(256), {frame});
@@ -211,22 +196,19 @@ TEST_P(GifTruncated, KeepsTheRowsBeforeTheCut)
         bool same = true;
         for (int x = 0; x < width; ++x)
             same = same && IndexAt(image, x, row) == frame.pixels[static_cast<std::size_t>(row * width + x)];
-        if (!same)
-            break;
+        if (!same) break;
         ++fullRows;
     }
     EXPECT_GT(fullRows, 3);
     EXPECT_LT(fullRows, 30);
     for (int row = fullRows + 1; row < 30; ++row)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ(IndexAt(image, x, row), 0) << "row " << row;
+        for (int x = 0; x < width; ++x) ASSERT_EQ(IndexAt(image, x, row), 0) << "row " << row;
 }
 
 // 40: rows decoded in place; 41: rows padded, through the line buffer.
 INSTANTIATE_TEST_SUITE_P(Gif, GifTruncated, testing::Values(40, 41));
 
-TEST(GifDecoder, EveryPrefixDecodesOrFailsCleanly)
-{
+TEST(GifDecoder, EveryPrefixDecodesOrFailsCleanly) {
     GifFrame frame = Frame(9, 7, 16, 4);
     frame.transparentIndex = 2;
     frame.interlaced = true;
@@ -250,8 +232,7 @@ struct RefusalCase {
 
 class GifRefusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(GifRefusal, GivesNoPicture)
-{
+TEST_P(GifRefusal, GivesNoPicture) {
     CRasterImage image;
     EXPECT_FALSE(LoadBytes(GetParam().bytes, kFormatGif, image));
     EXPECT_TRUE(image.IsEmpty());
@@ -265,15 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"UnknownBlockBeforeImage", "GIF89a\x01\x00\x01\x00\x00\x00\x00\x99"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GifDecoder, DescriptorSizeWinsOverScreenAndMissingTableIsBlack)
-{
+TEST(GifDecoder, DescriptorSizeWinsOverScreenAndMissingTableIsBlack) {
     const GifFrame frame = Frame(3, 2, 4, 2);
     CRasterImage image;
     ASSERT_TRUE(LoadBytes(MakeGif(50, 40, {}, {frame}), kFormatGif, image));
     EXPECT_EQ(image.Width(), 3);
     EXPECT_EQ(image.Height(), 2);
-    for (int i = 0; i < image.PaletteSize(); ++i)
-        EXPECT_EQ(image.GetPaletteEntry(i), RgbQuad{});
+    for (int i = 0; i < image.PaletteSize(); ++i) EXPECT_EQ(image.GetPaletteEntry(i), RgbQuad{});
 }
 
 // Crafted code data must end the image without reading or writing outside
@@ -286,8 +265,7 @@ struct CraftedCase {
 
 class GifCraftedCodes : public testing::TestWithParam<CraftedCase> {};
 
-TEST_P(GifCraftedCodes, EndTheImageSafely)
-{
+TEST_P(GifCraftedCodes, EndTheImageSafely) {
     const CraftedCase& c = GetParam();
     std::string file = MakeGif(16, 16, Table(256), {});
     file.pop_back();  // trailer
@@ -301,23 +279,18 @@ TEST_P(GifCraftedCodes, EndTheImageSafely)
     EXPECT_EQ(IndexAt(image, 15, 15), 0);
 }
 
-std::string Repeated(char byte, std::size_t count)
-{
-    return std::string(count, byte);
-}
+std::string Repeated(char byte, std::size_t count) { return std::string(count, byte); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gif, GifCraftedCodes,
-    testing::Values(CraftedCase{"CodesPastTheTable", 8, Repeated('\xFF', 200)},
-                    CraftedCase{"NoClearCodeAndHighCodes", 2, Repeated('\x7E', 40)},
-                    CraftedCase{"CodeSizeOne", 1, Repeated('\x00', 20)},
-                    CraftedCase{"CodeSizeTen", 10, Repeated('\x00', 20)},
-                    CraftedCase{"OnlyClearCodes", 2, Repeated('\x24', 50)},
-                    CraftedCase{"NoData", 8, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gif, GifCraftedCodes,
+                         testing::Values(CraftedCase{"CodesPastTheTable", 8, Repeated('\xFF', 200)},
+                                         CraftedCase{"NoClearCodeAndHighCodes", 2, Repeated('\x7E', 40)},
+                                         CraftedCase{"CodeSizeOne", 1, Repeated('\x00', 20)},
+                                         CraftedCase{"CodeSizeTen", 10, Repeated('\x00', 20)},
+                                         CraftedCase{"OnlyClearCodes", 2, Repeated('\x24', 50)},
+                                         CraftedCase{"NoData", 8, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GifLzwDecoder, CodeBeyondTheNextEntryRepeatsThePreviousString)
-{
+TEST(GifLzwDecoder, CodeBeyondTheNextEntryRepeatsThePreviousString) {
     // Minimum size 2: clear 4, end 5. Codes 4, 1, 7 (beyond the next entry 6),
     // then 5, in 3-bit codes; 7 is read as the entry being defined: "1 1".
     const int codes[] = {4, 1, 7, 5};

@@ -11,8 +11,7 @@ namespace {
 
 class CBitPacker {
 public:
-    void Put(int code, int bits)
-    {
+    void Put(int code, int bits) {
         m_word |= static_cast<std::uint32_t>(code) << m_bits;
         m_bits += bits;
         while (m_bits >= 8) {
@@ -21,10 +20,8 @@ public:
             m_bits -= 8;
         }
     }
-    std::string Finish()
-    {
-        if (m_bits > 0)
-            m_out.push_back(static_cast<char>(m_word & 0xFF));
+    std::string Finish() {
+        if (m_bits > 0) m_out.push_back(static_cast<char>(m_word & 0xFF));
         return m_out;
     }
 
@@ -34,18 +31,15 @@ private:
     int m_bits = 0;
 };
 
-int TableBits(std::size_t entries)
-{
+int TableBits(std::size_t entries) {
     int bits = 0;
-    while ((std::size_t{2} << bits) < entries)
-        ++bits;
+    while ((std::size_t{2} << bits) < entries) ++bits;
     return bits;
 }
 
 }  // namespace
 
-std::string EncodeGifLzw(const std::vector<std::uint8_t>& pixels, int minimumCodeSize)
-{
+std::string EncodeGifLzw(const std::vector<std::uint8_t>& pixels, int minimumCodeSize) {
     const int clearCode = 1 << minimumCodeSize;
     const int endCode = clearCode + 1;
     // code[prefix * 256 + pixel]: the code of prefix + pixel, valid while
@@ -80,8 +74,7 @@ std::string EncodeGifLzw(const std::vector<std::uint8_t>& pixels, int minimumCod
         if (nextCode < 4096) {
             code[key] = static_cast<std::uint16_t>(nextCode++);
             stamp[key] = table;
-            if (nextCode > (1 << codeSize) && codeSize < 12)
-                ++codeSize;
+            if (nextCode > (1 << codeSize) && codeSize < 12) ++codeSize;
         } else {
             packer.Put(clearCode, codeSize);
             reset();
@@ -90,14 +83,12 @@ std::string EncodeGifLzw(const std::vector<std::uint8_t>& pixels, int minimumCod
     }
     packer.Put(prefix, codeSize);
     // The decoder adds an entry for that last code too, which may widen the end code.
-    if (nextCode < 4096 && nextCode + 1 > (1 << codeSize) && codeSize < 12)
-        ++codeSize;
+    if (nextCode < 4096 && nextCode + 1 > (1 << codeSize) && codeSize < 12) ++codeSize;
     packer.Put(endCode, codeSize);
     return packer.Finish();
 }
 
-std::string GifSubBlocks(const std::string& codes)
-{
+std::string GifSubBlocks(const std::string& codes) {
     std::string out;
     for (std::size_t at = 0; at < codes.size(); at += 255) {
         const std::size_t length = std::min<std::size_t>(255, codes.size() - at);
@@ -109,8 +100,7 @@ std::string GifSubBlocks(const std::string& codes)
 }
 
 std::string MakeGif(int screenWidth, int screenHeight, const std::vector<std::uint8_t>& globalTable,
-                    const std::vector<GifFrame>& frames)
-{
+                    const std::vector<GifFrame>& frames) {
     std::string out = "GIF89a";
     PutLe16(out, screenWidth);
     PutLe16(out, screenHeight);
@@ -133,8 +123,8 @@ std::string MakeGif(int screenWidth, int screenHeight, const std::vector<std::ui
         PutLe16(out, frame.width);
         PutLe16(out, frame.height);
         const std::size_t localEntries = frame.localTable.size() / 3;
-        out.push_back(static_cast<char>((localEntries ? 0x80 | TableBits(localEntries) : 0) |
-                                        (frame.interlaced ? 0x40 : 0)));
+        out.push_back(
+            static_cast<char>((localEntries ? 0x80 | TableBits(localEntries) : 0) | (frame.interlaced ? 0x40 : 0)));
         out.append(frame.localTable.begin(), frame.localTable.end());
         out.push_back(static_cast<char>(frame.minimumCodeSize));
         out += GifSubBlocks(EncodeGifLzw(frame.pixels, frame.minimumCodeSize));
@@ -143,14 +133,12 @@ std::string MakeGif(int screenWidth, int screenHeight, const std::vector<std::ui
     return out;
 }
 
-std::vector<int> InterlacedRowOrder(int height)
-{
+std::vector<int> InterlacedRowOrder(int height) {
     std::vector<int> rows;
     const int starts[] = {0, 4, 2, 1};
     const int steps[] = {8, 8, 4, 2};
     for (int pass = 0; pass < 4; ++pass)
-        for (int row = starts[pass]; row < height; row += steps[pass])
-            rows.push_back(row);
+        for (int row = starts[pass]; row < height; row += steps[pass]) rows.push_back(row);
     return rows;
 }
 

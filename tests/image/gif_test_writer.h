@@ -22,11 +22,11 @@ struct GifFrame {
     int width = 0;
     int height = 0;
     bool interlaced = false;
-    std::vector<std::uint8_t> pixels;          // in file order (interlaced: pass order)
-    std::vector<std::uint8_t> localTable;      // red, green, blue per entry; empty: none
-    std::optional<int> transparentIndex;       // graphic control extension when set
-    int delay = 0;                             // hundredths of a second
-    bool graphicControl = false;               // write the extension even without transparency
+    std::vector<std::uint8_t> pixels;      // in file order (interlaced: pass order)
+    std::vector<std::uint8_t> localTable;  // red, green, blue per entry; empty: none
+    std::optional<int> transparentIndex;   // graphic control extension when set
+    int delay = 0;                         // hundredths of a second
+    bool graphicControl = false;           // write the extension even without transparency
     int minimumCodeSize = 8;
 };
 

@@ -18,16 +18,13 @@ int Width(const IconImage& i) { return i.widthByte ? i.widthByte : 256; }
 int Height(const IconImage& i) { return i.heightByte ? i.heightByte : 256; }
 int Depth(const IconImage& i) { return i.colourCount == 2 ? 1 : i.colourCount == 16 ? 4 : 8; }
 
-std::string Le32(std::uint32_t value)
-{
+std::string Le32(std::uint32_t value) {
     std::string out;
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     return out;
 }
 
-std::string BuildIcon(const std::vector<IconImage>& images, int type = 1, std::size_t cut = 0)
-{
+std::string BuildIcon(const std::vector<IconImage>& images, int type = 1, std::size_t cut = 0) {
     std::string directory;
     std::string data;
     const std::size_t dataStart = 6 + 16 * images.size();
@@ -51,13 +48,11 @@ std::string BuildIcon(const std::vector<IconImage>& images, int type = 1, std::s
     PutLe16(out, type);
     PutLe16(out, static_cast<int>(images.size()));
     out += directory + data;
-    if (cut)
-        out.resize(out.size() - cut);
+    if (cut) out.resize(out.size() - cut);
     return out;
 }
 
-bool LoadPage(const std::string& bytes, int page, CRasterImage& image)
-{
+bool LoadPage(const std::string& bytes, int page, CRasterImage& image) {
     image.pageIndex = page;
     return LoadBytes(bytes, kFormatIcon, image);
 }
@@ -72,8 +67,7 @@ struct PageCase {
 
 class IconPages : public testing::TestWithParam<PageCase> {};
 
-TEST_P(IconPages, PageIndexChoosesTheImage)
-{
+TEST_P(IconPages, PageIndexChoosesTheImage) {
     const PageCase& c = GetParam();
     CRasterImage image;
     const bool ok = LoadPage(BuildIcon(kThree), c.page, image);
@@ -90,7 +84,9 @@ TEST_P(IconPages, PageIndexChoosesTheImage)
     EXPECT_EQ(image.transparentIndex, -1);
     EXPECT_EQ(image.GetPaletteEntry(1), (RgbQuad{3, 2, static_cast<std::uint8_t>(expected.fill), 0}));
     EXPECT_EQ(image.PixelData()[0], expected.fill);
-    EXPECT_EQ(IndexAt(image, image.Width() - 1, 0), Depth(expected) == 8 ? expected.fill : Depth(expected) == 4 ? 2 : 1);
+    EXPECT_EQ(IndexAt(image, image.Width() - 1, 0), Depth(expected) == 8   ? expected.fill
+                                                    : Depth(expected) == 4 ? 2
+                                                                           : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Icon, IconPages,
@@ -106,36 +102,32 @@ struct RefusalCase {
 
 class IconRefusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(IconRefusal, IsRefusedWithoutMessage)
-{
+TEST_P(IconRefusal, IsRefusedWithoutMessage) {
     CRasterImage image;
     EXPECT_FALSE(LoadPage(GetParam().bytes, 0, image));
     EXPECT_STREQ(image.LastError(), "");
     EXPECT_TRUE(image.IsEmpty());
 }
 
-std::string WithReserved(std::string bytes)
-{
+std::string WithReserved(std::string bytes) {
     bytes[0] = 1;
     return bytes;
 }
 
-std::string WithOffset(std::string bytes, std::uint32_t offset)
-{
+std::string WithOffset(std::string bytes, std::uint32_t offset) {
     bytes.replace(6 + 12, 4, Le32(offset));
     return bytes;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Icon, IconRefusal,
-    testing::Values(RefusalCase{"Cursor", BuildIcon(kThree, 2)},
-                    RefusalCase{"ReservedNotZero", WithReserved(BuildIcon(kThree))},
-                    RefusalCase{"ShortHeader", BuildIcon(kThree).substr(0, 5)},
-                    RefusalCase{"NoImages", BuildIcon({})},
-                    RefusalCase{"DirectoryPastTheEnd", BuildIcon(kThree).substr(0, 40)},
-                    RefusalCase{"OffsetPastTheEnd", WithOffset(BuildIcon(kThree), 0xFFFFFFF0u)},
-                    RefusalCase{"RowsPastTheEnd", BuildIcon({{16, 16, 16, 1}}, 1, 8 + 16)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Icon, IconRefusal,
+                         testing::Values(RefusalCase{"Cursor", BuildIcon(kThree, 2)},
+                                         RefusalCase{"ReservedNotZero", WithReserved(BuildIcon(kThree))},
+                                         RefusalCase{"ShortHeader", BuildIcon(kThree).substr(0, 5)},
+                                         RefusalCase{"NoImages", BuildIcon({})},
+                                         RefusalCase{"DirectoryPastTheEnd", BuildIcon(kThree).substr(0, 40)},
+                                         RefusalCase{"OffsetPastTheEnd", WithOffset(BuildIcon(kThree), 0xFFFFFFF0u)},
+                                         RefusalCase{"RowsPastTheEnd", BuildIcon({{16, 16, 16, 1}}, 1, 8 + 16)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeCase {
     const char* name;
@@ -147,8 +139,7 @@ struct SizeCase {
 
 class IconSizes : public testing::TestWithParam<SizeCase> {};
 
-TEST_P(IconSizes, EntryBytesGiveSizeAndDepth)
-{
+TEST_P(IconSizes, EntryBytesGiveSizeAndDepth) {
     const SizeCase& c = GetParam();
     CRasterImage image;
     ASSERT_TRUE(LoadPage(BuildIcon({c.image}), 0, image));

@@ -15,8 +15,7 @@
 namespace velquor {
 namespace {
 
-std::string SmallBmp(int width, int height)
-{
+std::string SmallBmp(int width, int height) {
     test::BmpParts p;
     p.width = width;
     p.height = height;
@@ -25,13 +24,11 @@ std::string SmallBmp(int width, int height)
     return test::MakeBmp(p);
 }
 
-CImageStream StreamOf(const std::string& bytes)
-{
+CImageStream StreamOf(const std::string& bytes) {
     return CImageStream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-TEST(ImageLoader, CodesWithoutDecoderAreRefusedWithoutReading)
-{
+TEST(ImageLoader, CodesWithoutDecoderAreRefusedWithoutReading) {
     const std::string bytes = SmallBmp(2, 2);
     for (int code : {-1, 8, 1000}) {
         CRasterImage image;
@@ -43,8 +40,7 @@ TEST(ImageLoader, CodesWithoutDecoderAreRefusedWithoutReading)
     }
 }
 
-TEST(ImageLoader, CodeZeroIsBmp)
-{
+TEST(ImageLoader, CodeZeroIsBmp) {
     const std::string bytes = SmallBmp(3, 2);
     CRasterImage image(5);
     CImageStream stream = StreamOf(bytes);
@@ -54,8 +50,7 @@ TEST(ImageLoader, CodeZeroIsBmp)
     EXPECT_EQ(image.ReadIndex(2, 1), 2);
 }
 
-TEST(ImageLoader, AFailedLoadLeavesThePictureAndTakesTheMessage)
-{
+TEST(ImageLoader, AFailedLoadLeavesThePictureAndTakesTheMessage) {
     const std::string good = SmallBmp(3, 2);
     CRasterImage image;
     CImageStream first = StreamOf(good);
@@ -73,8 +68,7 @@ TEST(ImageLoader, AFailedLoadLeavesThePictureAndTakesTheMessage)
     EXPECT_EQ(image.transparentIndex, 4);
 }
 
-TEST(ImageLoader, ASuccessfulLoadKeepsNothingOfThePreviousPicture)
-{
+TEST(ImageLoader, ASuccessfulLoadKeepsNothingOfThePreviousPicture) {
     CRasterImage image;
     image.Allocate(10, 10, 24, 0);
     image.AddAlphaPlane();
@@ -92,8 +86,7 @@ TEST(ImageLoader, ASuccessfulLoadKeepsNothingOfThePreviousPicture)
     EXPECT_STREQ(image.LastError(), "");
 }
 
-TEST(ImageLoader, LoadFromPathReadsTheFileAndKeepsTheMessageWhenItIsMissing)
-{
+TEST(ImageLoader, LoadFromPathReadsTheFileAndKeepsTheMessageWhenItIsMissing) {
     test::TempFolder folder;
     const auto path = folder / "picture.bmp";
     test::WriteFileBytes(path, SmallBmp(2, 3));
@@ -111,22 +104,19 @@ TEST(ImageLoader, LoadFromPathReadsTheFileAndKeepsTheMessageWhenItIsMissing)
     EXPECT_STREQ(image.LastError(), "Not a BMP");
 }
 
-TEST(ImageLoader, PaneExtensionTable)
-{
+TEST(ImageLoader, PaneExtensionTable) {
     struct Case {
         const char* path;
         int code;
     };
-    for (const Case& c : {Case{"X.BMP", 0}, Case{"X.Jpeg", 2}, Case{"x.jpg", 2}, Case{"a.b.gif", 1},
-                          Case{"p.png", 3}, Case{"t.TIFF", 5}, Case{"X.tif", -1}, Case{"X.tga", -1},
-                          Case{"X.pcx", -1}, Case{"X.ico", -1}, Case{"noextension", -1},
-                          Case{"C:\\Velquor.Temp\\readme", -1}, Case{"/tmp/velquor-ab\\art\\ship.bmp", 0},
-                          Case{"a.bmp.txt", -1}, Case{"a.bmp ", -1}})
+    for (const Case& c : {Case{"X.BMP", 0}, Case{"X.Jpeg", 2}, Case{"x.jpg", 2}, Case{"a.b.gif", 1}, Case{"p.png", 3},
+                          Case{"t.TIFF", 5}, Case{"X.tif", -1}, Case{"X.tga", -1}, Case{"X.pcx", -1}, Case{"X.ico", -1},
+                          Case{"noextension", -1}, Case{"C:\\Velquor.Temp\\readme", -1},
+                          Case{"/tmp/velquor-ab\\art\\ship.bmp", 0}, Case{"a.bmp.txt", -1}, Case{"a.bmp ", -1}})
         EXPECT_EQ(PaneFormatForPath(c.path), c.code) << c.path;
 }
 
-TEST(ImageStream, BehavesLikeAFileStream)
-{
+TEST(ImageStream, BehavesLikeAFileStream) {
     const std::string bytes = "abcdef";
     CImageStream stream = StreamOf(bytes);
     char buffer[8] = {};

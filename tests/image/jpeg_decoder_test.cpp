@@ -13,8 +13,7 @@ namespace {
 
 // 16 x 16, one flat 8 x 8 block per quarter, so that quality 100 keeps every
 // sample within a step or two.
-std::vector<std::uint8_t> Quarters(int components, const std::vector<std::vector<std::uint8_t>>& colours)
-{
+std::vector<std::uint8_t> Quarters(int components, const std::vector<std::vector<std::uint8_t>>& colours) {
     std::vector<std::uint8_t> samples;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -24,26 +23,30 @@ std::vector<std::uint8_t> Quarters(int components, const std::vector<std::vector
     return samples;
 }
 
-bool Near(const Rgba& a, const Rgba& b, int slack = 2)
-{
+bool Near(const Rgba& a, const Rgba& b, int slack = 2) {
     return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
 }
 
-TEST(JpegDecoder, BuildsEachKind)
-{
+TEST(JpegDecoder, BuildsEachKind) {
     struct Case {
         const char* name;
         int components;
         std::vector<std::vector<std::uint8_t>> quarters;  // file samples of the four quarters
         int depth;
-        std::vector<Rgba> seen;                           // the quarters as shown
+        std::vector<Rgba> seen;  // the quarters as shown
     };
     const Case cases[] = {
         {"greyscale", 1, {{0}, {80}, {160}, {255}}, 8, {{0, 0, 0}, {80, 80, 80}, {160, 160, 160}, {255, 255, 255}}},
-        {"colour", 3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 150, 100}}, 24,
+        {"colour",
+         3,
+         {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 150, 100}},
+         24,
          {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {200, 150, 100}}},
         // Each colour channel times the fourth sample over 255: all 255 is white.
-        {"CMYK", 4, {{255, 255, 255, 255}, {200, 100, 50, 128}, {255, 255, 255, 0}, {0, 0, 0, 255}}, 24,
+        {"CMYK",
+         4,
+         {{255, 255, 255, 255}, {200, 100, 50, 128}, {255, 255, 255, 0}, {0, 0, 0, 255}},
+         24,
          {{255, 255, 255}, {100, 50, 25}, {0, 0, 0}, {0, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -55,8 +58,7 @@ TEST(JpegDecoder, BuildsEachKind)
         EXPECT_EQ(decoder.BitsPerPixel(), c.depth);
         const std::vector<Rgba> seen = SeenPixels(decoder);
         const std::size_t corners[4] = {0, 15, 16 * 15, 16 * 16 - 1};
-        for (int q = 0; q < 4; ++q)
-            EXPECT_PRED3(Near, seen[corners[q]], c.seen[q], 2) << "quarter " << q;
+        for (int q = 0; q < 4; ++q) EXPECT_PRED3(Near, seen[corners[q]], c.seen[q], 2) << "quarter " << q;
         if (c.components == 1) {
             // A 256-step grey ramp.
             EXPECT_EQ(decoder.PaletteSize(), 256);
@@ -66,8 +68,7 @@ TEST(JpegDecoder, BuildsEachKind)
 }
 
 // The file's frame header claims width x height.
-std::string WithSize(std::string jpeg, int width, int height)
-{
+std::string WithSize(std::string jpeg, int width, int height) {
     const std::size_t sof = jpeg.find("\xFF\xC0");
     jpeg[sof + 5] = static_cast<char>(height >> 8);
     jpeg[sof + 6] = static_cast<char>(height);
@@ -76,8 +77,7 @@ std::string WithSize(std::string jpeg, int width, int height)
     return jpeg;
 }
 
-TEST(JpegDecoder, FailsCleanlyAndToleratesAnEarlyEnd)
-{
+TEST(JpegDecoder, FailsCleanlyAndToleratesAnEarlyEnd) {
     const std::string valid = EncodeJpeg(16, 16, 3, Quarters(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}}));
     struct Case {
         const char* name;
@@ -103,24 +103,22 @@ TEST(JpegDecoder, FailsCleanlyAndToleratesAnEarlyEnd)
     }
 }
 
-TEST(JpegDecoder, RefusesEndlessProgressiveScans)
-{
+TEST(JpegDecoder, RefusesEndlessProgressiveScans) {
     // A progressive file whose last scan is repeated: each repeat is one more
     // pass over the whole picture, so their number is capped.
-    const std::string file = EncodeJpeg(16, 16, 3, Quarters(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}}), 90, true);
+    const std::string file =
+        EncodeJpeg(16, 16, 3, Quarters(3, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}}), 90, true);
     const std::size_t lastScan = file.rfind("\xFF\xDA");
     const std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
     std::string repeated = file.substr(0, file.size() - 2);
-    for (int i = 0; i < 1000; ++i)
-        repeated += scan;
+    for (int i = 0; i < 1000; ++i) repeated += scan;
     repeated += "\xFF\xD9";
     CJpegDecoder plain, endless;
     EXPECT_TRUE(DecodeBytes(plain, file));
     EXPECT_FALSE(DecodeBytes(endless, repeated));
 }
 
-TEST(JpegDecoder, LoaderDispatchesFormatTwo)
-{
+TEST(JpegDecoder, LoaderDispatchesFormatTwo) {
     const std::string bytes = EncodeJpeg(16, 16, 1, Quarters(1, {{10}, {10}, {10}, {10}}));
     CImageStream stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     CRasterImage image;

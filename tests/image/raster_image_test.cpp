@@ -20,8 +20,7 @@ struct AllocateCase {
 
 class AllocateTest : public ::testing::TestWithParam<AllocateCase> {};
 
-TEST_P(AllocateTest, RoundsDepthAndPadsRows)
-{
+TEST_P(AllocateTest, RoundsDepthAndPadsRows) {
     const AllocateCase& c = GetParam();
     CRasterImage image;
     ASSERT_NE(image.Allocate(c.width, 3, c.bitsPerPixel, 6), nullptr);
@@ -42,14 +41,15 @@ TEST_P(AllocateTest, RoundsDepthAndPadsRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, AllocateTest,
-    ::testing::Values(AllocateCase{8, 0, 1, 2, 4}, AllocateCase{8, 1, 1, 2, 4}, AllocateCase{8, 2, 4, 16, 4},
-                      AllocateCase{8, 3, 4, 16, 4}, AllocateCase{8, 4, 4, 16, 4}, AllocateCase{8, 5, 8, 256, 8},
-                      AllocateCase{8, 8, 8, 256, 8}, AllocateCase{8, 9, 24, 0, 24}, AllocateCase{8, 16, 24, 0, 24},
-                      AllocateCase{8, 24, 24, 0, 24}, AllocateCase{8, 32, 24, 0, 24},
-                      AllocateCase{33, 1, 1, 2, 8}, AllocateCase{5, 24, 24, 0, 16}, AllocateCase{9, 4, 4, 16, 8}));
+                         ::testing::Values(AllocateCase{8, 0, 1, 2, 4}, AllocateCase{8, 1, 1, 2, 4},
+                                           AllocateCase{8, 2, 4, 16, 4}, AllocateCase{8, 3, 4, 16, 4},
+                                           AllocateCase{8, 4, 4, 16, 4}, AllocateCase{8, 5, 8, 256, 8},
+                                           AllocateCase{8, 8, 8, 256, 8}, AllocateCase{8, 9, 24, 0, 24},
+                                           AllocateCase{8, 16, 24, 0, 24}, AllocateCase{8, 24, 24, 0, 24},
+                                           AllocateCase{8, 32, 24, 0, 24}, AllocateCase{33, 1, 1, 2, 8},
+                                           AllocateCase{5, 24, 24, 0, 16}, AllocateCase{9, 4, 4, 16, 8}));
 
-TEST(RasterImage, AllocateRefusesSizesBeyondTheLimits)
-{
+TEST(RasterImage, AllocateRefusesSizesBeyondTheLimits) {
     struct Case {
         int width;
         int height;
@@ -65,8 +65,7 @@ TEST(RasterImage, AllocateRefusesSizesBeyondTheLimits)
     }
 }
 
-TEST(RasterImage, ConstructionGivesAnEmptyImageAt72Dpi)
-{
+TEST(RasterImage, ConstructionGivesAnEmptyImageAt72Dpi) {
     CRasterImage image(5);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.formatCode, 5);
@@ -79,8 +78,7 @@ TEST(RasterImage, ConstructionGivesAnEmptyImageAt72Dpi)
     EXPECT_EQ(image.PaletteData(), nullptr);
 }
 
-TEST(RasterImage, DpiSettersFillPelsPerMeter)
-{
+TEST(RasterImage, DpiSettersFillPelsPerMeter) {
     struct Case {
         int dpi;
         int pels;
@@ -95,8 +93,7 @@ TEST(RasterImage, DpiSettersFillPelsPerMeter)
     }
 }
 
-TEST(RasterImage, PaletteEntriesIgnoreIndexesBeyondThePalette)
-{
+TEST(RasterImage, PaletteEntriesIgnoreIndexesBeyondThePalette) {
     CRasterImage image;
     image.Allocate(2, 2, 1, 0);
     image.SetPaletteEntry(1, 10, 20, 30, 40);
@@ -113,8 +110,7 @@ TEST(RasterImage, PaletteEntriesIgnoreIndexesBeyondThePalette)
     EXPECT_EQ(colour.GetPaletteEntry(0), RgbQuad{});
 }
 
-TEST(RasterImage, PaletteLoadersKeepTheFourthByte)
-{
+TEST(RasterImage, PaletteLoadersKeepTheFourthByte) {
     CRasterImage image;
     image.Allocate(1, 1, 1, 0);
     image.SetPaletteEntry(0, 0, 0, 0, 99);
@@ -137,15 +133,14 @@ TEST(RasterImage, PaletteLoadersKeepTheFourthByte)
     EXPECT_EQ(image.GetPaletteEntry(1), (RgbQuad{5, 6, 7, 8}));
 }
 
-TEST(RasterImage, FillGreyRampSpreadsZeroTo255)
-{
+TEST(RasterImage, FillGreyRampSpreadsZeroTo255) {
     struct Case {
         int bits;
         int index;
         int grey;
     };
-    for (const Case& c : {Case{1, 0, 0}, Case{1, 1, 255}, Case{4, 1, 17}, Case{4, 15, 255}, Case{8, 128, 128},
-                          Case{8, 255, 255}}) {
+    for (const Case& c :
+         {Case{1, 0, 0}, Case{1, 1, 255}, Case{4, 1, 17}, Case{4, 15, 255}, Case{8, 128, 128}, Case{8, 255, 255}}) {
         CRasterImage image;
         image.Allocate(1, 1, c.bits, 0);
         image.FillGreyRamp();
@@ -155,12 +150,10 @@ TEST(RasterImage, FillGreyRampSpreadsZeroTo255)
     }
 }
 
-TEST(RasterImage, NearestEntryPrefersTheLowestIndexAmongEqualDistances)
-{
+TEST(RasterImage, NearestEntryPrefersTheLowestIndexAmongEqualDistances) {
     CRasterImage image;
     image.Allocate(1, 1, 4, 0);
-    for (int i = 0; i < 16; ++i)
-        image.SetPaletteEntry(i, 200, 200, 200, 0);
+    for (int i = 0; i < 16; ++i) image.SetPaletteEntry(i, 200, 200, 200, 0);
     image.SetPaletteEntry(3, 10, 20, 30, 0);
     image.SetPaletteEntry(7, 10, 20, 30, 0);
     image.SetPaletteEntry(9, 100, 0, 0, 0);
@@ -169,10 +162,9 @@ TEST(RasterImage, NearestEntryPrefersTheLowestIndexAmongEqualDistances)
         RgbQuad colour;
         int index;
     };
-    for (const Case& c : {Case{{30, 20, 10, 0}, 3},    // exact, held twice
-                          Case{{0, 0, 110, 0}, 9},     // 10 from 9 and from 11
-                          Case{{0, 0, 119, 0}, 11},
-                          Case{{30, 20, 10, 77}, 3}})  // the fourth byte takes no part
+    for (const Case& c : {Case{{30, 20, 10, 0}, 3},                              // exact, held twice
+                          Case{{0, 0, 110, 0}, 9},                               // 10 from 9 and from 11
+                          Case{{0, 0, 119, 0}, 11}, Case{{30, 20, 10, 77}, 3}})  // the fourth byte takes no part
         EXPECT_EQ(image.NearestEntry(c.colour), c.index);
 
     CRasterImage colour;
@@ -180,16 +172,14 @@ TEST(RasterImage, NearestEntryPrefersTheLowestIndexAmongEqualDistances)
     EXPECT_EQ(colour.NearestEntry({1, 2, 3, 0}), 0);
 }
 
-TEST(RasterImage, IndexesAreReadAndWrittenAtEachDepth)
-{
+TEST(RasterImage, IndexesAreReadAndWrittenAtEachDepth) {
     for (int bits : {1, 4, 8}) {
         CRasterImage image;
         image.Allocate(19, 3, bits, 0);
         std::memset(image.PixelData(), 0, image.header.sizeImage);
         const int mask = (1 << bits) - 1;
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 19; ++x)
-                image.WriteIndex(x, y, static_cast<std::uint8_t>(x * 7 + y));
+            for (int x = 0; x < 19; ++x) image.WriteIndex(x, y, static_cast<std::uint8_t>(x * 7 + y));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 19; ++x)
                 ASSERT_EQ(image.ReadIndex(x, y), (x * 7 + y) & mask) << bits << " bits at " << x << "," << y;
@@ -203,21 +193,18 @@ TEST(RasterImage, IndexesAreReadAndWrittenAtEachDepth)
     }
 }
 
-TEST(RasterImage, ReadIndexOutsideGivesTheTransparentIndex)
-{
+TEST(RasterImage, ReadIndexOutsideGivesTheTransparentIndex) {
     CRasterImage image;
     image.Allocate(2, 2, 8, 0);
     std::memset(image.PixelData(), 9, image.header.sizeImage);
     EXPECT_EQ(image.ReadIndex(-1, 0), 0);
     image.transparentIndex = 5;
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}})
-        EXPECT_EQ(image.ReadIndex(x, y), 5);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {2, 0}, {0, 2}}) EXPECT_EQ(image.ReadIndex(x, y), 5);
     image.WriteIndex(2, 0, 1);  // ignored
     EXPECT_EQ(image.ReadIndex(1, 0), 9);
 }
 
-TEST(RasterImage, WriteColourTakesRedInTheLowestByte)
-{
+TEST(RasterImage, WriteColourTakesRedInTheLowestByte) {
     CRasterImage colour;
     colour.Allocate(2, 1, 24, 0);
     colour.WriteColour(1, 0, 0x00332211);
@@ -231,8 +218,7 @@ TEST(RasterImage, WriteColourTakesRedInTheLowestByte)
     EXPECT_EQ(indexed.ReadIndex(0, 0), 4);
 }
 
-TEST(RasterImage, SwapRedBlueStopsAtTheRowStride)
-{
+TEST(RasterImage, SwapRedBlueStopsAtTheRowStride) {
     CRasterImage image;
     image.Allocate(2, 1, 24, 0);  // stride 8
     std::uint8_t row[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -255,8 +241,7 @@ struct PackedCase {
 
 class ExpandPackedRowsTest : public ::testing::TestWithParam<PackedCase> {};
 
-TEST_P(ExpandPackedRowsTest, PutsEachChannelIntoTheTopOfItsByte)
-{
+TEST_P(ExpandPackedRowsTest, PutsEachChannelIntoTheTopOfItsByte) {
     const PackedCase& c = GetParam();
     // 3 x 2 pixels converted in place: the 16-bit rows (8 bytes each) lie at
     // the start of the 24-bit rows (12 bytes each).
@@ -275,21 +260,20 @@ TEST_P(ExpandPackedRowsTest, PutsEachChannelIntoTheTopOfItsByte)
     EXPECT_EQ(px[0], c.outBlue);
     EXPECT_EQ(px[1], c.outGreen);
     EXPECT_EQ(px[2], c.outRed);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(p[i], 0) << "bottom row byte " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], 0) << "bottom row byte " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, ExpandPackedRowsTest, ::testing::Values(
-    PackedCase{"white565", 0xF800, 0x07E0, 0x001F, 0xFFFF, 0xF8, 0xFC, 0xF8},
-    PackedCase{"white555", 0x7C00, 0x03E0, 0x001F, 0x7FFF, 0xF8, 0xF8, 0xF8},
-    PackedCase{"red555", 0x7C00, 0x03E0, 0x001F, 0x7C00, 0, 0, 0xF8},
-    PackedCase{"green565", 0xF800, 0x07E0, 0x001F, 0x0020, 0, 0x04, 0},
-    PackedCase{"blue555", 0x7C00, 0x03E0, 0x001F, 0x0001, 0x08, 0, 0},
-    PackedCase{"highMaskBitsIgnored", 0xFFFF7C00, 0x03E0, 0x001F, 0x7C00, 0, 0, 0xF8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Masks, ExpandPackedRowsTest,
+                         ::testing::Values(PackedCase{"white565", 0xF800, 0x07E0, 0x001F, 0xFFFF, 0xF8, 0xFC, 0xF8},
+                                           PackedCase{"white555", 0x7C00, 0x03E0, 0x001F, 0x7FFF, 0xF8, 0xF8, 0xF8},
+                                           PackedCase{"red555", 0x7C00, 0x03E0, 0x001F, 0x7C00, 0, 0, 0xF8},
+                                           PackedCase{"green565", 0xF800, 0x07E0, 0x001F, 0x0020, 0, 0x04, 0},
+                                           PackedCase{"blue555", 0x7C00, 0x03E0, 0x001F, 0x0001, 0x08, 0, 0},
+                                           PackedCase{"highMaskBitsIgnored", 0xFFFF7C00, 0x03E0, 0x001F, 0x7C00, 0, 0,
+                                                      0xF8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RasterImage, ExpandPackedRowsFrom32BitsDropsTheFourthByte)
-{
+TEST(RasterImage, ExpandPackedRowsFrom32BitsDropsTheFourthByte) {
     CRasterImage image;
     image.Allocate(2, 2, 24, 0);
     const std::uint8_t source[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -300,8 +284,7 @@ TEST(RasterImage, ExpandPackedRowsFrom32BitsDropsTheFourthByte)
     EXPECT_EQ(std::memcmp(p + image.rowStride, source + 8, 3), 0);
 }
 
-TEST(RasterImage, AlphaPlaneStartsTransparentAndMirrors)
-{
+TEST(RasterImage, AlphaPlaneStartsTransparentAndMirrors) {
     CRasterImage image;
     image.Allocate(3, 2, 24, 0);
     EXPECT_FALSE(image.MirrorAlphaPlane());
@@ -318,15 +301,12 @@ TEST(RasterImage, AlphaPlaneStartsTransparentAndMirrors)
     EXPECT_EQ(image.alphaPlane, nullptr);
 }
 
-CRasterImage MakeSample()
-{
+CRasterImage MakeSample() {
     CRasterImage image(3);
     image.Allocate(3, 2, 8, 3);
-    for (int i = 0; i < 256; ++i)
-        image.SetPaletteEntry(i, std::uint8_t(i), 1, 2, 3);
+    for (int i = 0; i < 256; ++i) image.SetPaletteEntry(i, std::uint8_t(i), 1, 2, 3);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            image.WriteIndex(x, y, static_cast<std::uint8_t>(10 * y + x));
+        for (int x = 0; x < 3; ++x) image.WriteIndex(x, y, static_cast<std::uint8_t>(10 * y + x));
     image.AddAlphaPlane();
     image.SetAlphaAt(2, 1, 77);
     image.transparentIndex = 11;
@@ -336,8 +316,7 @@ CRasterImage MakeSample()
     return image;
 }
 
-TEST(RasterImage, CopyConstructionCopiesWhatItIsAskedTo)
-{
+TEST(RasterImage, CopyConstructionCopiesWhatItIsAskedTo) {
     const CRasterImage source = MakeSample();
     struct Case {
         bool pixels;
@@ -364,8 +343,7 @@ TEST(RasterImage, CopyConstructionCopiesWhatItIsAskedTo)
     }
 }
 
-TEST(RasterImage, TakeOverMovesBuffersAndClearsTheSource)
-{
+TEST(RasterImage, TakeOverMovesBuffersAndClearsTheSource) {
     CRasterImage source = MakeSample();
     std::uint8_t* block = source.dib;
     std::uint8_t* plane = source.alphaPlane;
@@ -385,8 +363,7 @@ TEST(RasterImage, TakeOverMovesBuffersAndClearsTheSource)
     EXPECT_EQ(source.Width(), 0);
 }
 
-TEST(RasterImage, TransparentColourComesFromThePaletteForIndexedImages)
-{
+TEST(RasterImage, TransparentColourComesFromThePaletteForIndexedImages) {
     CRasterImage image = MakeSample();
     image.transparentColour = {9, 9, 9, 9};
     EXPECT_EQ(image.TransparentColour(), (RgbQuad{2, 1, 11, 3}));

@@ -14,8 +14,7 @@ namespace {
 
 // An 8-bit picture whose pixel (x, y from the top) has index and grey value
 // 16 * row + column + 1, so every source pixel has its own colour.
-CRasterImage GreyPicture(int width, int height)
-{
+CRasterImage GreyPicture(int width, int height) {
     CRasterImage image;
     image.Allocate(width, height, 8, 0);
     image.FillGreyRamp();
@@ -26,8 +25,7 @@ CRasterImage GreyPicture(int width, int height)
 }
 
 // The blue byte of each device pixel as rows of numbers, "." for untouched 7s.
-std::vector<std::string> Picture(const DrawSurface& surface)
-{
+std::vector<std::string> Picture(const DrawSurface& surface) {
     std::vector<std::string> rows;
     for (int y = 0; y < surface.Height(); ++y) {
         std::string row;
@@ -40,23 +38,20 @@ std::vector<std::string> Picture(const DrawSurface& surface)
     return rows;
 }
 
-DrawSurface Blank(int width, int height)
-{
+DrawSurface Blank(int width, int height) {
     DrawSurface surface(width, height);
     surface.Fill(7, 7, 7);
     return surface;
 }
 
-TEST(Render, StretchesTwoByTwoIntoFourByFour)
-{
+TEST(Render, StretchesTwoByTwoIntoFourByFour) {
     const CRasterImage image = GreyPicture(2, 2);
     DrawSurface surface = Blank(4, 4);
     EXPECT_TRUE(image.Render(&surface, 0, 0, 4, 4));
     EXPECT_EQ(Picture(surface), (std::vector<std::string>{"1 1 2 2", "1 1 2 2", "17 17 18 18", "17 17 18 18"}));
 }
 
-TEST(Render, SinglePrecisionFactorsDecideTheRowsOfAThreeFold)
-{
+TEST(Render, SinglePrecisionFactorsDecideTheRowsOfAThreeFold) {
     // fy = 0.33333334: the top row covers 2 device rows, the middle 3, the bottom 4.
     const CRasterImage tall = GreyPicture(1, 3);
     DrawSurface rows = Blank(1, 9);
@@ -69,8 +64,7 @@ TEST(Render, SinglePrecisionFactorsDecideTheRowsOfAThreeFold)
     EXPECT_EQ(Picture(columns), (std::vector<std::string>{"1 1 1 2 2 2 3 3 3"}));
 }
 
-TEST(Render, ShrinksAndPlacesAtAnOffset)
-{
+TEST(Render, ShrinksAndPlacesAtAnOffset) {
     const CRasterImage image = GreyPicture(4, 4);
     DrawSurface surface = Blank(4, 3);
     image.Render(&surface, 1, 1, 2, 2);
@@ -86,8 +80,7 @@ struct ClipCase {
 
 class RenderClipTest : public ::testing::TestWithParam<ClipCase> {};
 
-TEST_P(RenderClipTest, DrawsOnlyInsideTheClipBox)
-{
+TEST_P(RenderClipTest, DrawsOnlyInsideTheClipBox) {
     const ClipCase& c = GetParam();
     const CRasterImage image = GreyPicture(2, 2);
     DrawSurface surface = Blank(4, 4);
@@ -96,20 +89,29 @@ TEST_P(RenderClipTest, DrawsOnlyInsideTheClipBox)
     EXPECT_EQ(Picture(surface), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RenderClipTest, ::testing::Values(
-    ClipCase{"CutsTheScaledRectangle", {1, 1, 3, 4}, 0, 0, 4, 4,
-             {". . . .", ". 1 2 .", ". 17 18 .", ". 17 18 ."}},
-    ClipCase{"CutsTheUnscaledPicture", {1, 0, 4, 1}, 0, 0, 2, 2, {". 2 . .", ". . . .", ". . . .", ". . . ."}},
-    ClipCase{"RectangleEntirelyOutside", {0, 0, 2, 2}, 2, 2, 2, 2,
-             {". . . .", ". . . .", ". . . .", ". . . ."}},
-    ClipCase{"RectangleStartingLeftOfTheSurface", {0, 0, 4, 4}, -2, 0, 4, 2,
-             {"2 2 . .", "18 18 . .", ". . . .", ". . . ."}},
-    ClipCase{"NegativeSizeMeansThePicturesOwn", {0, 0, 4, 4}, 1, 1, -1, -1,
-             {". . . .", ". 1 2 .", ". 17 18 .", ". . . ."}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderClipTest,
+    ::testing::Values(
+        ClipCase{"CutsTheScaledRectangle", {1, 1, 3, 4}, 0, 0, 4, 4, {". . . .", ". 1 2 .", ". 17 18 .", ". 17 18 ."}},
+        ClipCase{"CutsTheUnscaledPicture", {1, 0, 4, 1}, 0, 0, 2, 2, {". 2 . .", ". . . .", ". . . .", ". . . ."}},
+        ClipCase{"RectangleEntirelyOutside", {0, 0, 2, 2}, 2, 2, 2, 2, {". . . .", ". . . .", ". . . .", ". . . ."}},
+        ClipCase{"RectangleStartingLeftOfTheSurface",
+                 {0, 0, 4, 4},
+                 -2,
+                 0,
+                 4,
+                 2,
+                 {"2 2 . .", "18 18 . .", ". . . .", ". . . ."}},
+        ClipCase{"NegativeSizeMeansThePicturesOwn",
+                 {0, 0, 4, 4},
+                 1,
+                 1,
+                 -1,
+                 -1,
+                 {". . . .", ". 1 2 .", ". 17 18 .", ". . . ."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Render, RefusesEmptyImagesNullSurfacesAndZeroSizes)
-{
+TEST(Render, RefusesEmptyImagesNullSurfacesAndZeroSizes) {
     const CRasterImage image = GreyPicture(2, 2);
     DrawSurface surface = Blank(2, 2);
     EXPECT_FALSE(image.Render(nullptr, 0, 0, 2, 2));
@@ -119,17 +121,14 @@ TEST(Render, RefusesEmptyImagesNullSurfacesAndZeroSizes)
     EXPECT_EQ(Picture(surface), (std::vector<std::string>{". .", ". ."}));
 }
 
-TEST(Render, AlphaPlaneBlendsOverTheBackground)
-{
+TEST(Render, AlphaPlaneBlendsOverTheBackground) {
     CRasterImage image;
     image.Allocate(3, 1, 24, 0);
     const std::uint8_t values[3] = {0, 100, 200};
-    for (int x = 0; x < 3; ++x)
-        image.WriteColour(x, 0, values[x] * 0x010101u);
+    for (int x = 0; x < 3; ++x) image.WriteColour(x, 0, values[x] * 0x010101u);
     image.AddAlphaPlane();
     const std::uint8_t alphas[3] = {255, 255, 0};
-    for (int x = 0; x < 3; ++x)
-        image.SetAlphaAt(x, 0, alphas[x]);
+    for (int x = 0; x < 3; ++x) image.SetAlphaAt(x, 0, alphas[x]);
     DrawSurface surface(3, 1);
     surface.Fill(255, 255, 255);
     image.Render(&surface, 0, 0, 3, 1);
@@ -143,8 +142,7 @@ TEST(Render, AlphaPlaneBlendsOverTheBackground)
     EXPECT_EQ(surface.PixelAt(1, 0)[1], (255 + 100 * 254) >> 8);
 }
 
-TEST(Render, PaletteAlphaScalesThePlaneAlpha)
-{
+TEST(Render, PaletteAlphaScalesThePlaneAlpha) {
     CRasterImage image;
     image.Allocate(2, 1, 1, 0);
     image.SetPaletteEntry(0, 0, 0, 0, 128);
@@ -160,8 +158,7 @@ TEST(Render, PaletteAlphaScalesThePlaneAlpha)
     EXPECT_EQ(surface.PixelAt(1, 0)[0], (200 * (255 - a1)) >> 8);
 }
 
-TEST(Render, PixelsOfTheTransparentColourKeepTheBackground)
-{
+TEST(Render, PixelsOfTheTransparentColourKeepTheBackground) {
     // Entries 5 and 6 share a colour: both are transparent, since colours are compared.
     CRasterImage image;
     image.Allocate(4, 1, 8, 0);
@@ -169,8 +166,7 @@ TEST(Render, PixelsOfTheTransparentColourKeepTheBackground)
     image.SetPaletteEntry(6, 10, 20, 30, 0);
     image.SetPaletteEntry(7, 10, 20, 30, 1);  // differs in the fourth byte
     image.SetPaletteEntry(8, 90, 90, 90, 0);
-    for (int x = 0; x < 4; ++x)
-        image.WriteIndex(x, 0, static_cast<std::uint8_t>(5 + x));
+    for (int x = 0; x < 4; ++x) image.WriteIndex(x, 0, static_cast<std::uint8_t>(5 + x));
     image.transparentIndex = 5;
     DrawSurface surface = Blank(4, 1);
     image.Render(&surface, 0, 0, 4, 1);
@@ -193,8 +189,7 @@ TEST(Render, PixelsOfTheTransparentColourKeepTheBackground)
     EXPECT_EQ(Picture(third)[0], "1 5");
 }
 
-TEST(Render, DrawsIntoASurfaceAtAnOrigin)
-{
+TEST(Render, DrawsIntoASurfaceAtAnOrigin) {
     // A surface standing for the region (10, 20)-(12, 22) of a 4 x 4 destination at (9, 19).
     const CRasterImage image = GreyPicture(2, 2);
     DrawSurface surface(2, 2, 10, 20);
@@ -203,8 +198,7 @@ TEST(Render, DrawsIntoASurfaceAtAnOrigin)
     EXPECT_EQ(Picture(surface), (std::vector<std::string>{"1 2", "17 18"}));
 }
 
-TEST(Render, SurfaceAtTheEndOfTheCoordinateRange)
-{
+TEST(Render, SurfaceAtTheEndOfTheCoordinateRange) {
     // Its far edges would pass INT_MAX: the origin moves back so that every edge is a coordinate.
     DrawSurface surface(96, 2, INT_MAX, INT_MAX - 1);
     EXPECT_EQ(surface.Bounds(), (SurfaceRect{INT_MAX - 96, INT_MAX - 2, INT_MAX, INT_MAX}));

@@ -21,8 +21,7 @@ struct TgaFile {
     std::string data;
 };
 
-std::string Build(const TgaFile& f)
-{
+std::string Build(const TgaFile& f) {
     std::string out;
     out.push_back(static_cast<char>(f.id.size()));
     out.push_back(f.mapLength ? 1 : 0);
@@ -54,8 +53,7 @@ struct KindCase {
 
 class TgaKinds : public testing::TestWithParam<KindCase> {};
 
-TEST_P(TgaKinds, FilePixelsBecomeStoredPixels)
-{
+TEST_P(TgaKinds, FilePixelsBecomeStoredPixels) {
     const KindCase& c = GetParam();
     CRasterImage image;
     ASSERT_TRUE(LoadBytes(Build(c.file), kFormatTga, image)) << image.LastError();
@@ -67,8 +65,7 @@ TEST_P(TgaKinds, FilePixelsBecomeStoredPixels)
     EXPECT_EQ(AlphaAt(image, 1, 0), c.right.alpha);
 }
 
-TgaFile Kind(int type, int depth, std::string data)
-{
+TgaFile Kind(int type, int depth, std::string data) {
     TgaFile f;
     f.type = type;
     f.depth = depth;
@@ -78,8 +75,7 @@ TgaFile Kind(int type, int depth, std::string data)
     return f;
 }
 
-TgaFile Mapped(int first, int bits, std::string map, int length)
-{
+TgaFile Mapped(int first, int bits, std::string map, int length) {
     TgaFile f = Kind(1, 8, Bytes({2, 3}));
     f.mapFirst = first;
     f.mapBits = bits;
@@ -91,28 +87,49 @@ TgaFile Mapped(int first, int bits, std::string map, int length)
 INSTANTIATE_TEST_SUITE_P(
     Tga, TgaKinds,
     testing::Values(
-        KindCase{"Rgb16AttributeBitIsHalfAlpha", Kind(2, 16, Bytes({0x00, 0x80, 0xFF, 0x7F})), 24,
-                 {{0, 0, 0, 0}, 128}, {{248, 248, 248, 0}, 0}},
-        KindCase{"Rgb16Channels", Kind(2, 16, Bytes({0x00, 0x7C, 0x1F, 0x00})), 24,
-                 {{0, 0, 248, 0}, 0}, {{248, 0, 0, 0}, 0}},
+        KindCase{"Rgb16AttributeBitIsHalfAlpha",
+                 Kind(2, 16, Bytes({0x00, 0x80, 0xFF, 0x7F})),
+                 24,
+                 {{0, 0, 0, 0}, 128},
+                 {{248, 248, 248, 0}, 0}},
+        KindCase{"Rgb16Channels",
+                 Kind(2, 16, Bytes({0x00, 0x7C, 0x1F, 0x00})),
+                 24,
+                 {{0, 0, 248, 0}, 0},
+                 {{248, 0, 0, 0}, 0}},
         KindCase{"Bgr24", Kind(2, 24, Bytes({1, 2, 3, 4, 5, 6})), 24, {{1, 2, 3, 0}, -1}, {{4, 5, 6, 0}, -1}},
-        KindCase{"Bgra32", Kind(2, 32, Bytes({1, 2, 3, 40, 4, 5, 6, 255})), 24, {{1, 2, 3, 0}, 40}, {{4, 5, 6, 0}, 255}},
+        KindCase{
+            "Bgra32", Kind(2, 32, Bytes({1, 2, 3, 40, 4, 5, 6, 255})), 24, {{1, 2, 3, 0}, 40}, {{4, 5, 6, 0}, 255}},
         KindCase{"GreyRamp", Kind(3, 8, Bytes({0, 200})), 8, {{0, 0, 0, 0}, -1}, {{200, 200, 200, 0}, -1}},
         KindCase{"GreyWithAlpha", Kind(3, 16, Bytes({90, 10, 7, 255})), 24, {{90, 90, 90, 0}, 10}, {{7, 7, 7, 0}, 255}},
-        KindCase{"ColourMap24", Mapped(0, 24, Bytes({0, 0, 0, 0, 0, 0, 10, 20, 30, 40, 50, 60}), 4), 8,
-                 {{10, 20, 30, 0}, -1}, {{40, 50, 60, 0}, -1}},
-        KindCase{"ColourMap16", Mapped(0, 16, Bytes({0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x7C}), 4), 8,
-                 {{248, 0, 0, 0}, -1}, {{0, 0, 248, 0}, -1}},
-        KindCase{"ColourMap32", Mapped(0, 32, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 9, 4, 5, 6, 9}), 4), 8,
-                 {{1, 2, 3, 0}, -1}, {{4, 5, 6, 0}, -1}},
-        KindCase{"ColourMapStartsAtItsFirstIndex", Mapped(2, 24, Bytes({10, 20, 30, 40, 50, 60}), 2), 8,
-                 {{10, 20, 30, 0}, -1}, {{40, 50, 60, 0}, -1}},
-        KindCase{"ColourMapBeyondPaletteIgnored", Mapped(255, 24, Bytes({1, 1, 1, 2, 2, 2}), 2), 8,
-                 {{0, 0, 0, 0}, -1}, {{0, 0, 0, 0}, -1}}),
+        KindCase{"ColourMap24",
+                 Mapped(0, 24, Bytes({0, 0, 0, 0, 0, 0, 10, 20, 30, 40, 50, 60}), 4),
+                 8,
+                 {{10, 20, 30, 0}, -1},
+                 {{40, 50, 60, 0}, -1}},
+        KindCase{"ColourMap16",
+                 Mapped(0, 16, Bytes({0, 0, 0, 0, 0x1F, 0x00, 0x00, 0x7C}), 4),
+                 8,
+                 {{248, 0, 0, 0}, -1},
+                 {{0, 0, 248, 0}, -1}},
+        KindCase{"ColourMap32",
+                 Mapped(0, 32, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 9, 4, 5, 6, 9}), 4),
+                 8,
+                 {{1, 2, 3, 0}, -1},
+                 {{4, 5, 6, 0}, -1}},
+        KindCase{"ColourMapStartsAtItsFirstIndex",
+                 Mapped(2, 24, Bytes({10, 20, 30, 40, 50, 60}), 2),
+                 8,
+                 {{10, 20, 30, 0}, -1},
+                 {{40, 50, 60, 0}, -1}},
+        KindCase{"ColourMapBeyondPaletteIgnored",
+                 Mapped(255, 24, Bytes({1, 1, 1, 2, 2, 2}), 2),
+                 8,
+                 {{0, 0, 0, 0}, -1},
+                 {{0, 0, 0, 0}, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TgaDecoder, ShortColourMapLeavesTheRestBlack)
-{
+TEST(TgaDecoder, ShortColourMapLeavesTheRestBlack) {
     TgaFile f = Mapped(0, 24, Bytes({1, 2, 3, 4, 5, 6}), 16);
     f.map.append(14 * 3, '\x09');
     CRasterImage image;
@@ -127,24 +144,18 @@ TEST(TgaDecoder, ShortColourMapLeavesTheRestBlack)
 const int kWidth = 3;
 const int kHeight = 2;
 
-std::string PixelBytes(int x, int row)
-{
-    return Bytes({10 * x + row, 100 + x, 200 - row, 50 * x + 20 * row});
-}
+std::string PixelBytes(int x, int row) { return Bytes({10 * x + row, 100 + x, 200 - row, 50 * x + 20 * row}); }
 
-std::string PlainRows(bool topDown, bool rightToLeft)
-{
+std::string PlainRows(bool topDown, bool rightToLeft) {
     std::string data;
     for (int i = 0; i < kHeight; ++i) {
         const int row = topDown ? i : kHeight - 1 - i;
-        for (int j = 0; j < kWidth; ++j)
-            data += PixelBytes(rightToLeft ? kWidth - 1 - j : j, row);
+        for (int j = 0; j < kWidth; ++j) data += PixelBytes(rightToLeft ? kWidth - 1 - j : j, row);
     }
     return data;
 }
 
-void ExpectSamePicture(const CRasterImage& a, const CRasterImage& b)
-{
+void ExpectSamePicture(const CRasterImage& a, const CRasterImage& b) {
     ASSERT_EQ(a.Width(), b.Width());
     ASSERT_EQ(a.Height(), b.Height());
     for (int row = 0; row < a.Height(); ++row)
@@ -154,8 +165,7 @@ void ExpectSamePicture(const CRasterImage& a, const CRasterImage& b)
         }
 }
 
-CRasterImage Plain()
-{
+CRasterImage Plain() {
     TgaFile f = Kind(2, 32, PlainRows(false, false));
     f.width = kWidth;
     f.height = kHeight;
@@ -172,8 +182,7 @@ struct OrderCase {
 
 class TgaOrder : public testing::TestWithParam<OrderCase> {};
 
-TEST_P(TgaOrder, StoredOrderGivesThePlainPicture)
-{
+TEST_P(TgaOrder, StoredOrderGivesThePlainPicture) {
     const OrderCase& c = GetParam();
     const bool topDown = (c.descriptor & 0x20) != 0;
     const bool rightToLeft = (c.descriptor & 0x10) != 0;
@@ -195,8 +204,7 @@ TEST_P(TgaOrder, StoredOrderGivesThePlainPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tga, TgaOrder,
-                         testing::Values(OrderCase{"TopToBottom", 0x20, false},
-                                         OrderCase{"RightToLeft", 0x10, false},
+                         testing::Values(OrderCase{"TopToBottom", 0x20, false}, OrderCase{"RightToLeft", 0x10, false},
                                          OrderCase{"TopToBottomRightToLeft", 0x30, false},
                                          OrderCase{"TopToBottomRle", 0x20, true},
                                          OrderCase{"RightToLeftRle", 0x10, true}),
@@ -213,8 +221,7 @@ const std::string kB = Bytes({7, 8, 9});
 
 class TgaPackets : public testing::TestWithParam<PacketCase> {};
 
-TEST_P(TgaPackets, DecodeLikeTheRawRows)
-{
+TEST_P(TgaPackets, DecodeLikeTheRawRows) {
     TgaFile raw = Kind(2, 24, kA + kA + kA + kA + kB + kB);
     raw.width = 3;
     raw.height = 2;
@@ -238,14 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
                     PacketCase{"RawAcrossRows", Bytes({0x03}) + kA + kA + kA + kA + Bytes({0x01}) + kB + kB}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TgaDecoder, RunPacketOf4FillsFourPixels)
-{
+TEST(TgaDecoder, RunPacketOf4FillsFourPixels) {
     TgaFile f = Kind(10, 24, Bytes({0x83}) + kB);
     f.width = 4;
     CRasterImage image;
     ASSERT_TRUE(LoadBytes(Build(f), kFormatTga, image));
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(ColourAt(image, x, 0), (RgbQuad{7, 8, 9, 0}));
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(ColourAt(image, x, 0), (RgbQuad{7, 8, 9, 0}));
 }
 
 struct MessageCase {
@@ -256,8 +261,7 @@ struct MessageCase {
 
 class TgaMessages : public testing::TestWithParam<MessageCase> {};
 
-TEST_P(TgaMessages, ReportTheFailure)
-{
+TEST_P(TgaMessages, ReportTheFailure) {
     const MessageCase& c = GetParam();
     CRasterImage image;
     const bool ok = LoadBytes(c.bytes, kFormatTga, image);
@@ -270,8 +274,7 @@ TEST_P(TgaMessages, ReportTheFailure)
     EXPECT_TRUE(image.IsEmpty());
 }
 
-TgaFile Sized(int type, int depth, int width, int height, std::string data)
-{
+TgaFile Sized(int type, int depth, int width, int height, std::string data) {
     TgaFile f = Kind(type, depth, std::move(data));
     f.width = width;
     f.height = height;
@@ -286,12 +289,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageCase{"TooLarge", Build(Sized(2, 32, 65535, 65535, "")), "TGA Create failed"},
                     MessageCase{"CutBeforeLastRow", Build(Sized(2, 24, 2, 3, std::string(8, 'x'))), "corrupted TGA"},
                     MessageCase{"CutInsideLastRow", Build(Sized(2, 24, 2, 2, std::string(8, 'x'))), nullptr},
-                    MessageCase{"RleCutBeforeLastRow", Build(Sized(10, 24, 2, 3, Bytes({0x81}) + kA + Bytes({0x81}))), "corrupted TGA"},
+                    MessageCase{"RleCutBeforeLastRow", Build(Sized(10, 24, 2, 3, Bytes({0x81}) + kA + Bytes({0x81}))),
+                                "corrupted TGA"},
                     MessageCase{"Depth15NotRead", Build(Sized(2, 15, 2, 2, "")), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TgaDecoder, IdFieldIsSkipped)
-{
+TEST(TgaDecoder, IdFieldIsSkipped) {
     TgaFile f = Kind(2, 24, kA + kB);
     f.id = "hello";
     CRasterImage image;
@@ -302,8 +305,7 @@ TEST(TgaDecoder, IdFieldIsSkipped)
 // Mirror on every depth: odd widths end inside a byte at 1 and 4 bits.
 class RasterMirror : public testing::TestWithParam<int> {};
 
-TEST_P(RasterMirror, FlipsEveryRowAndTheAlphaPlane)
-{
+TEST_P(RasterMirror, FlipsEveryRowAndTheAlphaPlane) {
     const int depth = GetParam();
     const int width = 11;
     const int height = 3;
@@ -311,15 +313,12 @@ TEST_P(RasterMirror, FlipsEveryRowAndTheAlphaPlane)
     ASSERT_TRUE(image.Allocate(width, height, depth, 0));
     image.AddAlphaPlane();
     image.transparentIndex = 1;
-    for (int i = 0; i < image.PaletteSize(); ++i)
-        image.SetPaletteEntry(i, static_cast<std::uint8_t>(i), 0, 0, 0);
+    for (int i = 0; i < image.PaletteSize(); ++i) image.SetPaletteEntry(i, static_cast<std::uint8_t>(i), 0, 0, 0);
     auto value = [&](int x, int y) { return (x * 5 + y * 3) % (depth == 24 ? 251 : (1 << depth)); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (depth == 24)
-                image.WriteColour(x, y, static_cast<std::uint32_t>(value(x, y)));
-            else
-                image.WriteIndex(x, y, static_cast<std::uint8_t>(value(x, y)));
+            if (depth == 24) image.WriteColour(x, y, static_cast<std::uint32_t>(value(x, y)));
+            else image.WriteIndex(x, y, static_cast<std::uint8_t>(value(x, y)));
             image.SetAlphaAt(x, y, static_cast<std::uint8_t>(x * 20 + y));
         }
     ASSERT_TRUE(image.Mirror());
@@ -327,18 +326,15 @@ TEST_P(RasterMirror, FlipsEveryRowAndTheAlphaPlane)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int from = width - 1 - x;
-            if (depth == 24)
-                EXPECT_EQ(ColourAt(image, x, height - 1 - y).red, value(from, y));
-            else
-                EXPECT_EQ(image.ReadIndex(x, y), value(from, y));
+            if (depth == 24) EXPECT_EQ(ColourAt(image, x, height - 1 - y).red, value(from, y));
+            else EXPECT_EQ(image.ReadIndex(x, y), value(from, y));
             EXPECT_EQ(image.alphaPlane[y * width + x], from * 20 + y);
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Raster, RasterMirror, testing::Values(1, 4, 8, 24));
 
-TEST(RasterMirror, EmptyImageIsRefused)
-{
+TEST(RasterMirror, EmptyImageIsRefused) {
     CRasterImage image;
     EXPECT_FALSE(image.Mirror());
 }

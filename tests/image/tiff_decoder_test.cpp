@@ -19,8 +19,7 @@ constexpr const char* kOpenFailed = "Error encountered while opening TIFF file";
 constexpr const char* kNoPage = "Error: page not present in TIFF file";
 constexpr const char* kCorrupted = "Corrupted TIFF file!";
 
-TiffPage Page(int width, int height, int photometric, int bits, std::vector<std::uint8_t> rows, int samples = 1)
-{
+TiffPage Page(int width, int height, int photometric, int bits, std::vector<std::uint8_t> rows, int samples = 1) {
     TiffPage page;
     page.width = width;
     page.height = height;
@@ -31,19 +30,14 @@ TiffPage Page(int width, int height, int photometric, int bits, std::vector<std:
     return page;
 }
 
-Rgba Grey(std::uint8_t v)
-{
-    return {v, v, v, 255};
-}
+Rgba Grey(std::uint8_t v) { return {v, v, v, 255}; }
 
 // Red, green, blue maps of 2^bits entries each, entry i = values[i] (others 0).
-std::vector<std::uint16_t> ColourMap(int bits, const std::vector<std::array<std::uint16_t, 3>>& values)
-{
+std::vector<std::uint16_t> ColourMap(int bits, const std::vector<std::array<std::uint16_t, 3>>& values) {
     const std::size_t n = std::size_t{1} << bits;
     std::vector<std::uint16_t> map(3 * n, 0);
     for (std::size_t i = 0; i < values.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            map[c * n + i] = values[i][c];
+        for (int c = 0; c < 3; ++c) map[c * n + i] = values[i][c];
     return map;
 }
 
@@ -54,36 +48,43 @@ struct KindCase {
     std::vector<Rgba> seen;  // top row first
 };
 
-std::vector<KindCase> KindCases()
-{
+std::vector<KindCase> KindCases() {
     std::vector<KindCase> cases;
     const std::vector<Rgba> bits = {Grey(255), Grey(0), Grey(255), Grey(255), Grey(0),
                                     Grey(0),   Grey(0), Grey(0),   Grey(255), Grey(0)};
     cases.push_back({"min-is-black 1-bit", Page(10, 1, PHOTOMETRIC_MINISBLACK, 1, {0xB0, 0x80}), 1, bits});
     {
         std::vector<Rgba> inverted;
-        for (const Rgba& p : bits)
-            inverted.push_back(Grey(static_cast<std::uint8_t>(255 - p.r)));
+        for (const Rgba& p : bits) inverted.push_back(Grey(static_cast<std::uint8_t>(255 - p.r)));
         cases.push_back({"min-is-white 1-bit", Page(10, 1, PHOTOMETRIC_MINISWHITE, 1, {0xB0, 0x80}), 1, inverted});
     }
-    cases.push_back({"grey 2-bit widened to 4", Page(5, 1, PHOTOMETRIC_MINISBLACK, 2, {0x1B, 0x80}), 4,
+    cases.push_back({"grey 2-bit widened to 4",
+                     Page(5, 1, PHOTOMETRIC_MINISBLACK, 2, {0x1B, 0x80}),
+                     4,
                      {Grey(0), Grey(85), Grey(170), Grey(255), Grey(170)}});
-    cases.push_back({"grey 4-bit", Page(3, 1, PHOTOMETRIC_MINISBLACK, 4, {0x0F, 0x70}), 4, {Grey(0), Grey(255), Grey(119)}});
+    cases.push_back(
+        {"grey 4-bit", Page(3, 1, PHOTOMETRIC_MINISBLACK, 4, {0x0F, 0x70}), 4, {Grey(0), Grey(255), Grey(119)}});
     cases.push_back({"min-is-white 8-bit", Page(2, 1, PHOTOMETRIC_MINISWHITE, 8, {0, 200}), 8, {Grey(255), Grey(55)}});
     // Samples as libtiff hands them out: in the machine's byte order (little-endian here).
-    cases.push_back({"grey 16-bit keeps the high bytes", Page(3, 1, PHOTOMETRIC_MINISBLACK, 16, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0x00}), 8,
+    cases.push_back({"grey 16-bit keeps the high bytes",
+                     Page(3, 1, PHOTOMETRIC_MINISBLACK, 16, {0x34, 0x12, 0xFF, 0xFF, 0xFF, 0x00}),
+                     8,
                      {Grey(0x12), Grey(0xFF), Grey(0x00)}});
-    cases.push_back({"grey with alpha shows the grey", Page(2, 1, PHOTOMETRIC_MINISBLACK, 8, {10, 0, 20, 255}, 2), 8,
+    cases.push_back({"grey with alpha shows the grey",
+                     Page(2, 1, PHOTOMETRIC_MINISBLACK, 8, {10, 0, 20, 255}, 2),
+                     8,
                      {Grey(10), Grey(20)}});
     {
         TiffPage page = Page(3, 1, PHOTOMETRIC_PALETTE, 8, {2, 0, 1});
         page.colourMap = ColourMap(8, {{255, 0, 0}, {0, 255, 0}, {0, 0, 200}});
-        cases.push_back({"palette with 8-bit map values", page, 8, {{0, 0, 200, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}}});
+        cases.push_back(
+            {"palette with 8-bit map values", page, 8, {{0, 0, 200, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}}});
     }
     {
         TiffPage page = Page(3, 1, PHOTOMETRIC_PALETTE, 8, {2, 0, 1});
         page.colourMap = ColourMap(8, {{65535, 0, 0}, {0, 32768, 0}, {0, 0, 256}});
-        cases.push_back({"palette with 16-bit map values", page, 8, {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 127, 0, 255}}});
+        cases.push_back(
+            {"palette with 16-bit map values", page, 8, {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 127, 0, 255}}});
     }
     {
         TiffPage page = Page(3, 1, PHOTOMETRIC_PALETTE, 4, {0x21, 0x00});
@@ -109,7 +110,7 @@ std::vector<KindCase> KindCases()
         cases.push_back({"LZW strips", page, 8, seen});
     }
     const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
-    const std::vector<Rgba> rgbSeen = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+    const std::vector<Rgba> rgbSeen = {{255, 0, 0, 255},  {0, 255, 0, 255},  {0, 0, 255, 255},
                                        {10, 20, 30, 255}, {40, 50, 60, 255}, {70, 80, 90, 255}};
     cases.push_back({"RGB 8-bit", Page(3, 2, PHOTOMETRIC_RGB, 8, rgb, 3), 24, rgbSeen});
     {
@@ -134,8 +135,7 @@ std::vector<KindCase> KindCases()
     return cases;
 }
 
-TEST(TiffDecoder, BuildsEachKind)
-{
+TEST(TiffDecoder, BuildsEachKind) {
     for (const KindCase& c : KindCases()) {
         SCOPED_TRACE(c.name);
         CTiffDecoder decoder;
@@ -148,10 +148,10 @@ TEST(TiffDecoder, BuildsEachKind)
     }
 }
 
-TEST(TiffDecoder, ReadsTheChosenPage)
-{
-    const std::string file = EncodeTiff({Page(1, 1, PHOTOMETRIC_MINISBLACK, 8, {1}), Page(2, 1, PHOTOMETRIC_MINISBLACK, 8, {2, 2}),
-                                         Page(3, 1, PHOTOMETRIC_MINISBLACK, 8, {3, 3, 3})});
+TEST(TiffDecoder, ReadsTheChosenPage) {
+    const std::string file =
+        EncodeTiff({Page(1, 1, PHOTOMETRIC_MINISBLACK, 8, {1}), Page(2, 1, PHOTOMETRIC_MINISBLACK, 8, {2, 2}),
+                    Page(3, 1, PHOTOMETRIC_MINISBLACK, 8, {3, 3, 3})});
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         CImageStream stream(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
@@ -168,8 +168,7 @@ TEST(TiffDecoder, ReadsTheChosenPage)
     EXPECT_STREQ(decoder.LastError(), kNoPage);
 }
 
-TEST(TiffDecoder, TakesResolutionAsDotsPerInch)
-{
+TEST(TiffDecoder, TakesResolutionAsDotsPerInch) {
     TiffPage page = Page(1, 1, PHOTOMETRIC_MINISBLACK, 8, {0});
     CTiffDecoder plain;
     ASSERT_TRUE(DecodeBytes(plain, EncodeTiff({page})));
@@ -184,12 +183,13 @@ TEST(TiffDecoder, TakesResolutionAsDotsPerInch)
 }
 
 // Rewrites the value of an IFD entry of the first directory (little-endian file).
-std::string WithEntry(std::string file, std::uint16_t tag, std::uint16_t newTag, std::uint32_t value)
-{
-    auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) | static_cast<std::uint8_t>(file[at + 1]) << 8); };
+std::string WithEntry(std::string file, std::uint16_t tag, std::uint16_t newTag, std::uint32_t value) {
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(file[at]) | static_cast<std::uint8_t>(file[at + 1])
+                                                                                    << 8);
+    };
     auto put = [&](std::size_t at, std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + i] = static_cast<char>(v >> (8 * i));
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
     };
     const std::size_t ifd = u16(4) | static_cast<std::size_t>(u16(6)) << 16;
     for (std::size_t i = 0; i < u16(ifd); ++i) {
@@ -204,8 +204,7 @@ std::string WithEntry(std::string file, std::uint16_t tag, std::uint16_t newTag,
     return file;
 }
 
-TEST(TiffDecoder, FailsCleanly)
-{
+TEST(TiffDecoder, FailsCleanly) {
     const std::string valid = EncodeTiff({Page(2, 2, PHOTOMETRIC_MINISBLACK, 8, {1, 2, 3, 4})});
     TiffPage tiled = Page(2, 2, PHOTOMETRIC_MINISBLACK, 8, {1, 2, 3, 4});
     tiled.tileSize = 16;
@@ -219,7 +218,8 @@ TEST(TiffDecoder, FailsCleanly)
         {"not a TIFF", "\x89PNG\r\n\x1a\n00000000", kOpenFailed},
         {"grey tiles cannot be read as strips", EncodeTiff({tiled}), kCorrupted},
         // Checked before anything is allocated: over 2^28 pixels.
-        {"too many pixels", WithEntry(WithEntry(valid, 256, 256, 100000), 257, 257, 100000), "TIFF image too large to decode"},
+        {"too many pixels", WithEntry(WithEntry(valid, 256, 256, 100000), 257, 257, 100000),
+         "TIFF image too large to decode"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,8 +235,7 @@ TEST(TiffDecoder, FailsCleanly)
     }
 }
 
-TEST(TiffDecoder, PassesWarningsToTheHandler)
-{
+TEST(TiffDecoder, PassesWarningsToTheHandler) {
     std::vector<std::pair<std::string, std::string>> warnings;
     const ImageWarningHandler previous = SetImageWarningHandler(
         [&](const std::string& module, const std::string& text) { warnings.emplace_back(module, text); });

@@ -40,23 +40,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RegCase{"plain", RegFile(kPlainKey + "\"Program Location\"=\"C:\\\\Games\\\\Moo3\"\n"), "C:\\Games\\Moo3"},
         RegCase{"wow6432node", RegFile(kWowKey + "\"Program Location\"=\"D:\\\\Moo3\"\n", true), "D:\\Moo3"},
-        RegCase{"wow_preferred_on_win64",
-                RegFile(kPlainKey + "\"Program Location\"=\"C:\\\\A\"\n\n" + kWowKey +
-                            "\"Program Location\"=\"C:\\\\B\"\n",
-                        true),
-                "C:\\B"},
+        RegCase{
+            "wow_preferred_on_win64",
+            RegFile(kPlainKey + "\"Program Location\"=\"C:\\\\A\"\n\n" + kWowKey + "\"Program Location\"=\"C:\\\\B\"\n",
+                    true),
+            "C:\\B"},
         RegCase{"key_and_value_names_ignore_case",
                 RegFile("[software\\\\infogrames\\\\master of orion iii] 1\n\"program location\"=\"C:\\\\M\"\n"),
                 "C:\\M"},
         RegCase{"trailing_backslash_kept", RegFile(kPlainKey + "\"Program Location\"=\"C:\\\\Moo3\\\\\"\n"),
                 "C:\\Moo3\\"},
         RegCase{"expand_string", RegFile(kPlainKey + "\"Program Location\"=str(2):\"C:\\\\X\"\n"), "C:\\X"},
-        RegCase{"hex_bytes_up_to_nul",
-                RegFile(kPlainKey + "\"Program Location\"=hex:43,3a,5c,\\\n  41,00,42\n"), "C:\\A"},
+        RegCase{"hex_bytes_up_to_nul", RegFile(kPlainKey + "\"Program Location\"=hex:43,3a,5c,\\\n  41,00,42\n"),
+                "C:\\A"},
         RegCase{"escaped_quote", RegFile(kPlainKey + "\"Program Location\"=\"C:\\\\a\\\"b\"\n"), "C:\\a\"b"},
         RegCase{"other_value_only", RegFile(kPlainKey + "\"Version\"=\"1.2\"\n"), std::nullopt},
-        RegCase{"value_under_other_key",
-                RegFile("[Software\\\\Other] 1\n\"Program Location\"=\"C:\\\\X\"\n"), std::nullopt},
+        RegCase{"value_under_other_key", RegFile("[Software\\\\Other] 1\n\"Program Location\"=\"C:\\\\X\"\n"),
+                std::nullopt},
         RegCase{"empty_value", RegFile(kPlainKey + "\"Program Location\"=\"\"\n"), std::nullopt},
         RegCase{"longest_that_fits", RegFile(kPlainKey + "\"Program Location\"=\"" + k259 + "\"\n"), k259},
         RegCase{"too_long_counts_as_missing", RegFile(kPlainKey + "\"Program Location\"=\"" + k260 + "\"\n"),
@@ -100,8 +100,7 @@ TEST_F(WinePrefixTest, MissingValueGivesTheDefaultMappedThroughThePrefix) {
     const InstallFolder found = FindInstallFolder();
     EXPECT_EQ(found.folder, kDefaultInstallFolder);
     EXPECT_EQ(found.source, InstallFolderSource::Default);
-    EXPECT_EQ(found.nativeFolder,
-              m_prefix.str() + "/drive_c/Program Files/Infogrames Interactive/Master of Orion 3");
+    EXPECT_EQ(found.nativeFolder, m_prefix.str() + "/drive_c/Program Files/Infogrames Interactive/Master of Orion 3");
 }
 
 TEST_F(WinePrefixTest, NoSystemRegGivesTheDefault) {

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace velquor {
 namespace {
@@ -131,7 +131,7 @@ void StallForever(int) {
     struct sigaction stall {};
     stall.sa_handler = StallForever;
     sigaction(SIGXFSZ, &stall, nullptr);
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = kStallSize;
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -197,10 +197,10 @@ TEST(SafeSaveTest, OnlyRegularTempFilesOfDeadWritersOfTheSameTargetAreRemoved) {
         {".a.txt.velquor-" + dead + "-lnk123", Kind::LinkToFile, false},
         {".a.txt.velquor-" + self + "-Ab12cD", Kind::File, false},
         {".a.txt.velquor-" + live + "-Ab12cD", Kind::File, false},
-        {".b.txt.velquor-" + dead + "-Ab12cD", Kind::File, false},   // another target's
-        {".a.txt.velquor-0-Ab12cD", Kind::File, false},              // 0 is no pid
-        {".a.txt.velquor-Ab12cD", Kind::File, false},                // no pid: whose is unknown
-        {".a.txt.velquor-" + dead + "-Ab12c", Kind::File, false},    // not made by a save
+        {".b.txt.velquor-" + dead + "-Ab12cD", Kind::File, false},  // another target's
+        {".a.txt.velquor-0-Ab12cD", Kind::File, false},             // 0 is no pid
+        {".a.txt.velquor-Ab12cD", Kind::File, false},               // no pid: whose is unknown
+        {".a.txt.velquor-" + dead + "-Ab12c", Kind::File, false},   // not made by a save
         {"a.txt.velquor-" + dead + "-Ab12cD", Kind::File, false},
     };
     test::TempFolder folder;

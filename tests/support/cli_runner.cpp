@@ -2,8 +2,8 @@
 
 #include "test_support.h"
 
-#include <cstdlib>
 #include <sys/wait.h>
+#include <cstdlib>
 
 namespace velquor::test {
 

@@ -13,8 +13,9 @@ std::string Quote(const std::string& path) { return "'" + path + "'"; }
 TEST(CliDocuments, PrintsAndWritesAsTheProgramDoes) {
     test::TempFolder folder;
     const std::string tables = (folder / "t.txt").string();
-    const std::string document = "note\r\nTableStart\tB\xE9\r\nColumnHeadingsStart\tH\r\na\t1\t\r\nTableEnd\r\n"
-                                 "TableStart\tA\r\nColumnHeadingsStart\r\nTableEnd\r\n";
+    const std::string document =
+        "note\r\nTableStart\tB\xE9\r\nColumnHeadingsStart\tH\r\na\t1\t\r\nTableEnd\r\n"
+        "TableStart\tA\r\nColumnHeadingsStart\r\nTableEnd\r\n";
     test::WriteFileBytes(tables, document);
     const std::string utf16 = (folder / "u.txt").string();
     test::WriteFileBytes(utf16, std::string("\xFE\xFF\0x\0\0\x01\x41", 8));
@@ -31,12 +32,14 @@ TEST(CliDocuments, PrintsAndWritesAsTheProgramDoes) {
         {"tables " + Quote(tables) + " --json", 0,
          "[{\"name\":\"B\xC3\xA9\",\"rows\":2,\"columns\":2,\"cells\":[[\"\",\"H\"],[\"a\",\"1\"]]},"
          "{\"name\":\"A\",\"rows\":1,\"columns\":1,\"cells\":[[\"\"]]}]\n"},
-        {"tables " + Quote(tables) + " --write " + Quote((folder / "t2.txt").string()), 0, "B\xC3\xA9\t2\t2\nA\t1\t1\n"},
+        {"tables " + Quote(tables) + " --write " + Quote((folder / "t2.txt").string()), 0,
+         "B\xC3\xA9\t2\t2\nA\t1\t1\n"},
         {"tables " + Quote(plain) + " --write " + Quote((folder / "p2.txt").string()), 1, ""},
         {"text " + Quote(utf16) + " --write " + Quote((folder / "u2.txt").string()), 0, "utf16\t3\n"},
         {"text " + Quote(plain), 0, "8bit\t16\n"},
         {"text " + Quote((folder / "missing.txt").string()), 1, ""},
-        {"save-target 'D:\\Game\\GameDataSets\\Data.mob\\Tables\\Ships.txt'", 0, "D:\\Game\\GameDataSets\\Tables\\Ships.txt\n"},
+        {"save-target 'D:\\Game\\GameDataSets\\Data.mob\\Tables\\Ships.txt'", 0,
+         "D:\\Game\\GameDataSets\\Tables\\Ships.txt\n"},
         {"save-target 'D:\\Game\\GameDataSets\\Data.mob\\..\\Ships.txt'", 1, ""},
         {"tables", 2, ""},
         {"text a b", 2, ""},

@@ -30,16 +30,18 @@ TEST(TableWriter, WritesTheWorkedExampleBackExactly) {
         "Frigate\t25\t3\r\n"
         "TableEnd\t\t\t\r\n"
         "\t\t\t\r\n";
-    const std::vector<std::vector<std::string>> cells = {{"", "Cost", "Speed"}, {"Scout", "10", "5"}, {"Frigate", "25", "3"}};
+    const std::vector<std::vector<std::string>> cells = {
+        {"", "Cost", "Speed"}, {"Scout", "10", "5"}, {"Frigate", "25", "3"}};
     std::string out;
-    WriteTable<char>(out, "Ships", 3, 3, [&](std::size_t r, std::size_t c) { return cells[r][c]; }, TableLineEnd::CrLf);
+    WriteTable<char>(
+        out, "Ships", 3, 3, [&](std::size_t r, std::size_t c) { return cells[r][c]; }, TableLineEnd::CrLf);
     EXPECT_EQ(out, example);
 }
 
 TEST(TableWriter, OneColumnTable) {
     std::string out;
-    WriteTable<char>(out, "N", 3, 1, [](std::size_t r, std::size_t) { return std::string(r == 1 ? "a" : "b"); },
-                     TableLineEnd::Lf);
+    WriteTable<char>(
+        out, "N", 3, 1, [](std::size_t r, std::size_t) { return std::string(r == 1 ? "a" : "b"); }, TableLineEnd::Lf);
     EXPECT_EQ(out, "TableStart\tN\nColumnHeadingsStart\nRowHeadingsStart\t\na\nb\nTableEnd\t\n\t\n");
 }
 
@@ -64,7 +66,8 @@ const std::string kDocument =
     "trailing text";
 
 TEST(TableSaving, UneditedDocumentSavesByteForByte) {
-    for (const std::string& text : {kDocument, std::string("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n\nrest\n")}) {
+    for (const std::string& text :
+         {kDocument, std::string("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n\nrest\n")}) {
         const auto document = Open(text);
         ASSERT_GT(document->TableCount(), 0u);
         EXPECT_EQ(Save(*document), text);
@@ -108,28 +111,31 @@ TEST(TableSaving, EditedTableIsRewrittenInItsPlace) {
 TEST(TableSaving, EditInALfDocumentIsWrittenWithLf) {
     const auto document = Open("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n\nrest\n");
     ASSERT_TRUE(document->SetCell(0, 1, 1, u"2"));
-    EXPECT_EQ(Save(*document), "TableStart\tA\t\nColumnHeadingsStart\tH\nRowHeadingsStart\t\t\na\t2\nTableEnd\t\t\n\t\t\n\nrest\n");
+    EXPECT_EQ(Save(*document),
+              "TableStart\tA\t\nColumnHeadingsStart\tH\nRowHeadingsStart\t\t\na\t2\nTableEnd\t\t\n\t\t\n\nrest\n");
 }
 
 TEST(TableSaving, DuplicateNamesStayTwoTablesInTheirPlaces) {
-    const std::string text = "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
-                             "-\r\n"
-                             "TableStart\tA\r\nColumnHeadingsStart\tH\r\nb\t2\r\nTableEnd\r\n";
+    const std::string text =
+        "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
+        "-\r\n"
+        "TableStart\tA\r\nColumnHeadingsStart\tH\r\nb\t2\r\nTableEnd\r\n";
     const auto document = Open(text);
     ASSERT_EQ(document->TableCount(), 2u);
     EXPECT_EQ(document->Cell(1, 1, 0), u"b");
     ASSERT_TRUE(document->SetCell(1, 1, 1, u"9"));
-    EXPECT_EQ(Save(*document), "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
-                               "-\r\n"
-                               "TableStart\tA\t\r\nColumnHeadingsStart\tH\r\nRowHeadingsStart\t\t\r\nb\t9\r\nTableEnd\t\t\r\n\t\t\r\n");
+    EXPECT_EQ(Save(*document),
+              "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\t1\r\nTableEnd\r\n"
+              "-\r\n"
+              "TableStart\tA\t\r\nColumnHeadingsStart\tH\r\nRowHeadingsStart\t\t\r\nb\t9\r\nTableEnd\t\t\r\n\t\t\r\n");
 }
 
 TEST(TableSaving, CellEditsAreCheckedAndOnlyRealChangesCount) {
     const auto document = Open(kDocument);
-    EXPECT_FALSE(document->SetCell(0, 0, 0, u"x"));   // never written
-    EXPECT_FALSE(document->SetCell(0, 5, 0, u"x"));   // past the last row
-    EXPECT_FALSE(document->SetCell(0, 0, 3, u"x"));   // past the last column
-    EXPECT_FALSE(document->SetCell(2, 0, 1, u"x"));   // no such table
+    EXPECT_FALSE(document->SetCell(0, 0, 0, u"x"));  // never written
+    EXPECT_FALSE(document->SetCell(0, 5, 0, u"x"));  // past the last row
+    EXPECT_FALSE(document->SetCell(0, 0, 3, u"x"));  // past the last column
+    EXPECT_FALSE(document->SetCell(2, 0, 1, u"x"));  // no such table
     EXPECT_TRUE(document->SetCell(0, 1, 1, u"10"));  // the text it has
     EXPECT_FALSE(document->HasUnsavedEdits());
     EXPECT_EQ(Save(*document), kDocument);
@@ -179,12 +185,13 @@ TEST_P(TableSavingRefusal, RefusesAnEditThatWouldNotReadBack) {
 constexpr const char* kSmallTable =
     "TableStart\tA\r\nColumnHeadingsStart\tx\ty\r\nRowHeadingsStart\r\nr1\t1\t2\r\nr2\t3\t4\r\nTableEnd\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Edits, TableSavingRefusal, ::testing::Values(
-    UnwritableEdit{"CellHoldingTableEnd", kSmallTable, 1, 1, u"TableEnd"},
-    UnwritableEdit{"CellHoldingATab", kSmallTable, 1, 1, u"a\tb"},
-    UnwritableEdit{"CellHoldingALineEnd", kSmallTable, 2, 0, u"a\r\nb"},
-    UnwritableEdit{"CellReadingRowHeadingsStart", kSmallTable, 2, 1, u"RowHeadingsStart"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Edits, TableSavingRefusal,
+                         ::testing::Values(UnwritableEdit{"CellHoldingTableEnd", kSmallTable, 1, 1, u"TableEnd"},
+                                           UnwritableEdit{"CellHoldingATab", kSmallTable, 1, 1, u"a\tb"},
+                                           UnwritableEdit{"CellHoldingALineEnd", kSmallTable, 2, 0, u"a\r\nb"},
+                                           UnwritableEdit{"CellReadingRowHeadingsStart", kSmallTable, 2, 1,
+                                                          u"RowHeadingsStart"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(TableSaving, AnOrdinaryEditStillReadsBack) {
     const auto document = Open(kSmallTable);
@@ -202,8 +209,8 @@ TEST(TableSaving, Utf16DocumentIsSavedAsEightBitWhenEveryCharacterFits) {
     EXPECT_EQ(Save(*document), "TableStart\tA\r\nColumnHeadingsStart\t\x80\r\nx\t\xE9\r\nTableEnd\r\n");
     // One character the code page lacks keeps the whole file UTF-16.
     ASSERT_TRUE(document->SetCell(0, 1, 1, u"\u0141"));
-    EXPECT_EQ(Save(*document),
-              Utf16(u"TableStart\tA\t\r\nColumnHeadingsStart\t\u20AC\r\nRowHeadingsStart\t\t\r\nx\t\u0141\r\nTableEnd\t\t\r\n\t\t\r\n"));
+    EXPECT_EQ(Save(*document), Utf16(u"TableStart\tA\t\r\nColumnHeadingsStart\t\u20AC\r\nRowHeadingsStart\t\t\r\nx\t"
+                                     u"\u0141\r\nTableEnd\t\t\r\n\t\t\r\n"));
     const auto wide = Open(Utf16(u"TableStart\t\u0141\r\nColumnHeadingsStart\r\nTableEnd"));
     EXPECT_EQ(Save(*wide), Utf16(u"TableStart\t\u0141\r\nColumnHeadingsStart\r\nTableEnd"));
 }
@@ -216,10 +223,9 @@ TEST(TableCorpus, EveryDocumentReadsAndSavesBackUnchanged) {
     const std::filesystem::path folder = *shared / "corpus" / "tables" / "supremacy-botf2";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no table documents in the corpus";
     const std::map<std::string, std::size_t> expectedTables = {
-        {"UniverseTables.txt", 13}, {"EnumStrings.txt", 11},    {"LeaderTables.txt", 7},
-        {"ResourceTables.txt", 6},  {"MoraleTables.txt", 5},    {"ShipTables.txt", 3},
-        {"BonusDescriptions.txt", 2}, {"DiplomacyTables.txt", 2}, {"GameOptionTables.txt", 1},
-        {"StarNames.txt", 0},       {"NebulaNames.txt", 0}};
+        {"UniverseTables.txt", 13},  {"EnumStrings.txt", 11}, {"LeaderTables.txt", 7},      {"ResourceTables.txt", 6},
+        {"MoraleTables.txt", 5},     {"ShipTables.txt", 3},   {"BonusDescriptions.txt", 2}, {"DiplomacyTables.txt", 2},
+        {"GameOptionTables.txt", 1}, {"StarNames.txt", 0},    {"NebulaNames.txt", 0}};
     std::size_t seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".txt") continue;

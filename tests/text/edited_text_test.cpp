@@ -23,14 +23,14 @@ TEST_P(EditedTextTest, KeepsTheFilesEncodingAndLineEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Save, EditedTextTest,
-    ::testing::Values(
-        EditedCase{"CrLf", "a\r\nb\r\n", u"a\nc\n", "a\r\nc\r\n"},
-        EditedCase{"Lf", "a\nb\r\n", u"a\nc", "a\nc"},
-        EditedCase{"Cr", "a\rb", u"x\ny", "x\ry"},
-        EditedCase{"NoLineEndGivesCrLf", "ab", u"a\nb", "a\r\nb"},
-        EditedCase{"HighBytesStay", "\x85\xA0\x80", u"\u2026\u00A0\u20AC!", "\x85\xA0\x80!"},
-        EditedCase{"Utf16BigEndianBecomesLittle", std::string("\xFE\xFF\0a\0\n", 6), u"a\n\u0141",
-                   std::string("\xFF\xFE" "a\0\n\0\x41\x01", 8)}),
+    ::testing::Values(EditedCase{"CrLf", "a\r\nb\r\n", u"a\nc\n", "a\r\nc\r\n"},
+                      EditedCase{"Lf", "a\nb\r\n", u"a\nc", "a\nc"}, EditedCase{"Cr", "a\rb", u"x\ny", "x\ry"},
+                      EditedCase{"NoLineEndGivesCrLf", "ab", u"a\nb", "a\r\nb"},
+                      EditedCase{"HighBytesStay", "\x85\xA0\x80", u"\u2026\u00A0\u20AC!", "\x85\xA0\x80!"},
+                      EditedCase{"Utf16BigEndianBecomesLittle", std::string("\xFE\xFF\0a\0\n", 6), u"a\n\u0141",
+                                 std::string("\xFF\xFE"
+                                             "a\0\n\0\x41\x01",
+                                             8)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditedText, RefusesACharacterAnEightBitFileCannotHold) {

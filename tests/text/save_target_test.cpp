@@ -2,8 +2,8 @@
 
 #include "test_support.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 namespace velquor {
 namespace {
@@ -16,26 +16,24 @@ struct TargetCase {
 
 class SaveTargetTest : public ::testing::TestWithParam<TargetCase> {};
 
-TEST_P(SaveTargetTest, GivesTheTarget) {
-    EXPECT_EQ(SaveTargetPath(GetParam().treePath), GetParam().target);
-}
+TEST_P(SaveTargetTest, GivesTheTarget) { EXPECT_EQ(SaveTargetPath(GetParam().treePath), GetParam().target); }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SaveTargetTest,
-    ::testing::Values(
-        TargetCase{"ArchiveEntry", R"(D:\Game\GameDataSets\Data.mob\Tables\Ships.txt)",
-                   R"(D:\Game\GameDataSets\Tables\Ships.txt)"},
-        TargetCase{"ArchiveInSubfolder", R"(D:\Game\GameDataSets\Sub\Data.mob\x.txt)", R"(D:\Game\GameDataSets\Sub\x.txt)"},
-        TargetCase{"LooseFile", R"(D:\Game\GameDataSets\notes.txt)", R"(D:\Game\GameDataSets\notes.txt)"},
-        TargetCase{"NoBackslashBeforeArchive", R"(Data.mob\x.txt)", R"(\x.txt)"},
-        TargetCase{"NothingAfterArchive", R"(D:\Game\Data.mob)", R"(D:\Game\Data.mob)"},
-        TargetCase{"DotsInsideANameAreFine", R"(D:\G\Data.mob\a..b\x.txt)", R"(D:\G\a..b\x.txt)"},
-        TargetCase{"ParentComponent", R"(D:\G\Data.mob\..\x.txt)", std::nullopt},
-        TargetCase{"ParentComponentDeeper", R"(D:\G\Data.mob\a\b/../../../x.txt)", std::nullopt},
-        TargetCase{"LeadingBackslash", R"(D:\G\Data.mob\\x.txt)", std::nullopt},
-        TargetCase{"LeadingSlash", R"(D:\G\Data.mob\/x.txt)", std::nullopt},
-        TargetCase{"DriveLetter", R"(D:\G\Data.mob\C:\x.txt)", std::nullopt},
-        TargetCase{"Colon", R"(D:\G\Data.mob\a\b:c.txt)", std::nullopt}),
+    ::testing::Values(TargetCase{"ArchiveEntry", R"(D:\Game\GameDataSets\Data.mob\Tables\Ships.txt)",
+                                 R"(D:\Game\GameDataSets\Tables\Ships.txt)"},
+                      TargetCase{"ArchiveInSubfolder", R"(D:\Game\GameDataSets\Sub\Data.mob\x.txt)",
+                                 R"(D:\Game\GameDataSets\Sub\x.txt)"},
+                      TargetCase{"LooseFile", R"(D:\Game\GameDataSets\notes.txt)", R"(D:\Game\GameDataSets\notes.txt)"},
+                      TargetCase{"NoBackslashBeforeArchive", R"(Data.mob\x.txt)", R"(\x.txt)"},
+                      TargetCase{"NothingAfterArchive", R"(D:\Game\Data.mob)", R"(D:\Game\Data.mob)"},
+                      TargetCase{"DotsInsideANameAreFine", R"(D:\G\Data.mob\a..b\x.txt)", R"(D:\G\a..b\x.txt)"},
+                      TargetCase{"ParentComponent", R"(D:\G\Data.mob\..\x.txt)", std::nullopt},
+                      TargetCase{"ParentComponentDeeper", R"(D:\G\Data.mob\a\b/../../../x.txt)", std::nullopt},
+                      TargetCase{"LeadingBackslash", R"(D:\G\Data.mob\\x.txt)", std::nullopt},
+                      TargetCase{"LeadingSlash", R"(D:\G\Data.mob\/x.txt)", std::nullopt},
+                      TargetCase{"DriveLetter", R"(D:\G\Data.mob\C:\x.txt)", std::nullopt},
+                      TargetCase{"Colon", R"(D:\G\Data.mob\a\b:c.txt)", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateTargetFolder, MakesEveryMissingFolderBelowTheInstallFolder) {

@@ -17,9 +17,9 @@ struct DecodeCase {
     const char* name;
     std::string file;
     TextEncoding encoding;
-    std::string bytes;       // expected 8-bit text
-    std::u16string units;    // expected UTF-16 text
-    std::string writtenLe;   // UTF-16: what writing it little-endian gives
+    std::string bytes;      // expected 8-bit text
+    std::u16string units;   // expected UTF-16 text
+    std::string writtenLe;  // UTF-16: what writing it little-endian gives
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
@@ -45,18 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EmptyFile", "", TextEncoding::EightBit, "", u"", ""},
         DecodeCase{"OneByte", "A", TextEncoding::EightBit, "A", u"", ""},
         DecodeCase{"OnlyTheMark", Bytes({255, 254}), TextEncoding::Utf16LittleEndian, "", u"", Bytes({255, 254})},
-        DecodeCase{"BigEndianWrittenLittle", Bytes({254, 255, 0, 65, 0, 66}), TextEncoding::Utf16BigEndian, "",
-                   u"AB", Bytes({255, 254, 65, 0, 66, 0})},
+        DecodeCase{"BigEndianWrittenLittle", Bytes({254, 255, 0, 65, 0, 66}), TextEncoding::Utf16BigEndian, "", u"AB",
+                   Bytes({255, 254, 65, 0, 66, 0})},
         DecodeCase{"ZeroPairAfterMarkKept", Bytes({255, 254, 0, 0, 65, 0}), TextEncoding::Utf16LittleEndian, "",
                    std::u16string(u"\0A", 2), Bytes({255, 254, 0, 0, 65, 0})},
         DecodeCase{"ZeroInsideKept", Bytes({255, 254, 65, 0, 0, 0, 66, 0}), TextEncoding::Utf16LittleEndian, "",
                    std::u16string(u"A\0B", 3), Bytes({255, 254, 65, 0, 0, 0, 66, 0})},
         DecodeCase{"OddLastByte", Bytes({255, 254, 65, 0, 66}), TextEncoding::Utf16LittleEndian, "", u"A",
                    Bytes({255, 254, 65, 0})},
-        DecodeCase{"WideCharacterKept", Bytes({255, 254, 0x41, 0x01}), TextEncoding::Utf16LittleEndian, "",
-                   u"\u0141", Bytes({255, 254, 0x41, 0x01})},
-        DecodeCase{"SurrogatePairKept", Bytes({255, 254, 0x3D, 0xD8, 0x00, 0xDE}), TextEncoding::Utf16LittleEndian,
-                   "", u"\U0001F600", Bytes({255, 254, 0x3D, 0xD8, 0x00, 0xDE})},
+        DecodeCase{"WideCharacterKept", Bytes({255, 254, 0x41, 0x01}), TextEncoding::Utf16LittleEndian, "", u"\u0141",
+                   Bytes({255, 254, 0x41, 0x01})},
+        DecodeCase{"SurrogatePairKept", Bytes({255, 254, 0x3D, 0xD8, 0x00, 0xDE}), TextEncoding::Utf16LittleEndian, "",
+                   u"\U0001F600", Bytes({255, 254, 0x3D, 0xD8, 0x00, 0xDE})},
         DecodeCase{"LongUtf16", Bytes({255, 254}) + k1500, TextEncoding::Utf16LittleEndian, "",
                    std::u16string(750, u'\u7878'), Bytes({255, 254}) + k1500},
         DecodeCase{"TwoFFIsEightBit", Bytes({255, 255, 65}), TextEncoding::EightBit, Bytes({255, 255, 65}), u"", ""},
