@@ -1,7 +1,7 @@
 #include "archive/zip_reader.h"
 
 #include "archive/archive_file_functions.h"
-#include "archive/entry_names.h"
+#include "platform/path_rules.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "platform/native_path.h"

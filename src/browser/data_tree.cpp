@@ -3,6 +3,8 @@
 #include "app/browser_dlg.h"
 #include "browser/data_tree_model.h"
 #include "browser/tree_rules.h"
+#include "gamedata/archive_paths.h"
+#include "platform/path_rules.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
 

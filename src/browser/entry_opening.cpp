@@ -5,8 +5,10 @@
 #include "app/browser_dlg.h"
 #include "archive/zip_reader.h"
 #include "browser/data_tree_model.h"
-#include "browser/entry_paths.h"
+#include "gamedata/archive_paths.h"
 #include "browser/tree_rules.h"
+#include "gamedata/archive_paths.h"
+#include "platform/path_rules.h"
 #include "image/picture_pane.h"
 #include "tables/grid_ctrl.h"
 
@@ -68,7 +70,7 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
         m_picture->update();
         return;
     }
-    if (EqualsIgnoringAsciiCase(extension, ".txt")) OpenTextEntry(localPath);
+    if (EqualsIgnoringCase(extension, ".txt")) OpenTextEntry(localPath);
 }
 
 bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {

@@ -1,4 +1,5 @@
 #include "archive/zip_reader.h"
+#include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "platform/native_path.h"
@@ -34,22 +35,13 @@ void AppendJsonEntry(std::string& out, const ZipEntryInfo& info) {
     out += info.isFolder ? ",\"isFolder\":true}" : ",\"isFolder\":false}";
 }
 
-void WriteStandardOutput(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int RunList(const Args& args) {
-    bool json = false;
-    std::vector<std::string> positional;
-    for (const std::string& arg : args) {
-        if (arg == "--json") json = true;
-        else if (arg.starts_with("--")) return Usage();
-        else positional.push_back(arg);
-    }
-    if (positional.size() != 1) return Usage();
+    const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--json"}, {});
+    if (!parsed || parsed->words.size() != 1) return Usage();
+    const bool json = parsed->Has("--json");
+    const std::vector<std::string>& positional = parsed->words;
 
     CZipReader reader;
     if (!reader.OpenArchive(positional[0].c_str())) return Fail("cannot open the archive " + positional[0]);

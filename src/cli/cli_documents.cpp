@@ -1,7 +1,8 @@
+#include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "gamedata/save_target.h"
 #include "tables/table_document.h"
-#include "text/save_target.h"
 #include "text/text_codec.h"
 
 #include <cstdio>
@@ -18,21 +19,13 @@ struct DocumentArgs {
 
 // FILE [--json] [--write OUT]; false on a bad command line.
 bool ParseDocumentArgs(const Args& args, bool allowJson, DocumentArgs& parsed) {
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json" && allowJson) {
-            parsed.json = true;
-        } else if (arg == "--write" && i + 1 < args.size() && !parsed.writeTo) {
-            parsed.writeTo = args[++i];
-        } else if (arg.starts_with("--") || haveFile) {
-            return false;
-        } else {
-            parsed.file = arg;
-            haveFile = true;
-        }
-    }
-    return haveFile;
+    const std::optional<ParsedArgs> words =
+        allowJson ? ParseArgs(args, {"--json"}, {"--write"}) : ParseArgs(args, {}, {"--write"});
+    if (!words || words->words.size() != 1) return false;
+    parsed.file = words->words[0];
+    parsed.json = words->Has("--json");
+    if (const std::string* out = words->Value("--write")) parsed.writeTo = *out;
+    return true;
 }
 
 bool ReadFile(const std::string& path, TextContent& content) {
@@ -40,11 +33,6 @@ bool ReadFile(const std::string& path, TextContent& content) {
     if (ReadTextFile(path, content, error)) return true;
     Fail("cannot read " + path + ": " + error);
     return false;
-}
-
-void WriteStandardOutput(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }
 
 void AppendJsonTable(std::string& out, const CTableDocument& document, std::size_t table) {

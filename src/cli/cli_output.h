@@ -16,6 +16,9 @@ int Fail(std::string_view message);
 // A JSON string literal (quotes included) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
 
+// Writes text to standard output as it is, at once.
+void WriteStandardOutput(std::string_view text);
+
 // Writes bytes to a file given on the command line (a native path); false and
 // a message through Fail's format when that fails.
 bool WriteOutputFile(const std::string& path, std::string_view bytes);

@@ -1,7 +1,7 @@
 #include "app/browser_dlg.h"
 #include "tables/table_document.h"
 #include "text/document_saving.h"
-#include "text/save_target.h"
+#include "gamedata/save_target.h"
 
 namespace velquor {
 

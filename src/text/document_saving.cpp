@@ -4,7 +4,7 @@
 #include "platform/native_path.h"
 #include "platform/safe_save.h"
 #include "text/qt_code_page.h"
-#include "text/save_target.h"
+#include "gamedata/save_target.h"
 
 #include <QApplication>
 

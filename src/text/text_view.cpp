@@ -6,7 +6,7 @@
 #include "text/document_saving.h"
 #include "text/edited_text.h"
 #include "text/qt_code_page.h"
-#include "text/save_target.h"
+#include "gamedata/save_target.h"
 #include "text/text_codec.h"
 
 #include <QApplication>

@@ -197,4 +197,4 @@ void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
 }
 
 QTEST_MAIN(ArchiveListingTest)
-#include "test_archive_listing.moc"
+#include "archive_listing_test.moc"

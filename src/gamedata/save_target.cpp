@@ -1,8 +1,8 @@
-#include "text/save_target.h"
+#include "gamedata/save_target.h"
 
-#include "archive/entry_names.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
+#include "platform/path_rules.h"
 
 namespace velquor {
 

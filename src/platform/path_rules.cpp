@@ -1,4 +1,4 @@
-#include "archive/entry_names.h"
+#include "platform/path_rules.h"
 
 #include <climits>
 
@@ -7,6 +7,14 @@
 #endif
 
 namespace velquor {
+
+std::string_view PathExtension(std::string_view text) {
+    const std::size_t dot = text.rfind('.');
+    if (dot == std::string_view::npos) return {};
+    const std::string_view rest = text.substr(dot);
+    if (rest.find_first_of("\\ ") != std::string_view::npos) return {};
+    return rest;
+}
 
 bool IsSafeEntryName(std::string_view name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
@@ -44,6 +52,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         if (UpperCase(static_cast<unsigned char>(a[i])) != UpperCase(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
+}
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+    return EqualsIgnoringCase(PathExtension(name), extension);
 }
 
 std::size_t MaxNativePathLength() {

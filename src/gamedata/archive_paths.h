@@ -1,11 +1,15 @@
 #pragma once
-// Tree paths that run into an archive: the test for an archive component and
-// the split into the archive's own path and the entry's path inside it.
+// The game's archives in tree paths: which names are archives, whether a tree
+// path runs into one, and the split into the archive's own path and the
+// entry's path inside it.
 
 #include <string>
 #include <string_view>
 
 namespace velquor {
+
+// The name's extension is ".mob", in any letter case.
+bool IsArchiveName(std::string_view name);
 
 // The path has an archive component: it holds ".mob" anywhere (letter case counting).
 bool LeadsIntoArchive(std::string_view treePath);

@@ -154,4 +154,4 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
 }
 
 QTEST_MAIN(ArchiveFaultsTest)
-#include "test_archive_faults.moc"
+#include "archive_faults_test.moc"

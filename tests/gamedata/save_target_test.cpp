@@ -1,4 +1,4 @@
-#include "text/save_target.h"
+#include "gamedata/save_target.h"
 
 #include "test_support.h"
 

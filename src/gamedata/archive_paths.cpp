@@ -1,8 +1,12 @@
-#include "browser/entry_paths.h"
+#include "gamedata/archive_paths.h"
+
+#include "platform/path_rules.h"
 
 #include <algorithm>
 
 namespace velquor {
+
+bool IsArchiveName(std::string_view name) { return HasExtension(name, ".mob"); }
 
 bool LeadsIntoArchive(std::string_view treePath) { return treePath.find(".mob") != std::string_view::npos; }
 

@@ -1,11 +1,34 @@
-#include "archive/entry_names.h"
+#include "platform/path_rules.h"
 
 #include <gtest/gtest.h>
 
 namespace velquor {
 namespace {
 
-TEST(EntryNames, SafeNamesStayInsideTheFolder) {
+TEST(PathRules, Extension) {
+    struct Case {
+        const char* text;
+        const char* extension;
+    } cases[] = {
+        {"GameDataSets", ""},
+        {"ships.txt", ".txt"},
+        {"X.MOB", ".MOB"},
+        {"my data.mob", ".mob"},
+        {"notes.mob.txt", ".txt"},
+        {"version.2", ".2"},
+        {"name. txt", ""},  // a space after the last dot: no extension
+        {"data\\tables\\ships.txt", ".txt"},
+        {"data.v2\\README", ""},  // a "\\" after the last dot: no extension
+        {"archive.", "."},
+        {".hidden", ".hidden"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PathExtension(c.text), c.extension) << c.text;
+    EXPECT_TRUE(HasExtension("SHIPS.TXT", ".txt"));
+    EXPECT_FALSE(HasExtension("ships.text", ".txt"));
+}
+
+TEST(PathRules, SafeNamesStayInsideTheFolder) {
     struct Case {
         const char* name;
         bool safe;
@@ -28,7 +51,7 @@ TEST(EntryNames, SafeNamesStayInsideTheFolder) {
     for (const Case& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
 }
 
-TEST(EntryNames, CaseIsIgnoredInTheCodePage) {
+TEST(PathRules, CaseIsIgnoredInTheCodePage) {
     struct Case {
         const char* a;
         const char* b;

@@ -1,5 +1,4 @@
 #include "browser/archive_entry_walk.h"
-#include "browser/entry_paths.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
@@ -146,30 +145,7 @@ TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
     }
 }
 
-TEST(EntryPaths, LoadingTextAndArchiveSplit) {
-    EXPECT_EQ(LoadingText("A.mob", 100, 250), "A.mob - Loading... (100 / 250)");
-
-    struct Case {
-        const char* treePath;
-        bool intoArchive;
-        bool split;
-        const char* archivePath;
-        const char* innerPath;
-    } cases[] = {
-        {"C:\\G\\GameDataSets\\A.mob\\data\\ships.txt", true, true, "C:\\G\\GameDataSets\\A.mob", "data/ships.txt"},
-        {"C:\\G\\x.mob\\y.mob\\z.txt", true, true, "C:\\G\\x.mob", "y.mob/z.txt"},
-        {"C:\\G\\A.MOB\\ships.txt", false, false, "", ""},
-        {"C:\\G\\my.mobile\\ships.txt", true, false, "", ""},
-        {"C:\\G\\ships.txt", false, false, "", ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(LeadsIntoArchive(c.treePath), c.intoArchive) << c.treePath;
-        std::string archive, inner;
-        EXPECT_EQ(SplitArchivePath(c.treePath, archive, inner), c.split) << c.treePath;
-        EXPECT_EQ(archive, c.archivePath);
-        EXPECT_EQ(inner, c.innerPath);
-    }
-}
+TEST(ListingProgress, LoadingText) { EXPECT_EQ(LoadingText("A.mob", 100, 250), "A.mob - Loading... (100 / 250)"); }
 
 }  // namespace
 }  // namespace velquor
