@@ -4,6 +4,7 @@
 //
 // bench_documents --generate FILE writes the document and exits.
 
+#include "platform/file_reading.h"
 #include "platform/safe_save.h"
 #include "tables/table_document.h"
 #include "text/text_codec.h"
@@ -77,7 +78,7 @@ std::string g_longPath;
 
 std::string ReadAll(const std::string& path) {
     std::string bytes, error;
-    if (!velquor::ReadWholeFile(path, bytes, error))
+    if (!velquor::ReadWholeFile(path, bytes, error, velquor::kMaxTextFileBytes))
         std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
     return bytes;
 }

@@ -40,7 +40,7 @@ std::optional<int> ParseInt(std::string_view text) {
 // Decodes a native path with a format code. False when the file cannot be
 // opened (with a message in openError) or the decoder fails.
 bool DecodeFile(const std::string& path, int format, CRasterImage& image, std::string& openError) {
-    CMappedFile file;
+    CPictureFile file;
     if (!file.Open(path)) {
         openError = "cannot open " + path;
         return false;

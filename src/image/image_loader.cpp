@@ -6,7 +6,7 @@
 namespace velquor {
 
 bool CRasterImage::LoadFromPath(const std::string& path, int code) {
-    CMappedFile file;
+    CPictureFile file;
     if (!file.Open(ToNativePath(path))) return false;
     CImageStream stream = file.Stream();
     return LoadFromStream(stream, code);

@@ -1,5 +1,6 @@
 #include "app/browser_dlg.h"
 #include "app/message_boxes.h"
+#include "platform/file_reading.h"
 #include "platform/native_path.h"
 #include "tables/table_document.h"
 #include "tables/table_scan.h"
@@ -36,7 +37,7 @@ QString FileNameOf(const std::string& path) {
 bool CBrowserDlg::OpenTextEntry(const std::string& localPath) {
     std::string bytes, error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = ReadWholeFile(ToNativePath(localPath), bytes, error);
+    const bool read = ReadWholeFile(ToNativePath(localPath), bytes, error, kMaxTextFileBytes);
     QApplication::restoreOverrideCursor();
     if (!read) return false;
 
