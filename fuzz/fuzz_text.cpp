@@ -2,7 +2,7 @@
 // exactly themselves; the other encoders must take whatever decoding gives.
 
 #include "fuzz_input.h"
-#include "text/code_page.h"
+#include "platform/code_page.h"
 #include "text/edited_text.h"
 #include "text/text_codec.h"
 

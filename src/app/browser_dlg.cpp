@@ -4,19 +4,20 @@
 #include "app/app_icons.h"
 #include "app/command_ids.h"
 #include "app/layout_rules.h"
-#include "app/message_boxes.h"
+#include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
-#include "browser/tree_rules.h"
+#include "browser/entry_saving.h"
+#include "editing/message_boxes.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
+#include "tables/table_editor.h"
+#include "text/text_editor.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -29,11 +30,6 @@ namespace {
 // The window's first client size: its 556 x 361 dialog units at the dialog font.
 constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
-// The table selector's own width (136 dialog units); the label's (21 x 8),
-// widened when the font needs more room for its text.
-constexpr int kTableComboWidth = 204;
-constexpr int kTableLabelWidth = 32;
-constexpr int kTableLabelHeight = 13;
 constexpr int kStatusShownMs = 8000;
 
 QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
@@ -50,14 +46,20 @@ CBrowserDlg::CBrowserDlg(std::string scratchFolder, QWidget* parent)
     OnInitDialog();
 }
 
+// Workers must be gone before the tree they report to, and the editors'
+// grids before the window.
 CBrowserDlg::~CBrowserDlg() {
-    // Workers must be gone before the tree they report to.
-    StopArchiveListings();
-    m_shownGrid = nullptr;
-    m_grids.clear();
+    m_dataTree->StopArchiveListings();
+    m_shownEditor = nullptr;
+    delete m_tableEditor;
+    delete m_textEditor;
 }
 
 void CBrowserDlg::CreateControls() {
+    m_picture = new CPicturePane(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->hide();
+
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
@@ -68,32 +70,11 @@ void CBrowserDlg::CreateControls() {
     // Long entry paths get a horizontal scroll bar rather than being cut off.
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
-    m_treeModel = new DataTreeModel(m_tree);
-    m_tree->setModel(m_treeModel);
+    m_dataTree = new CDataTree(m_tree);
 
-    m_picture = new CPicturePane(this);
-    m_picture->setObjectName(QStringLiteral("picture"));
-    m_picture->hide();
+    m_textEditor = new CTextEditor(this, Saving());
+    m_tableEditor = new CTableEditor(this, Saving());
 
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
-    m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_textView->hide();
-
-    m_tableCombo = new QComboBox(this);
-    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
-    m_tableCombo->setEditable(false);
-    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
-    m_tableCombo->hide();
-
-    m_tableLabel = new QLabel(QStringLiteral("Table:"), this);
-    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
-                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
-    m_tableLabel->hide();
-
-    connect(m_tree, &QTreeView::expanded, this, &CBrowserDlg::OnItemExpandingTree);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
 }
 
@@ -105,10 +86,6 @@ void CBrowserDlg::OnInitDialog() {
 
     setWindowIcon(ProgramIcon());
     LocateInstallFolder();
-
-    TreeNode* top = m_treeModel->AppendChildren(m_treeModel->Root(), {kTopItemText});
-    (void)top;  // the top item has no extension, so it already holds its placeholder
-
     CreateToolBar();
     LayoutControls(width(), height());
 }
@@ -117,7 +94,7 @@ void CBrowserDlg::LocateInstallFolder() {
     const InstallFolder found = FindInstallFolder();
     if (found.source == InstallFolderSource::Default)
         ShowMessageBox(this, QString::fromLatin1(kMissingInstallFolderMessage));
-    m_installFolder = found.folder;
+    m_dataTree->SetRoot(found.folder);
 }
 
 void CBrowserDlg::CreateToolBar() {
@@ -141,7 +118,6 @@ void CBrowserDlg::CreateToolBar() {
     };
     for (const Button& button : buttons) {
         QAction* action = m_toolBar->addAction(button.icon, tr(button.text));
-        action->setData(button.command);
         action->setObjectName(QString::fromLatin1(button.text).toLower());
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
@@ -166,11 +142,8 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
-    for (auto& entry : m_grids)
-        if (entry.second) entry.second->setGeometry(ToQRect(layout.viewer));
-    m_textView->setGeometry(ToQRect(layout.textView));
-    m_tableCombo->move(layout.selectorLeft, 35);
-    m_tableLabel->move(layout.labelRight - m_tableLabel->width(), layout.labelTop);
+    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, 35), layout.labelRight, layout.labelTop);
+    m_textEditor->Place(ToQRect(layout.textView));
     update();
 }
 
@@ -191,27 +164,6 @@ void CBrowserDlg::OnAbout() {
     about.exec();
 }
 
-void CBrowserDlg::OnSave() {
-    switch (m_viewMode) {
-    case ViewMode::Table: SaveTables(m_currentPath); break;
-    case ViewMode::Text: SaveText(); break;
-    case ViewMode::None:
-    case ViewMode::Image: break;
-    }
-}
-
-void CBrowserDlg::OnCut() {
-    if (m_viewMode == ViewMode::Text) m_textView->cut();
-}
-
-void CBrowserDlg::OnCopy() {
-    if (m_viewMode == ViewMode::Text) m_textView->copy();
-}
-
-void CBrowserDlg::OnPaste() {
-    if (m_viewMode == ViewMode::Text) m_textView->paste();
-}
-
 void CBrowserDlg::ShowStatus(const QString& text) {
     if (!m_statusLabel) return;
     m_statusLabel->setText(text);
@@ -222,8 +174,22 @@ QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->
 
 void CBrowserDlg::reject() {
     if (!ConfirmDiscardEdits()) return;
-    StopArchiveListings();
+    m_dataTree->StopArchiveListings();
     QDialog::reject();
+}
+
+DocumentSaving CBrowserDlg::Saving() {
+    DocumentSaving saving;
+    saving.write = [this](const std::string& treePath, std::string_view bytes) {
+        std::string target;
+        if (!WriteSaveTarget(this, treePath, installFolder(), bytes, target)) return false;
+        ShowStatus(SavedNote(target));
+        return true;
+    };
+    saving.refuse = [this](const std::string& treePath, const QString& reason) {
+        ShowNotSaved(this, treePath, reason);
+    };
+    return saving;
 }
 
 }  // namespace velquor

@@ -1,11 +1,12 @@
 #pragma once
-// CBrowserDlg: Velquor's one main window. It owns every control and every
-// piece of document state. Its members are defined by subsystem, each group in
-// the folder named beside it, and stay thin: the rules they follow are core
-// functions with tests of their own.
+// CBrowserDlg: Velquor's one main window. It owns the data tree, the toolbar,
+// the status line and the document area, in which the picture pane, the
+// table editor or the text editor is shown, and it routes: a selected item
+// to the editor that shows it, the toolbar's commands to the editor shown.
+// Members that name a step of the tree or an editor forward to the object
+// that does the work.
 
 #include "app/view_mode.h"
-#include "tables/table_grid_map.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -22,10 +23,16 @@ class QTreeView;
 
 namespace velquor {
 
+class CDataTree;
+class CDocumentEditor;
+class CGridCtrl;
 class CPicturePane;
+class CTableEditor;
+class CTextEditor;
 class DataTreeModel;
+class TableGridMap;
+struct DocumentSaving;
 struct TreeNode;
-class ArchiveListings;
 
 class CBrowserDlg : public QDialog {
     Q_OBJECT
@@ -34,7 +41,7 @@ public:
     explicit CBrowserDlg(std::string scratchFolder, QWidget* parent = nullptr);
     ~CBrowserDlg() override;
 
-    // ---- Main window (src/app/browser_dlg.cpp, main_window_commands.cpp)
+    // ---- The window
     void LayoutControls(int cx, int cy);
     void OnSave();
     void OnCut();
@@ -46,47 +53,41 @@ public:
     // Closing (Escape, the window's Close) asks about unsaved edits first.
     void reject() override;
 
-    ViewMode viewMode() const { return m_viewMode; }
-    const std::string& installFolder() const { return m_installFolder; }
-    const std::string& currentPath() const { return m_currentPath; }
-    QTreeView* tree() const { return m_tree; }
-    DataTreeModel* treeModel() const { return m_treeModel; }
-    QPlainTextEdit* textView() const { return m_textView; }
-    CPicturePane* picture() const { return m_picture; }
-    QComboBox* tableCombo() const { return m_tableCombo; }
-    QLabel* tableLabel() const { return m_tableLabel; }
-    QToolBar* toolBar() const { return m_toolBar; }
-    const TableGridMap& grids() const { return m_grids; }
-    CGridCtrl* shownGrid() const { return m_shownGrid; }
-    QString statusText() const;
-
-    // ---- Data tree (src/browser/data_tree.cpp)
-    std::string BuildItemPath(const TreeNode* item) const;
-    void OnItemExpandingTree(const QModelIndex& index);
-    void ExpandItem(TreeNode* item);
-
-    // ---- Archive listing (src/browser/archive_listing.cpp)
-    void StartArchiveListing(TreeNode* archiveItem);
-    void StopArchiveListings();
-
-    // ---- Entry opening (src/browser/entry_opening.cpp)
+    // ---- Entry opening
     void OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous);
     void ShowEntry(TreeNode* item);
-    bool ExtractEntry(std::string treePath, std::string& localPath);
     void HideViewers();
-
-    // ---- Text documents (src/text/text_view.cpp)
-    bool OpenTextEntry(const std::string& localPath);
-    void SaveText();
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
 
-    // ---- Table documents (src/tables/table_grids.cpp, table_saving.cpp)
+    // ---- Forwards to the data tree and the editors
+    std::string BuildItemPath(const TreeNode* item) const;
+    void OnItemExpandingTree(const QModelIndex& index);
+    void ExpandItem(TreeNode* item);
+    bool ExtractEntry(std::string treePath, std::string& localPath);
     void LoadTables(const std::string& text);
     void FillGrid(std::size_t table);
     void OnSelChangeTableCombo();
     bool SaveTables(const std::string& treePath);
+    void SaveText();
+
+    ViewMode viewMode() const { return m_viewMode; }
+    const std::string& currentPath() const { return m_currentPath; }
+    const std::string& installFolder() const;
+    QTreeView* tree() const { return m_tree; }
+    DataTreeModel* treeModel() const;
+    CDataTree* dataTree() const { return m_dataTree; }
+    CPicturePane* picture() const { return m_picture; }
+    CTableEditor* tableEditor() const { return m_tableEditor; }
+    CTextEditor* textEditor() const { return m_textEditor; }
+    QPlainTextEdit* textView() const;
+    QComboBox* tableCombo() const;
+    QLabel* tableLabel() const;
+    const TableGridMap& grids() const;
+    CGridCtrl* shownGrid() const;
+    QToolBar* toolBar() const { return m_toolBar; }
+    QString statusText() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -97,28 +98,25 @@ private:
     void CreateToolBar();
     void OnInitDialog();
     void LocateInstallFolder();
+    // A ".txt" file, shown by the table editor or the text editor as its bytes tell.
+    void OpenTextFile(const std::string& treePath, const std::string& localPath);
+    DocumentSaving Saving();
 
     // Controls, in the order the window makes them.
-    QLabel* m_tableLabel = nullptr;
-    QComboBox* m_tableCombo = nullptr;
-    QPlainTextEdit* m_textView = nullptr;
     CPicturePane* m_picture = nullptr;
     QTreeView* m_tree = nullptr;
-    DataTreeModel* m_treeModel = nullptr;
-
-    CGridCtrl* m_shownGrid = nullptr;
-    TableGridMap m_grids;
-    std::string m_installFolder;
+    CDataTree* m_dataTree = nullptr;
+    CTableEditor* m_tableEditor = nullptr;
+    CTextEditor* m_textEditor = nullptr;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
+
+    CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;
     std::string m_currentPath;
-    std::string m_tableText;
-    std::string m_textFileBytes;  // the text view's file as read: an unedited text saves as it was
-    bool m_wasUtf16 = false;
     std::string m_scratchFolder;
-    ArchiveListings* m_listings = nullptr;
+    bool m_restoringSelection = false;  // a refused selection change is being undone
 };
 
 }  // namespace velquor

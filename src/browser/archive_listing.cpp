@@ -1,16 +1,11 @@
-// The archive listing members of the main window: a worker per archive that
-// walks its directory, and the steps on the window's thread that show it.
+// The workers that list archives, and the hand-over of what they find to the
+// window's thread.
 
 #include "browser/archive_listing.h"
-
-#include "app/browser_dlg.h"
-#include "browser/archive_entry_walk.h"
-#include "browser/data_tree_model.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTreeView>
 
 #include <mutex>
 #include <utility>
@@ -153,45 +148,11 @@ private:
 
 }  // namespace
 
-void CBrowserDlg::StartArchiveListing(TreeNode* archiveItem) {
-    if (!archiveItem) return;
-    // Text and path are taken here, on the window's thread; the worker only reads the archive.
-    const std::string text = archiveItem->text;
-    const std::string path = BuildItemPath(archiveItem);
-
-    // Set when the archive has opened, read by the batches after it (all on the window's thread).
-    auto entryCount = std::make_shared<std::int64_t>(0);
-    auto opened = [this, archiveItem, text, entryCount](std::int64_t count) {
-        *entryCount = count;
-        m_treeModel->SetNodeText(archiveItem, LoadingText(text, 0, count));
-        m_tree->collapse(m_treeModel->IndexFromNode(archiveItem));
-        // The expand button stays while the entries arrive, and for an archive with none.
-        m_treeModel->SetKeepExpandButton(archiveItem, true);
-    };
-    auto deliver = [this, archiveItem, text, entryCount](std::vector<ListingSegment> segments) {
-        for (const ListingSegment& segment : segments) {
-            if (segment.progressIndex > 0)
-                m_treeModel->SetNodeText(archiveItem, LoadingText(text, segment.progressIndex, *entryCount));
-            m_treeModel->AppendChildren(archiveItem, segment.names);
-        }
-    };
-    auto finished = [this, archiveItem, text] {
-        m_treeModel->SetNodeText(archiveItem, text);
-        m_tree->expand(m_treeModel->IndexFromNode(archiveItem));
-    };
-
-    if (!m_listings) m_listings = new ArchiveListings;
-    m_listings->Start([listings = m_listings, path, opened, deliver, finished](const std::atomic<bool>& stop) {
-        CTreeListingSink sink(*listings, opened, deliver, finished);
+void StartListing(ArchiveListings& listings, std::string archivePath, ListingCallbacks callbacks) {
+    listings.Start([&listings, path = std::move(archivePath), callbacks](const std::atomic<bool>& stop) {
+        CTreeListingSink sink(listings, callbacks.opened, callbacks.deliver, callbacks.finished);
         WalkArchiveEntries(path, stop, sink);
     });
-}
-
-void CBrowserDlg::StopArchiveListings() {
-    if (!m_listings) return;
-    m_listings->StopAll();
-    delete m_listings;
-    m_listings = nullptr;
 }
 
 }  // namespace velquor

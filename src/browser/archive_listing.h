@@ -5,9 +5,13 @@
 // thread. Stopping sets one flag that every worker checks per entry, then
 // joins them.
 
+#include "browser/archive_entry_walk.h"
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,5 +46,15 @@ private:
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::unique_ptr<CListingMailbox> m_mailbox;
 };
+
+// What a listing reports, each call run on the listings' owner thread.
+struct ListingCallbacks {
+    std::function<void(std::int64_t count)> opened;
+    std::function<void(std::vector<ListingSegment> segments)> deliver;
+    std::function<void()> finished;
+};
+
+// Lists the archive (a tree path) on a new worker of listings.
+void StartListing(ArchiveListings& listings, std::string archivePath, ListingCallbacks callbacks);
 
 }  // namespace velquor

@@ -1,7 +1,7 @@
 #include "browser/data_tree_model.h"
 
 #include "browser/tree_rules.h"
-#include "text/qt_code_page.h"
+#include "platform/qt_code_page.h"
 
 namespace velquor {
 
@@ -21,6 +21,12 @@ TreeNode* DataTreeModel::NodeFromIndex(const QModelIndex& index) const {
 QModelIndex DataTreeModel::IndexFromNode(const TreeNode* node) const {
     if (!node || node == m_root.get()) return {};
     return createIndex(node->Row(), 0, const_cast<TreeNode*>(node));
+}
+
+void DataTreeModel::Clear() {
+    beginResetModel();
+    m_root = std::make_unique<TreeNode>();
+    endResetModel();
 }
 
 TreeNode* DataTreeModel::AppendChildren(TreeNode* parent, const std::vector<std::string>& texts) {

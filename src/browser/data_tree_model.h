@@ -36,6 +36,8 @@ public:
     TreeNode* NodeFromIndex(const QModelIndex& index) const;
     QModelIndex IndexFromNode(const TreeNode* node) const;
 
+    // Removes every item but the invisible root.
+    void Clear();
     // Appends one child per text after the last child, in one batch, giving a
     // placeholder child to each whose text calls for one. Returns the first new node.
     TreeNode* AppendChildren(TreeNode* parent, const std::vector<std::string>& texts);

@@ -1,14 +1,13 @@
+#include "archive/entry_extraction.h"
 #include "archive/zip_reader.h"
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "platform/code_page.h"
 #include "platform/native_path.h"
-#include "text/code_page.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace velquor::cli {
 namespace {
@@ -74,18 +73,19 @@ int RunExtract(const Args& args) {
     const std::string& destination = args[2];
     std::replace(entry.begin(), entry.end(), '\\', '/');
 
-    CZipReader reader;
-    if (!reader.OpenArchive(archive.c_str())) return Fail("cannot open the archive " + archive);
-    if (!reader.FindEntry(entry.c_str(), true)) return Fail("no entry " + entry + " in " + archive);
-    ZipEntryInfo info;
-    if (!reader.ReadCurrentInfo(info)) return Fail("cannot read the entry " + entry);
-    if (info.isFolder) return Fail("the entry " + entry + " is a folder; nothing to extract");
-    // DEST is a native path: the reader only creates folders below its top, so make DEST itself here.
-    std::error_code ignored;
-    std::filesystem::create_directories(ToNativePath(destination), ignored);
-    if (!reader.ExtractCurrent(destination.c_str(), false))
-        return Fail("cannot extract " + CodePageToUtf8(info.name) + " into " + destination);
-    WriteStandardOutput(ToNativePath(CZipReader::OutputPath(destination, CodePageToUtf8(info.name), false)) + "\n");
+    // DEST is a native path: the reader only creates folders below its top, so DEST itself is made first.
+    const EntryExtraction extraction = ExtractEntryByName(archive, entry, destination, true);
+    switch (extraction.outcome) {
+    case ExtractionOutcome::Extracted: break;
+    case ExtractionOutcome::ArchiveUnopened: return Fail("cannot open the archive " + archive);
+    case ExtractionOutcome::EntryMissing: return Fail("no entry " + entry + " in " + archive);
+    case ExtractionOutcome::EntryUnreadable: return Fail("cannot read the entry " + entry);
+    case ExtractionOutcome::EntryIsFolder: return Fail("the entry " + entry + " is a folder; nothing to extract");
+    case ExtractionOutcome::NotWritten:
+        return Fail("cannot extract " + CodePageToUtf8(extraction.entryName) + " into " + destination);
+    }
+    WriteStandardOutput(ToNativePath(CZipReader::OutputPath(destination, CodePageToUtf8(extraction.entryName), false)) +
+                        "\n");
     return 0;
 }
 

@@ -8,7 +8,7 @@
 #include "image/image_loader.h"
 #include "image/image_stream.h"
 #include "image/raster_image.h"
-#include "text/code_page.h"
+#include "platform/code_page.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "platform/code_page.h"
 #include "platform/install_folder.h"
-#include "text/code_page.h"
 
 #include <iostream>
 

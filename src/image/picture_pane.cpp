@@ -1,6 +1,6 @@
 #include "image/picture_pane.h"
 
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
 #include "image/draw_surface.h"
 #include "image/image_loader.h"
 

@@ -1,9 +1,9 @@
 #include "tables/table_document.h"
 
+#include "platform/code_page.h"
 #include "tables/table_rows.h"
 #include "tables/table_scan.h"
 #include "tables/table_writer.h"
-#include "text/code_page.h"
 
 #include <algorithm>
 #include <map>

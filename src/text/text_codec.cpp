@@ -1,6 +1,6 @@
 #include "text/text_codec.h"
 
-#include "text/code_page.h"
+#include "platform/code_page.h"
 
 #include "platform/file_reading.h"
 

@@ -2,8 +2,8 @@
 // Helpers for GUI tests: a game install inside a Wine prefix made in a
 // temporary folder, message boxes recorded instead of shown, and tree lookups.
 
-#include "app/message_boxes.h"
 #include "browser/data_tree_model.h"
+#include "editing/message_boxes.h"
 
 #include <QString>
 #include <QStringList>

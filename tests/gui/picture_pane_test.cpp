@@ -4,7 +4,7 @@
 #include "image/picture_pane.h"
 #include "image/image_warnings.h"
 
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
 
 #include <QImage>
 #include <QPainter>

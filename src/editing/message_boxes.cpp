@@ -1,4 +1,6 @@
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
+
+#include "platform/qt_code_page.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +37,11 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind, cons
     case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
     case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
     }
+}
+
+void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason) {
+    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason),
+                   MessageKind::Error);
 }
 
 SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {

@@ -1,19 +1,14 @@
-#include "text/document_saving.h"
+#include "browser/entry_saving.h"
 
-#include "app/message_boxes.h"
-#include "platform/native_path.h"
-#include "platform/safe_save.h"
-#include "text/qt_code_page.h"
+#include "editing/message_boxes.h"
 #include "gamedata/save_target.h"
+#include "platform/native_path.h"
+#include "platform/qt_code_page.h"
+#include "platform/safe_save.h"
 
 #include <QApplication>
 
 namespace velquor {
-
-void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason) {
-    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason),
-                   MessageKind::Error);
-}
 
 bool WriteSaveTarget(QWidget* parent, const std::string& treePath, const std::string& installFolder,
                      std::string_view bytes, std::string& target) {
@@ -31,6 +26,10 @@ bool WriteSaveTarget(QWidget* parent, const std::string& treePath, const std::st
     QApplication::restoreOverrideCursor();
     if (!saved) ShowSaveFailure(parent, target, QString::fromLocal8Bit(error.c_str()));
     return saved;
+}
+
+void ShowNotSaved(QWidget* parent, const std::string& treePath, const QString& reason) {
+    ShowSaveFailure(parent, SaveTargetPath(treePath).value_or(treePath), reason);
 }
 
 QString SavedNote(std::string_view file) { return QStringLiteral("Saved %1").arg(FromCodePage(file)); }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 class QWidget;
 
@@ -16,6 +17,10 @@ enum class SaveChoice { Save, Discard, Cancel };
 // A box with an OK button. An empty caption gives the program's name.
 void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Warning,
                     const QString& caption = {});
+
+// "Could not save <file>:" and the reason, as an error box. file: a path in
+// the program's form (8-bit code page).
+void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason);
 
 // Save, Discard or Cancel for unsaved edits.
 SaveChoice AskSaveChanges(QWidget* parent, const QString& text);

@@ -1,4 +1,4 @@
-#include "text/code_page.h"
+#include "platform/code_page.h"
 
 #include <array>
 

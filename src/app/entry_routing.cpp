@@ -1,0 +1,162 @@
+// The window's routing: a selected tree item to the viewer that shows it,
+// the toolbar's commands to the editor shown, and the forwards to the data
+// tree and the editors.
+
+#include "app/browser_dlg.h"
+
+#include "browser/data_tree.h"
+#include "browser/data_tree_model.h"
+#include "browser/document_kind.h"
+#include "browser/entry_files.h"
+#include "editing/message_boxes.h"
+#include "gamedata/archive_paths.h"
+#include "image/picture_pane.h"
+#include "platform/file_reading.h"
+#include "platform/native_path.h"
+#include "platform/path_rules.h"
+#include "platform/qt_code_page.h"
+#include "tables/table_editor.h"
+#include "text/text_codec.h"
+#include "text/text_editor.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+namespace velquor {
+namespace {
+
+QString FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('\\');
+    return FromCodePage(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_restoringSelection) return;
+    if (!ConfirmDiscardEdits()) {
+        m_restoringSelection = true;
+        m_tree->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+        m_restoringSelection = false;
+        return;
+    }
+    ShowEntry(current.isValid() ? treeModel()->NodeFromIndex(current) : nullptr);
+}
+
+void CBrowserDlg::HideViewers() {
+    m_picture->hide();
+    m_textEditor->Hide();
+    m_tableEditor->Hide();
+}
+
+void CBrowserDlg::ShowEntry(TreeNode* item) {
+    HideViewers();
+    m_viewMode = ViewMode::None;
+    m_shownEditor = nullptr;
+    if (!item || item == treeModel()->Root()) return;
+    const std::string path = BuildItemPath(item);
+    // The top item, folders, placeholders, files without extension and archives show nothing.
+    if (PathExtension(item->text).empty() || IsArchiveName(item->text)) return;
+
+    std::string localPath;
+    if (LeadsIntoArchive(path)) {
+        if (!ExtractEntry(path, localPath)) return;
+    } else {
+        localPath = path;
+    }
+    m_currentPath = path;
+
+    switch (KindFromName(item->text)) {
+    case DocumentKind::Picture:
+        if (!m_picture->LoadPicture(localPath)) return;
+        m_picture->show();
+        m_viewMode = ViewMode::Image;
+        m_picture->update();
+        return;
+    case DocumentKind::Text:
+    case DocumentKind::Table: OpenTextFile(path, localPath); return;
+    case DocumentKind::None: return;
+    }
+}
+
+void CBrowserDlg::OpenTextFile(const std::string& treePath, const std::string& localPath) {
+    DocumentFile file{treePath, localPath, {}};
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = ReadWholeFile(ToNativePath(localPath), file.bytes, error, kMaxTextFileBytes);
+    QApplication::restoreOverrideCursor();
+    if (!read) return;
+
+    const bool table = ClassifyEntry(localPath, file.bytes) == DocumentKind::Table;
+    CDocumentEditor* editor = table ? static_cast<CDocumentEditor*>(m_tableEditor) : m_textEditor;
+    if (!editor->Open(std::move(file))) return;
+    editor->Show();
+    m_shownEditor = editor;
+    m_viewMode = table ? ViewMode::Table : ViewMode::Text;
+}
+
+bool CBrowserDlg::ConfirmDiscardEdits() {
+    if (!m_shownEditor || !m_shownEditor->HasUnsavedEdits()) return true;
+    switch (AskSaveChanges(this, QStringLiteral("Save the changes to %1?").arg(FileNameOf(m_currentPath)))) {
+    case SaveChoice::Save: return m_shownEditor->Save();
+    case SaveChoice::Discard: m_shownEditor->DiscardEdits(); return true;
+    case SaveChoice::Cancel: break;
+    }
+    return false;
+}
+
+void CBrowserDlg::OnSave() {
+    if (m_shownEditor) m_shownEditor->Save();
+}
+
+void CBrowserDlg::OnCut() {
+    if (m_shownEditor) m_shownEditor->Cut();
+}
+
+void CBrowserDlg::OnCopy() {
+    if (m_shownEditor) m_shownEditor->Copy();
+}
+
+void CBrowserDlg::OnPaste() {
+    if (m_shownEditor) m_shownEditor->Paste();
+}
+
+std::string CBrowserDlg::BuildItemPath(const TreeNode* item) const { return m_dataTree->BuildItemPath(item); }
+
+void CBrowserDlg::OnItemExpandingTree(const QModelIndex& index) { m_dataTree->OnItemExpandingTree(index); }
+
+void CBrowserDlg::ExpandItem(TreeNode* item) { m_dataTree->ExpandItem(item); }
+
+bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath);
+    QApplication::restoreOverrideCursor();
+    return extracted;
+}
+
+void CBrowserDlg::LoadTables(const std::string& text) { m_tableEditor->LoadTables(text); }
+
+void CBrowserDlg::FillGrid(std::size_t table) { m_tableEditor->FillGrid(table); }
+
+void CBrowserDlg::OnSelChangeTableCombo() { m_tableEditor->OnSelChangeTableCombo(); }
+
+bool CBrowserDlg::SaveTables(const std::string& treePath) { return m_tableEditor->SaveTables(treePath); }
+
+void CBrowserDlg::SaveText() { m_textEditor->SaveText(); }
+
+const std::string& CBrowserDlg::installFolder() const { return m_dataTree->installFolder(); }
+
+DataTreeModel* CBrowserDlg::treeModel() const { return m_dataTree->model(); }
+
+QPlainTextEdit* CBrowserDlg::textView() const { return m_textEditor->textView(); }
+
+QComboBox* CBrowserDlg::tableCombo() const { return m_tableEditor->tableCombo(); }
+
+QLabel* CBrowserDlg::tableLabel() const { return m_tableEditor->tableLabel(); }
+
+const TableGridMap& CBrowserDlg::grids() const { return m_tableEditor->grids(); }
+
+CGridCtrl* CBrowserDlg::shownGrid() const { return m_tableEditor->shownGrid(); }
+
+}  // namespace velquor

@@ -1,0 +1,54 @@
+#pragma once
+// What every kind of document editor offers the main window: open a file,
+// show and hide its widgets, tell whether it holds unsaved edits, save, the
+// clipboard commands, and the file's name for the window's title. The window
+// holds the editor that is shown and routes its commands to it.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velquor {
+
+// A file opened for editing.
+struct DocumentFile {
+    std::string treePath;   // the tree item's path, archive component included
+    std::string localPath;  // where the bytes were read (a loose file or the extracted copy)
+    std::string bytes;      // the file as read
+};
+
+// Where editors' saves go, given by the window.
+struct DocumentSaving {
+    // Writes a saved document's bytes where the game reads the tree path's
+    // file, with whatever questions and messages that takes; true when written.
+    std::function<bool(const std::string& treePath, std::string_view bytes)> write;
+    // Tells the user that the tree path's document was not saved, and why.
+    std::function<void(const std::string& treePath, const QString& reason)> refuse;
+};
+
+class CDocumentEditor {
+public:
+    virtual ~CDocumentEditor() = default;
+
+    // Takes the file into the editor's (hidden) widgets. False when the
+    // editor cannot show it; it then holds nothing.
+    virtual bool Open(DocumentFile file) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+
+    // Ends an edit in progress, keeping it; then true when the document holds
+    // edits that are not saved.
+    virtual bool HasUnsavedEdits() = 0;
+    // The document counts as saved from here on, its edits left unsaved.
+    virtual void DiscardEdits() = 0;
+    // Writes the document through the window's saving; true when it was written.
+    virtual bool Save() = 0;
+
+    virtual void Cut() {}
+    virtual void Copy() {}
+    virtual void Paste() {}
+};
+
+}  // namespace velquor
