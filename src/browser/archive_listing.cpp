@@ -100,6 +100,13 @@ void ArchiveListings::StopAll() {
     m_stop = false;
 }
 
+int ArchiveListings::Running() const {
+    int running = 0;
+    for (const auto& worker : m_workers)
+        if (!worker->done) ++running;
+    return running;
+}
+
 void ArchiveListings::JoinFinished() {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
         if ((*it)->done) {
@@ -118,31 +125,31 @@ namespace {
 // joins the workers and then drops the calls not yet run.
 class CTreeListingSink : public CListingSink {
 public:
-    CTreeListingSink(ArchiveListings& listings, std::function<void(std::int64_t)> opened,
-                     std::function<void(std::vector<ListingSegment>)> deliver, std::function<void()> finished)
-        : m_listings(listings), m_opened(std::move(opened)), m_deliver(std::move(deliver)),
-          m_finished(std::move(finished)), m_pending(std::make_shared<std::atomic<int>>(0)) {}
+    CTreeListingSink(ArchiveListings& listings, ListingCallbacks callbacks)
+        : m_listings(listings), m_callbacks(std::move(callbacks)), m_pending(std::make_shared<std::atomic<int>>(0)) {}
 
     void Opened(std::int64_t count) override {
-        m_listings.PostToOwner([opened = m_opened, count] { opened(count); });
+        m_listings.PostToOwner([opened = m_callbacks.opened, count] { opened(count); });
     }
     void Deliver(std::vector<ListingSegment> segments) override {
         ++*m_pending;
-        m_listings.PostToOwner([deliver = m_deliver, pending = m_pending, segments = std::move(segments)]() mutable {
-            deliver(std::move(segments));
-            --*pending;
-        });
+        m_listings.PostToOwner(
+            [deliver = m_callbacks.deliver, pending = m_pending, segments = std::move(segments)]() mutable {
+                deliver(std::move(segments));
+                --*pending;
+            });
     }
     void Finished() override {
-        m_listings.PostToOwner([finished = m_finished] { finished(); });
+        m_listings.PostToOwner([finished = m_callbacks.finished] { finished(); });
+    }
+    void Waiting() override {
+        if (m_callbacks.waiting) m_callbacks.waiting();
     }
     bool Busy() const override { return *m_pending > 0; }
 
 private:
     ArchiveListings& m_listings;
-    std::function<void(std::int64_t)> m_opened;
-    std::function<void(std::vector<ListingSegment>)> m_deliver;
-    std::function<void()> m_finished;
+    ListingCallbacks m_callbacks;
     std::shared_ptr<std::atomic<int>> m_pending;  // batches queued but not yet applied
 };
 
@@ -150,7 +157,7 @@ private:
 
 void StartListing(ArchiveListings& listings, std::string archivePath, ListingCallbacks callbacks) {
     listings.Start([&listings, path = std::move(archivePath), callbacks](const std::atomic<bool>& stop) {
-        CTreeListingSink sink(listings, callbacks.opened, callbacks.deliver, callbacks.finished);
+        CTreeListingSink sink(listings, callbacks);
         WalkArchiveEntries(path, stop, sink);
     });
 }

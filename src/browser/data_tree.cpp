@@ -90,9 +90,13 @@ void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
         m_view->expand(m_model->IndexFromNode(archiveItem));
     };
 
+    callbacks.waiting = m_waitObserver;
+
     if (!m_listings) m_listings = std::make_unique<ArchiveListings>();
     StartListing(*m_listings, BuildItemPath(archiveItem), std::move(callbacks));
 }
+
+bool CDataTree::IsListing() const { return m_listings && m_listings->Running() > 0; }
 
 void CDataTree::StopArchiveListings() {
     if (!m_listings) return;

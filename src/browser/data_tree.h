@@ -7,6 +7,7 @@
 #include <QModelIndex>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,11 @@ public:
     void StartArchiveListing(TreeNode* archiveItem);
     // Stops every listing and waits until each worker has ended.
     void StopArchiveListings();
+    // A listing's worker has not ended yet.
+    bool IsListing() const;
+    // Called on a listing's worker whenever a full batch begins to wait for
+    // the window's thread to take the one before it.
+    void SetWaitObserver(std::function<void()> observer) { m_waitObserver = std::move(observer); }
 
     DataTreeModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }
@@ -49,6 +55,7 @@ private:
     DataTreeModel* m_model;
     std::string m_installFolder;
     std::unique_ptr<ArchiveListings> m_listings;
+    std::function<void()> m_waitObserver;
 };
 
 }  // namespace velquor

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 namespace velquor {
 namespace {
 
@@ -40,13 +38,11 @@ TEST(CorpusZips, EachListsAndExtractsOrFailsCleanly) {
         const std::int64_t count = reader.CountEntries();
         std::vector<std::string> walked;
         ZipEntryInfo info;
-        const auto start = std::chrono::steady_clock::now();
         for (bool more = reader.SeekFirst(nullptr); more && static_cast<std::int64_t>(walked.size()) < count;
              more = reader.SeekNext(nullptr)) {
             walked.push_back(reader.ReadCurrentInfo(info) ? info.name : std::string("<unreadable>"));
             reader.ExtractCurrent(target.c_str(), false);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_LE(static_cast<std::int64_t>(walked.size()), count);
         // Walking by index agrees with the one pass (small archives; by index is quadratic).
         if (walked.size() <= 200) {

@@ -4,6 +4,7 @@
 
 #include "app/browser_dlg.h"
 #include "app/view_mode.h"
+#include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 
 #include "gui_test_support.h"
@@ -15,33 +16,24 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTreeView>
 
 #include <unistd.h>
+#include <atomic>
 #include <filesystem>
+#include <future>
 
 using namespace velquor;
 using velquor::test::ChildNamed;
+using velquor::test::ExpandTopAndFind;
 using velquor::test::FakeInstall;
 using velquor::test::FixtureEntry;
+using velquor::test::Listed;
+using velquor::test::TopItem;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-TreeNode* TopItem(CBrowserDlg& window) { return window.treeModel()->Root()->children.front().get(); }
-
-TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name) {
-    window.tree()->expand(window.treeModel()->IndexFromNode(TopItem(window)));
-    return ChildNamed(TopItem(window), name);
-}
-
-// The listing of an archive item has ended: its own text again, expanded.
-bool Listed(CBrowserDlg& window, TreeNode* archive) {
-    return archive->keepExpandButton && archive->text.find("Loading") == std::string::npos &&
-           window.tree()->isExpanded(window.treeModel()->IndexFromNode(archive));
-}
 
 // A loose text file is shown, then the archive entry: the entry shows nothing
 // and the text view is gone with it.
@@ -86,14 +78,20 @@ void ArchiveFaultsTest::archiveChangedWhileListed() {
     const fs::path archive = fs::path(install.dataFolder().toStdString()) / "big.mob";
     test::WriteZip(archive, entries);
     QTemporaryDir scratch;
+    // Declared before the window, which joins its workers as it goes.
+    std::promise<void> waiting;
+    std::atomic<bool> told{false};
     CBrowserDlg window(scratch.path().toStdString());
+    window.dataTree()->SetWaitObserver([&] {
+        if (!told.exchange(true)) waiting.set_value();
+    });
     TreeNode* big = ExpandTopAndFind(window, "big.mob");
     QVERIFY(big);
     window.tree()->expand(window.treeModel()->IndexFromNode(big));
 
-    // The window's thread takes no events for a while: the worker hands on its
-    // first batch, fills the next and waits for the window, far from the end.
-    QThread::msleep(300);
+    // The window's thread takes no events until the worker has handed on its
+    // first batch and waits with the next one full, far from the end.
+    waiting.get_future().wait();
     if (remove) fs::remove(archive);
     else fs::resize_file(archive, fs::file_size(archive) / 2);
     QTRY_VERIFY_WITH_TIMEOUT(Listed(window, big), 20000);

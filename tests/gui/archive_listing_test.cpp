@@ -2,11 +2,14 @@
 // closing the window while a listing runs, and opening an archive entry.
 
 #include "app/browser_dlg.h"
+#include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 
 #include "gui_test_support.h"
 #include "zip_fixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -14,31 +17,32 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 using namespace velquor;
 using velquor::test::ChildNamed;
+using velquor::test::ExpandTopAndFind;
 using velquor::test::FakeInstall;
 using velquor::test::FixtureEntry;
+using velquor::test::Listed;
+using velquor::test::TopItem;
 
 namespace {
 
-std::filesystem::path NativeDataFile(const FakeInstall& install, const char* name) {
-    return std::filesystem::path(install.dataFolder().toStdString()) / name;
-}
-
-// Expands "GameDataSets" and returns the item of one of its files.
-TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name) {
-    DataTreeModel* model = window.treeModel();
-    TreeNode* top = model->Root()->children.front().get();
-    window.tree()->expand(model->IndexFromNode(top));
-    return ChildNamed(top, name);
-}
-
-// The listing of an archive item has ended: its own text again, expanded.
-bool Listed(CBrowserDlg& window, TreeNode* archive) {
-    return archive->keepExpandButton && archive->text.find("Loading") == std::string::npos &&
-           window.tree()->isExpanded(window.treeModel()->IndexFromNode(archive));
+// An archive of 40,000 entries, written once for all the tests that need one.
+std::filesystem::path BigArchive() {
+    static QTemporaryDir folder;
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path written = std::filesystem::path(folder.path().toStdString()) / "big.mob";
+        std::vector<FixtureEntry> entries;
+        for (int i = 0; i < 40000; ++i)
+            entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
+        test::WriteZip(written, entries);
+        return written;
+    }();
+    return path;
 }
 
 // Records each new text an item shows.
@@ -60,6 +64,7 @@ class ArchiveListingTest : public QObject {
 private slots:
     void listsEntriesWithProgressInArchiveOrder();
     void skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive();
+    void closingDuringALargeListingIsSafe_data();
     void closingDuringALargeListingIsSafe();
     void showEntryExtractsAnArchiveEntry();
 };
@@ -70,7 +75,7 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
     for (int i = 0; i < 250; ++i) entries.push_back({"data/tables/t" + std::to_string(i) + ".txt", "x"});
     entries[5].name = "data/README";
     entries[6].name = "inner.MOB";
-    test::WriteZip(NativeDataFile(install, "A.mob"), entries);
+    test::WriteZip(install.nativeFile("A.mob"), entries);
     QTemporaryDir scratch;
     CBrowserDlg window(scratch.path().toStdString());
     DataTreeModel* model = window.treeModel();
@@ -78,6 +83,7 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
     QVERIFY(archive);
 
     TextRecorder recorder(model, archive);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     window.tree()->expand(model->IndexFromNode(archive));
     QTRY_VERIFY(Listed(window, archive));
 
@@ -101,9 +107,9 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
 
 void ArchiveListingTest::skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive() {
     FakeInstall install;
-    test::WriteZip(NativeDataFile(install, "F.mob"),
+    test::WriteZip(install.nativeFile("F.mob"),
                    {{"data/", "", test::kFixtureDosTime, false}, {"data/ships.txt", "s"}, {"data/sub/", ""}});
-    test::WriteZip(NativeDataFile(install, "E.mob"), {});
+    test::WriteZip(install.nativeFile("E.mob"), {});
     install.writeFile(QStringLiteral("broken.mob"), "not a zip");
     QTemporaryDir scratch;
     CBrowserDlg window(scratch.path().toStdString());
@@ -121,36 +127,59 @@ void ArchiveListingTest::skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive() {
     QVERIFY(empty->children.empty());
     QVERIFY(model->hasChildren(model->IndexFromNode(empty)));
     // An archive that does not open is left alone: no children, no button.
-    QTest::qWait(50);
+    QTRY_VERIFY(!window.dataTree()->IsListing());
     QCOMPARE(broken->text, std::string("broken.mob"));
     QVERIFY(!model->hasChildren(model->IndexFromNode(broken)));
 }
 
-void ArchiveListingTest::closingDuringALargeListingIsSafe() {
-    FakeInstall install;
-    std::vector<FixtureEntry> entries;
-    for (int i = 0; i < 40000; ++i)
-        entries.push_back({"data/e" + std::to_string(i) + ".txt", "", test::kFixtureDosTime, false});
-    test::WriteZip(NativeDataFile(install, "big.mob"), entries);
-    test::WriteZip(NativeDataFile(install, "big2.mob"), entries);
-    QTemporaryDir scratch;
-    for (int round = 0; round < 8; ++round) {
-        auto window = std::make_unique<CBrowserDlg>(scratch.path().toStdString());
-        DataTreeModel* model = window->treeModel();
-        TreeNode* big = ExpandTopAndFind(*window, "big.mob");
-        TreeNode* big2 = ChildNamed(model->Root()->children.front().get(), "big2.mob");
-        QVERIFY(big && big2);
-        window->tree()->expand(model->IndexFromNode(big));
-        window->tree()->expand(model->IndexFromNode(big2));
-        QTest::qWait(round * 3);          // from before the first batch to well into the listing
-        if (round % 2) window->reject();  // closing, then destroying
-        window.reset();
+void ArchiveListingTest::closingDuringALargeListingIsSafe_data() {
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<bool>("closeFirst");
+    const char* moments[] = {"before the first batch", "after the first batch", "while a full batch waits"};
+    for (int moment = 0; moment < 3; ++moment) {
+        QTest::addRow("%s, closed then destroyed", moments[moment]) << moment << true;
+        QTest::addRow("%s, destroyed", moments[moment]) << moment << false;
     }
+}
+
+void ArchiveListingTest::closingDuringALargeListingIsSafe() {
+    QFETCH(int, moment);
+    QFETCH(bool, closeFirst);
+    FakeInstall install;
+    std::filesystem::copy_file(BigArchive(), install.nativeFile("big.mob"));
+    std::filesystem::copy_file(BigArchive(), install.nativeFile("big2.mob"));
+    QTemporaryDir scratch;
+    // Declared before the window, which joins its workers as it goes.
+    std::promise<void> waiting;
+    std::atomic<bool> told{false};
+    auto window = std::make_unique<CBrowserDlg>(scratch.path().toStdString());
+    window->dataTree()->SetWaitObserver([&] {
+        if (!told.exchange(true)) waiting.set_value();
+    });
+    DataTreeModel* model = window->treeModel();
+    TreeNode* big = ExpandTopAndFind(*window, "big.mob");
+    TreeNode* big2 = ChildNamed(TopItem(*window), "big2.mob");
+    QVERIFY(big && big2);
+    window->tree()->expand(model->IndexFromNode(big));
+    window->tree()->expand(model->IndexFromNode(big2));
+    QVERIFY(window->dataTree()->IsListing());
+
+    if (moment == 1) QTRY_VERIFY(!big->children.empty() || !big2->children.empty());
+    if (moment == 2) waiting.get_future().wait();
+    if (closeFirst) {
+        window->reject();
+        QVERIFY(!window->isVisible());
+        // Closing stopped every worker and waited for it.
+        QVERIFY(!window->dataTree()->IsListing());
+    }
+    window.reset();
+    // Wake-ups the stopped workers posted find nothing left to run.
+    QCoreApplication::processEvents();
 }
 
 void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
     FakeInstall install;
-    test::WriteZip(NativeDataFile(install, "A.mob"),
+    test::WriteZip(install.nativeFile("A.mob"),
                    {{"data/ships.txt", "ShipTable"}, {"../evil.txt", "evil"}, {"pic.bmp", "not a picture"}});
     install.writeFile(QStringLiteral("loose.txt"), "loose");
     QTemporaryDir scratch;

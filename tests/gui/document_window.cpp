@@ -13,7 +13,7 @@
 
 namespace velquor::test {
 
-Window::Window(const QString& scratch) : dialog(scratch.toStdString()) {
+Window::Window(const QString& scratch) : dialog((scratch.isEmpty() ? ownScratch.path() : scratch).toStdString()) {
     dialog.show();
     top = dialog.treeModel()->Root()->children.front().get();
     dialog.tree()->expand(dialog.treeModel()->IndexFromNode(top));

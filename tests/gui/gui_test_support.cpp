@@ -1,8 +1,11 @@
 #include "gui_test_support.h"
 
+#include "app/browser_dlg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTreeView>
 
 namespace velquor::test {
 
@@ -34,6 +37,10 @@ void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
+std::filesystem::path FakeInstall::nativeFile(const std::string& relativePath) const {
+    return std::filesystem::path(dataFolder().toStdString()) / relativePath;
+}
+
 void FakeInstall::makeFolder(const QString& relativePath) const {
     QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath);
 }
@@ -49,6 +56,18 @@ TreeNode* ChildNamed(TreeNode* parent, const std::string& text) {
     for (const auto& child : parent->children)
         if (child->text == text) return child.get();
     return nullptr;
+}
+
+TreeNode* TopItem(CBrowserDlg& window) { return window.treeModel()->Root()->children.front().get(); }
+
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name) {
+    window.tree()->expand(window.treeModel()->IndexFromNode(TopItem(window)));
+    return ChildNamed(TopItem(window), name);
+}
+
+bool Listed(CBrowserDlg& window, TreeNode* archive) {
+    return archive->keepExpandButton && archive->text.find("Loading") == std::string::npos &&
+           window.tree()->isExpanded(window.treeModel()->IndexFromNode(archive));
 }
 
 }  // namespace velquor::test

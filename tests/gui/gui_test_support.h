@@ -9,7 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <string>
+
+namespace velquor {
+class CBrowserDlg;
+}
 
 namespace velquor::test {
 
@@ -22,6 +27,8 @@ public:
 
     // The native GameDataSets folder.
     QString dataFolder() const;
+    // A native path inside it.
+    std::filesystem::path nativeFile(const std::string& relativePath) const;
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     void makeFolder(const QString& relativePath) const;
 
@@ -40,5 +47,12 @@ public:
 };
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
+
+// The item "GameDataSets".
+TreeNode* TopItem(CBrowserDlg& window);
+// Expands "GameDataSets" and returns the item of one of its files.
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name);
+// The listing of an archive item has ended: its own text again, expanded.
+bool Listed(CBrowserDlg& window, TreeNode* archive);
 
 }  // namespace velquor::test

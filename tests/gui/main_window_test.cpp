@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -41,7 +42,8 @@ private slots:
 void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     QCOMPARE(messages.texts.size(), 0);
     QCOMPARE(window.windowTitle(), QStringLiteral("Velquor"));
     QCOMPARE(window.installFolder(), std::string("C:\\Moo3"));
@@ -66,7 +68,8 @@ void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
 void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     FakeInstall install(false);
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     QCOMPARE(messages.texts, QStringList{QStringLiteral("Error, could not find Moo3 install dir, will use default")});
     QCOMPARE(window.installFolder(), std::string(kDefaultInstallFolder));
     TreeNode* top = window.treeModel()->Root()->children.front().get();
@@ -82,7 +85,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
     install.writeFile(QStringLiteral("ReadMe.txt"), "x");
     install.writeFile(QStringLiteral("X.MOB"), "not a zip");
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     DataTreeModel* model = window.treeModel();
     TreeNode* top = model->Root()->children.front().get();
 
@@ -119,7 +123,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
 void MainWindowTest::placesControlsByTheLayoutRules() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.LayoutControls(900, 600);
     QCOMPARE(window.tree()->geometry(), QRect(10, 35, 275, 555));
     QCOMPARE(window.picture()->geometry(), QRect(305, 70, 585, 520));
@@ -139,7 +144,8 @@ void MainWindowTest::placesControlsByTheLayoutRules() {
 void MainWindowTest::commandsDoNothingOutsideTheirModes() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QCOMPARE(window.viewMode(), ViewMode::None);
     window.textView()->setPlainText(QStringLiteral("keep me"));
@@ -158,7 +164,8 @@ void MainWindowTest::commandsDoNothingOutsideTheirModes() {
 void MainWindowTest::escapeClosesTheWindow() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -169,7 +176,8 @@ void MainWindowTest::escapeClosesTheWindow() {
 void MainWindowTest::aboutBoxShowsTheVersion() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QString title;
     QStringList labels;
