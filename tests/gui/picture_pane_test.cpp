@@ -6,6 +6,8 @@
 
 #include "editing/message_boxes.h"
 
+#include "bmp_writer.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -17,23 +19,13 @@
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A 24-bit BMP whose pixel (x, y from the top) is pure red, green or blue by (x + y) % 3.
 std::string StripedBmp(int width, int height) {
     const int stride = (width * 3 + 3) / 4 * 4;
-    std::string out = "BM";
-    PutLe(out, 54 + stride * height, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, width, 4);
-    PutLe(out, height, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    out.append(24, '\0');
+    velquor::test::BmpParts parts;
+    parts.width = width;
+    parts.height = height;
+    parts.bitCount = 24;
     for (int row = height - 1; row >= 0; --row) {
         std::string line;
         for (int x = 0; x < width; ++x) {
@@ -43,9 +35,9 @@ std::string StripedBmp(int width, int height) {
             line += k == 0 ? '\xFF' : '\0';  // red
         }
         line.resize(stride, '\0');
-        out += line;
+        parts.pixels += line;
     }
-    return out;
+    return velquor::test::MakeBmp(parts);
 }
 
 QColor Expected(int x, int y) {

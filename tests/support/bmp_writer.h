@@ -1,5 +1,5 @@
 #pragma once
-// Builds BMP files from readable parts for the decoder tests.
+// Builds BMP files from readable parts, for tests and benchmarks.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@ struct BmpParts {
     std::uint32_t compression = 0;
     std::int32_t xPelsPerMeter = 0;
     std::int32_t yPelsPerMeter = 0;
+    std::uint32_t colorsUsed = 0;
     std::string palette;  // bytes as stored after the header
     std::string masks;    // bytes between the palette and the pixels
     std::string pixels;
@@ -43,7 +44,7 @@ inline std::string MakeBmp(const BmpParts& p) {
         PutLe(info, p.pixels.size(), 4);
         PutLe(info, static_cast<std::uint32_t>(p.xPelsPerMeter), 4);
         PutLe(info, static_cast<std::uint32_t>(p.yPelsPerMeter), 4);
-        PutLe(info, 0, 4);
+        PutLe(info, p.colorsUsed, 4);
         PutLe(info, 0, 4);
         info.resize(p.headerSize, '\0');
     }
