@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -42,14 +40,6 @@ std::string StripedBmp(int width, int height) {
 
 QColor Expected(int x, int y) {
     return QColor::fromRgb((x + y) % 3 == 0 ? 255 : 0, (x + y) % 3 == 1 ? 255 : 0, (x + y) % 3 == 2 ? 255 : 0);
-}
-
-// The source row (from the top) that pane row r shows when a picture of
-// `rows` rows is stretched over `paneRows`: the row under the lower edge of
-// pane row r, with the single-precision factor.
-int SourceRow(int r, int rows, int paneRows) {
-    const float factor = static_cast<float>(rows) / static_cast<float>(paneRows);
-    return std::min(rows - 1, static_cast<int>(std::ceil((r + 1) * static_cast<double>(factor))) - 1);
 }
 
 }  // namespace
@@ -107,9 +97,14 @@ private slots:
         pane.resize(300, 300);
         const QImage shot = pane.grab().toImage();
         QCOMPARE(shot.size(), QSize(300, 300));
-        // Each source pixel covers about 3 x 6 pane pixels.
-        for (int y = 0; y < 300; y += 7)
-            for (int x = 0; x < 300; x += 13) QCOMPARE(shot.pixelColor(x, y), Expected(x / 3, SourceRow(y, 50, 300)));
+        // Each source pixel covers 3 x 6 pane pixels, the rows as the single-precision
+        // factor 50 / 300 places them: pane row 5 already shows source row 1.
+        const struct {
+            int paneRow, sourceRow;
+        } rows[] = {{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 2}, {150, 25}, {298, 49}, {299, 49}};
+        for (const auto& row : rows)
+            for (int x = 0; x < 300; x += 13)
+                QCOMPARE(shot.pixelColor(x, row.paneRow), Expected(x / 3, row.sourceRow));
         QCOMPARE(shot.pixelColor(299, 299), Expected(99, 49));
         pane.resize(50, 25);  // shrunk
         const QImage small = pane.grab().toImage();
