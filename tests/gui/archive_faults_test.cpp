@@ -24,12 +24,7 @@
 #include <future>
 
 using namespace velquor;
-using velquor::test::ChildNamed;
-using velquor::test::ExpandTopAndFind;
-using velquor::test::FakeInstall;
-using velquor::test::FixtureEntry;
-using velquor::test::Listed;
-using velquor::test::TopItem;
+using namespace velquor::test;
 
 namespace {
 
