@@ -36,9 +36,17 @@ QString FileNameOf(const std::string& path) {
 void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous) {
     if (m_restoringSelection) return;
     if (!ConfirmDiscardEdits()) {
-        m_restoringSelection = true;
-        m_tree->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
-        m_restoringSelection = false;
+        // The item whose document is still shown becomes current and selected
+        // again once the view has finished with the event that moved it (a
+        // click selects the clicked item only after making it current).
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown = QPersistentModelIndex(previous)] {
+                m_restoringSelection = true;
+                m_tree->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+                m_restoringSelection = false;
+            },
+            Qt::QueuedConnection);
         return;
     }
     ShowEntry(current.isValid() ? treeModel()->NodeFromIndex(current) : nullptr);

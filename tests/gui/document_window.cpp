@@ -27,6 +27,7 @@ bool Window::Select(const std::vector<std::string>& texts) {
         if (!node) return false;
     }
     dialog.tree()->setCurrentIndex(dialog.treeModel()->IndexFromNode(node));
+    QCoreApplication::processEvents();  // a refused change is undone through a queued call
     return dialog.tree()->currentIndex() == dialog.treeModel()->IndexFromNode(node);
 }
 

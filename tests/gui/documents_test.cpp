@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -164,6 +165,18 @@ void DocumentsTest::unsavedEditsAreAskedAbout() {
         QVERIFY(answer.questions.front().contains(QStringLiteral("ships.txt")));
         QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
         QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("7"));
+        // Clicked with the mouse: after Cancel the shown file's item is current
+        // and the only one selected, not the item clicked.
+        TreeNode* notes = ChildNamed(window.top, "notes.txt");
+        const QModelIndex notesIndex = window.dialog.treeModel()->IndexFromNode(notes);
+        const QRect notesRow = window.dialog.tree()->visualRect(notesIndex);
+        QTest::mouseClick(window.dialog.tree()->viewport(), Qt::LeftButton, {}, notesRow.center());
+        QCoreApplication::processEvents();
+        QCOMPARE(answer.questions.size(), 2);
+        const QModelIndex shipsIndex = window.dialog.treeModel()->IndexFromNode(ChildNamed(window.top, "ships.txt"));
+        QCOMPARE(window.dialog.tree()->currentIndex(), shipsIndex);
+        QCOMPARE(window.dialog.tree()->selectionModel()->selectedIndexes(), QModelIndexList{shipsIndex});
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
         // Closing is refused the same way.
         window.dialog.reject();
         QVERIFY(window.dialog.isVisible());
