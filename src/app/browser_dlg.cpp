@@ -6,6 +6,7 @@
 #include "app/layout_rules.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
+#include "browser/data_tree_view.h"
 #include "browser/entry_saving.h"
 #include "editing/message_boxes.h"
 #include "image/picture_pane.h"
@@ -60,7 +61,7 @@ void CBrowserDlg::CreateControls() {
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->hide();
 
-    m_tree = new QTreeView(this);
+    m_tree = new CDataTreeView(this);
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);

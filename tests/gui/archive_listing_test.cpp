@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@ class ArchiveListingTest : public QObject {
 private slots:
     void listsEntriesWithProgressInArchiveOrder();
     void skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive();
+    void anEmptyArchiveKeepsItsButtonThroughLaterLayouts();
     void closingDuringALargeListingIsSafe_data();
     void closingDuringALargeListingIsSafe();
     void showEntryExtractsAnArchiveEntry();
@@ -125,6 +127,62 @@ void ArchiveListingTest::skipsFolderEntriesAndKeepsTheButtonOfAnEmptyArchive() {
     QTRY_VERIFY(!window.dataTree()->IsListing());
     QCOMPARE(broken->text, std::string("broken.mob"));
     QVERIFY(!model->hasChildren(model->IndexFromNode(broken)));
+}
+
+void ArchiveListingTest::anEmptyArchiveKeepsItsButtonThroughLaterLayouts() {
+    FakeInstall install;
+    test::WriteZip(install.nativeFile("E.mob"), {});
+    install.makeFolder(QStringLiteral("Folder/Inner"));
+    install.writeFile(QStringLiteral("file.txt"), "x");
+    for (int i = 0; i < 3; ++i) install.writeFile(QStringLiteral("Folder/f%1.txt").arg(i), "x");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    DataTreeModel* model = window.treeModel();
+    QTreeView* tree = window.tree();
+    TreeNode* empty = ExpandTopAndFind(window, "E.mob");
+    TreeNode* folder = ChildNamed(TopItem(window), "Folder");
+    TreeNode* file = ChildNamed(TopItem(window), "file.txt");
+    QVERIFY(empty && folder && file);
+    tree->expand(model->IndexFromNode(empty));
+    QTRY_VERIFY(Listed(window, empty));
+
+    // The branch area's button of a row: drawn pixels that differ from its background.
+    const auto hasButton = [&](TreeNode* node) {
+        const QModelIndex index = model->IndexFromNode(node);
+        const QRect row = tree->visualRect(index);
+        if (!row.isValid() || !tree->viewport()->rect().intersects(row)) return false;
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect button(row.left() - tree->indentation(), row.top(), tree->indentation(), row.height());
+        const QRgb background = image.pixel(button.topLeft());
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            for (int x = button.left(); x <= button.right(); ++x)
+                if (image.pixel(x, y) != background) return true;
+        return false;
+    };
+    QVERIFY(!hasButton(file));
+    QVERIFY(hasButton(folder));
+    QVERIFY(hasButton(empty));
+
+    tree->expand(model->IndexFromNode(folder));  // another folder expands
+    QVERIFY(tree->isExpanded(model->IndexFromNode(empty)));
+    QVERIFY(hasButton(empty));
+    tree->collapse(model->IndexFromNode(folder));
+    QVERIFY(hasButton(empty));
+    tree->expand(model->IndexFromNode(folder));
+    tree->scrollToBottom();
+    tree->scrollToTop();
+    QVERIFY(hasButton(empty));
+    window.resize(window.width() + 40, window.height() - 40);
+    QCoreApplication::processEvents();
+    QVERIFY(hasButton(empty));
+
+    // A click on the button collapses the archive like any other; it keeps its button.
+    const QRect row = tree->visualRect(model->IndexFromNode(empty));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+    QVERIFY(!tree->isExpanded(model->IndexFromNode(empty)));
+    QVERIFY(hasButton(empty));
 }
 
 void ArchiveListingTest::closingDuringALargeListingIsSafe_data() {
