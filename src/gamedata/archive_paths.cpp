@@ -8,13 +8,23 @@ namespace velquor {
 
 bool IsArchiveName(std::string_view name) { return HasExtension(name, ".mob"); }
 
-bool LeadsIntoArchive(std::string_view treePath) { return treePath.find(".mob") != std::string_view::npos; }
+std::optional<ArchiveComponent> FindArchiveComponent(std::string_view treePath) {
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t slash = treePath.find('\\', begin);
+        if (slash == std::string_view::npos) return std::nullopt;  // the last component has nothing below it
+        if (IsArchiveName(treePath.substr(begin, slash - begin))) return ArchiveComponent{begin, slash};
+        begin = slash + 1;
+    }
+}
+
+bool LeadsIntoArchive(std::string_view treePath) { return FindArchiveComponent(treePath).has_value(); }
 
 bool SplitArchivePath(std::string_view treePath, std::string& archivePath, std::string& innerPath) {
-    const std::size_t k = treePath.find(".mob\\");
-    if (k == std::string_view::npos) return false;
-    archivePath.assign(treePath.substr(0, k + 4));
-    innerPath.assign(treePath.substr(k + 5));
+    const std::optional<ArchiveComponent> archive = FindArchiveComponent(treePath);
+    if (!archive) return false;
+    archivePath.assign(treePath.substr(0, archive->end));
+    innerPath.assign(treePath.substr(archive->end + 1));
     std::replace(innerPath.begin(), innerPath.end(), '\\', '/');
     return true;
 }

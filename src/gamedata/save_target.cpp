@@ -1,5 +1,7 @@
 #include "gamedata/save_target.h"
 
+#include "gamedata/archive_paths.h"
+
 #include "platform/file_system.h"
 #include "platform/native_path.h"
 #include "platform/path_rules.h"
@@ -7,19 +9,13 @@
 namespace velquor {
 
 std::optional<std::string> SaveTargetPath(std::string_view treePath) {
-    const std::size_t mob = treePath.find(".mob");
-    if (mob == std::string_view::npos) return std::string(treePath);
-    // The last backslash before ".mob", counting from position 1; 0 when there is none.
-    std::size_t kept = 0;
-    for (std::size_t i = 1; i < mob; ++i)
-        if (treePath[i] == '\\') kept = i;
-    const std::size_t archiveEnd = mob + 4;
-    if (treePath.find('\\', archiveEnd) == std::string_view::npos) return std::string(treePath);
-    std::string_view inner = treePath.substr(archiveEnd);
-    if (!inner.empty() && inner.front() == '\\') inner.remove_prefix(1);
+    const std::optional<ArchiveComponent> archive = FindArchiveComponent(treePath);
+    if (!archive) return std::string(treePath);
+    std::string_view inner = treePath.substr(archive->end + 1);
     if (!IsSafeEntryName(inner)) return std::nullopt;
-    std::string target(treePath.substr(0, kept));
-    target += treePath.substr(archiveEnd);
+    // The archive's component goes with the "\" before it; the entry's own folders stay.
+    std::string target(treePath.substr(0, archive->begin > 0 ? archive->begin - 1 : 0));
+    target += treePath.substr(archive->end);
     return target;
 }
 

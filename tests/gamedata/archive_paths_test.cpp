@@ -26,8 +26,13 @@ TEST(ArchivePaths, ArchiveComponentAndSplit) {
     } cases[] = {
         {"C:\\G\\GameDataSets\\A.mob\\data\\ships.txt", true, true, "C:\\G\\GameDataSets\\A.mob", "data/ships.txt"},
         {"C:\\G\\x.mob\\y.mob\\z.txt", true, true, "C:\\G\\x.mob", "y.mob/z.txt"},
-        {"C:\\G\\A.MOB\\ships.txt", false, false, "", ""},
-        {"C:\\G\\my.mobile\\ships.txt", true, false, "", ""},
+        {"C:\\G\\A.MOB\\ships.txt", true, true, "C:\\G\\A.MOB", "ships.txt"},
+        {"C:\\G\\my.mobile\\ships.txt", false, false, "", ""},
+        {"C:\\G\\notes.mob.txt", false, false, "", ""},
+        {"C:\\G\\old.mob.backup\\x.txt", false, false, "", ""},
+        {"C:\\G\\A.mob", false, false, "", ""},
+        {"C:\\G\\A.mob\\inner.mob", true, true, "C:\\G\\A.mob", "inner.mob"},
+        {"C:\\G\\A.mob\\inner.mob\\x.txt", true, true, "C:\\G\\A.mob", "inner.mob/x.txt"},
         {"C:\\G\\ships.txt", false, false, "", ""},
     };
     for (const Case& c : cases) {

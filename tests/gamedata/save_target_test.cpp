@@ -20,20 +20,33 @@ TEST_P(SaveTargetTest, GivesTheTarget) { EXPECT_EQ(SaveTargetPath(GetParam().tre
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SaveTargetTest,
-    ::testing::Values(TargetCase{"ArchiveEntry", R"(D:\Game\GameDataSets\Data.mob\Tables\Ships.txt)",
-                                 R"(D:\Game\GameDataSets\Tables\Ships.txt)"},
-                      TargetCase{"ArchiveInSubfolder", R"(D:\Game\GameDataSets\Sub\Data.mob\x.txt)",
-                                 R"(D:\Game\GameDataSets\Sub\x.txt)"},
-                      TargetCase{"LooseFile", R"(D:\Game\GameDataSets\notes.txt)", R"(D:\Game\GameDataSets\notes.txt)"},
-                      TargetCase{"NoBackslashBeforeArchive", R"(Data.mob\x.txt)", R"(\x.txt)"},
-                      TargetCase{"NothingAfterArchive", R"(D:\Game\Data.mob)", R"(D:\Game\Data.mob)"},
-                      TargetCase{"DotsInsideANameAreFine", R"(D:\G\Data.mob\a..b\x.txt)", R"(D:\G\a..b\x.txt)"},
-                      TargetCase{"ParentComponent", R"(D:\G\Data.mob\..\x.txt)", std::nullopt},
-                      TargetCase{"ParentComponentDeeper", R"(D:\G\Data.mob\a\b/../../../x.txt)", std::nullopt},
-                      TargetCase{"LeadingBackslash", R"(D:\G\Data.mob\\x.txt)", std::nullopt},
-                      TargetCase{"LeadingSlash", R"(D:\G\Data.mob\/x.txt)", std::nullopt},
-                      TargetCase{"DriveLetter", R"(D:\G\Data.mob\C:\x.txt)", std::nullopt},
-                      TargetCase{"Colon", R"(D:\G\Data.mob\a\b:c.txt)", std::nullopt}),
+    ::testing::Values(
+        TargetCase{"ArchiveEntry", R"(D:\Game\GameDataSets\Data.mob\Tables\Ships.txt)",
+                   R"(D:\Game\GameDataSets\Tables\Ships.txt)"},
+        TargetCase{"ArchiveInSubfolder", R"(D:\Game\GameDataSets\Sub\Data.mob\x.txt)",
+                   R"(D:\Game\GameDataSets\Sub\x.txt)"},
+        TargetCase{"LooseFile", R"(D:\Game\GameDataSets\notes.txt)", R"(D:\Game\GameDataSets\notes.txt)"},
+        TargetCase{"NoBackslashBeforeArchive", R"(Data.mob\x.txt)", R"(\x.txt)"},
+        TargetCase{"NothingAfterArchive", R"(D:\Game\Data.mob)", R"(D:\Game\Data.mob)"},
+        TargetCase{"DotsInsideANameAreFine", R"(D:\G\Data.mob\a..b\x.txt)", R"(D:\G\a..b\x.txt)"},
+        TargetCase{"ParentComponent", R"(D:\G\Data.mob\..\x.txt)", std::nullopt},
+        TargetCase{"ParentComponentDeeper", R"(D:\G\Data.mob\a\b/../../../x.txt)", std::nullopt},
+        TargetCase{"LeadingBackslash", R"(D:\G\Data.mob\\x.txt)", std::nullopt},
+        TargetCase{"LeadingSlash", R"(D:\G\Data.mob\/x.txt)", std::nullopt},
+        TargetCase{"DriveLetter", R"(D:\G\Data.mob\C:\x.txt)", std::nullopt},
+        TargetCase{"Colon", R"(D:\G\Data.mob\a\b:c.txt)", std::nullopt},
+        // The archive is the first component ending in ".mob", in any
+        // case, with more path below it; anything else is a loose file.
+        TargetCase{"UpperCaseArchive", R"(D:\G\GameDataSets\A.MOB\x.txt)", R"(D:\G\GameDataSets\x.txt)"},
+        TargetCase{"ArchiveItself", R"(D:\G\GameDataSets\A.mob)", R"(D:\G\GameDataSets\A.mob)"},
+        TargetCase{"MobInsideAFileName", R"(D:\G\GameDataSets\notes.mob.txt)", R"(D:\G\GameDataSets\notes.mob.txt)"},
+        TargetCase{"MobInsideAFolderName", R"(D:\G\GameDataSets\old.mob.backup\x.txt)",
+                   R"(D:\G\GameDataSets\old.mob.backup\x.txt)"},
+        TargetCase{"MobileFolder", R"(D:\G\GameDataSets\Spreadsheets.mobile\x.txt)",
+                   R"(D:\G\GameDataSets\Spreadsheets.mobile\x.txt)"},
+        TargetCase{"ArchiveInsideAnArchive", R"(D:\G\GameDataSets\A.mob\inner.mob)", R"(D:\G\GameDataSets\inner.mob)"},
+        TargetCase{"EntryBelowAnInnerArchive", R"(D:\G\GameDataSets\A.mob\inner.mob\x.txt)",
+                   R"(D:\G\GameDataSets\inner.mob\x.txt)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateTargetFolder, MakesEveryMissingFolderBelowTheInstallFolder) {

@@ -11,8 +11,8 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,7 +180,8 @@ void ArchiveListingTest::anEmptyArchiveKeepsItsButtonThroughLaterLayouts() {
 
     // A click on the button collapses the archive like any other; it keeps its button.
     const QRect row = tree->visualRect(model->IndexFromNode(empty));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree->indentation() / 2, row.center().y()));
     QVERIFY(!tree->isExpanded(model->IndexFromNode(empty)));
     QVERIFY(hasButton(empty));
 }

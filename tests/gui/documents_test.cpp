@@ -81,6 +81,7 @@ private slots:
     void textsRoundTripInBothEncodings();
     void failedSaveNamesTheFileAndKeepsIt();
     void archiveEntrySavesBesideTheArchive();
+    void theArchiveIsTheFirstComponentEndingInMob();
 };
 
 void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
@@ -299,6 +300,43 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.front().contains(QStringLiteral("Blocked\\notes.txt")));
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
+}
+
+void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
+    FakeInstall install;
+    QVERIFY(WriteArchive(install.dataFolder() + "/UPPER.MOB", {{"x.txt", "upper"}}));
+    QVERIFY(WriteArchive(install.dataFolder() + "/A.mob", {{"inner.mob/x.txt", "inner"}}));
+    install.writeFile(QStringLiteral("notes.mob.txt"), "loose");
+    MessageRecorder messages;
+    Window window;
+    for (const char* archive : {"UPPER.MOB", "A.mob"}) {
+        TreeNode* item = ChildNamed(window.top, archive);
+        QVERIFY(item);
+        window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(item));
+        QTRY_VERIFY(!item->children.empty() && item->children.front()->text.find("Loading") == std::string::npos);
+    }
+    struct Case {
+        std::vector<std::string> item;
+        QString shown;
+        QString savedAs;  // below GameDataSets
+    } cases[] = {
+        {{"UPPER.MOB", "x.txt"}, QStringLiteral("upper"), QStringLiteral("x.txt")},
+        {{"A.mob", "inner.mob\\x.txt"}, QStringLiteral("inner"), QStringLiteral("inner.mob/x.txt")},
+        {{"notes.mob.txt"}, QStringLiteral("loose"), QStringLiteral("notes.mob.txt")},
+    };
+    for (const Case& c : cases) {
+        QVERIFY(window.Select(c.item));
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
+        QCOMPARE(window.dialog.textView()->toPlainText(), c.shown);
+        window.dialog.textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.dialog.textView(), QStringLiteral("!"));
+        window.dialog.OnSave();
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(ReadFile(install.dataFolder() + "/" + c.savedAs), (c.shown + "!").toUtf8());
+    }
+    // The archives themselves show nothing.
+    QVERIFY(window.Select({"A.mob"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::None);
 }
 
 QTEST_MAIN(DocumentsTest)
