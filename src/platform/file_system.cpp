@@ -1,5 +1,9 @@
 #include "platform/file_system.h"
 
+#include "platform/path_rules.h"
+
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -51,6 +55,10 @@ std::vector<std::string> ListFolderNames(const std::string& nativePath) {
     }
     closedir(dir);
 #endif
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = CompareIgnoringCase(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
     return names;
 }
 

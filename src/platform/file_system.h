@@ -12,8 +12,10 @@ bool IsFolder(const std::string& nativePath);
 // Creates one folder (its parent must exist). True when it exists afterwards.
 bool MakeFolder(const std::string& nativePath);
 
-// The names in a folder in the order the file system reports them, without
-// "." and "..". An empty list when the folder cannot be read.
+// The names in a folder without "." and "..", in the order Windows lists a
+// folder: by name without regard to letter case (names that differ only in
+// case, which a Linux folder can hold, in byte order). An empty list when the
+// folder cannot be read.
 std::vector<std::string> ListFolderNames(const std::string& nativePath);
 
 }  // namespace velquor

@@ -54,6 +54,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = UpperCase(static_cast<unsigned char>(a[i]));
+        const unsigned char y = UpperCase(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 bool HasExtension(std::string_view name, std::string_view extension) {
     return EqualsIgnoringCase(PathExtension(name), extension);
 }

@@ -16,6 +16,10 @@ std::string_view PathExtension(std::string_view text);
 // (ASCII letters and the accented letters of Windows-1252).
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// Below, equal or above (-1, 0, 1), comparing the code page's upper case of
+// each byte: the order in which Windows lists a folder.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
+
 // The name's extension equals extension (given with its dot), ignoring case.
 bool HasExtension(std::string_view name, std::string_view extension);
 

@@ -32,7 +32,7 @@ char16_t FoldCase(char16_t c) {
 
 }  // namespace
 
-int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) {
+int CompareTableNames(std::u16string_view a, std::u16string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
         const char16_t x = FoldCase(a[i]), y = FoldCase(b[i]);
@@ -45,7 +45,7 @@ std::vector<std::size_t> SelectorOrder(const std::vector<std::u16string>& names)
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&names](std::size_t a, std::size_t b) { return CompareIgnoringCase(names[a], names[b]) < 0; });
+                     [&names](std::size_t a, std::size_t b) { return CompareTableNames(names[a], names[b]) < 0; });
     return order;
 }
 

@@ -14,6 +14,6 @@ namespace velquor {
 std::vector<std::size_t> SelectorOrder(const std::vector<std::u16string>& names);
 
 // Below, equal or above (-1, 0, 1), comparing case-folded characters.
-int CompareIgnoringCase(std::u16string_view a, std::u16string_view b);
+int CompareTableNames(std::u16string_view a, std::u16string_view b);
 
 }  // namespace velquor

@@ -14,7 +14,7 @@ TEST(SelectorOrder, ByNameIgnoringCaseTablesOfOneNameInFileOrder) {
     EXPECT_EQ(SelectorOrder({}), std::vector<std::size_t>{});
 }
 
-TEST(SelectorOrder, CompareIgnoringCase) {
+TEST(SelectorOrder, CompareTableNamesIgnoresCase) {
     struct Case {
         std::u16string a, b;
         int order;
@@ -22,7 +22,7 @@ TEST(SelectorOrder, CompareIgnoringCase) {
         {u"Ships", u"SHIPS", 0}, {u"ships", u"shipsX", -1}, {u"\u0141odz", u"\u0142odz", 0}, {u"\u0391", u"\u03b1", 0},
         {u"[", u"a", -1},        {u"\u017d", u"\u017e", 0}, {u"\u0178", u"\u00ff", 0},       {u"b", u"A", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompareIgnoringCase(c.a, c.b), c.order);
+    for (const Case& c : cases) EXPECT_EQ(CompareTableNames(c.a, c.b), c.order);
 }
 
 TEST(TypedCell, TabsAndLineEndsBecomeSpaces) {
