@@ -18,4 +18,12 @@ bool MakeFolder(const std::string& nativePath);
 // folder cannot be read.
 std::vector<std::string> ListFolderNames(const std::string& nativePath);
 
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// The same listing, each name with whether it is a folder (links followed).
+std::vector<FolderEntry> ListFolder(const std::string& nativePath);
+
 }  // namespace velquor

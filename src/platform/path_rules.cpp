@@ -29,10 +29,7 @@ bool IsSafeEntryName(std::string_view name) {
     return true;
 }
 
-namespace {
-
-// Upper case of one Windows-1252 byte.
-unsigned char UpperCase(unsigned char c) {
+unsigned char UpperCaseOf(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
     switch (c) {
@@ -44,12 +41,11 @@ unsigned char UpperCase(unsigned char c) {
     }
 }
 
-}  // namespace
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (UpperCase(static_cast<unsigned char>(a[i])) != UpperCase(static_cast<unsigned char>(b[i]))) return false;
+        if (UpperCaseOf(static_cast<unsigned char>(a[i])) != UpperCaseOf(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -57,8 +53,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = UpperCase(static_cast<unsigned char>(a[i]));
-        const unsigned char y = UpperCase(static_cast<unsigned char>(b[i]));
+        const unsigned char x = UpperCaseOf(static_cast<unsigned char>(a[i]));
+        const unsigned char y = UpperCaseOf(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

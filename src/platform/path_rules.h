@@ -16,6 +16,10 @@ std::string_view PathExtension(std::string_view text);
 // (ASCII letters and the accented letters of Windows-1252).
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// The code page's upper case of one byte (ASCII letters and the accented
+// letters of Windows-1252).
+unsigned char UpperCaseOf(unsigned char c);
+
 // Below, equal or above (-1, 0, 1), comparing the code page's upper case of
 // each byte: the order in which Windows lists a folder.
 int CompareIgnoringCase(std::string_view a, std::string_view b);
