@@ -1,12 +1,10 @@
 #include "cli/cli_output.h"
 
+#include "platform/program_version.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-
-#ifndef VELQUOR_VERSION
-#error "VELQUOR_VERSION is set by the build"
-#endif
 
 namespace velquor::cli {
 
@@ -73,7 +71,7 @@ void Help() {
 }
 
 int Version() {
-    std::cout << "velquor-cli " << VELQUOR_VERSION << '\n';
+    std::cout << "velquor-cli " << ProgramVersion() << '\n';
     return 0;
 }
 
