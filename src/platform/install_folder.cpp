@@ -5,6 +5,8 @@
 #include "platform/path_rules.h"
 #include "platform/wine_prefix.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,6 +212,14 @@ bool HasDriveLetter(std::string_view folder) { return folder.size() >= 2 && fold
 }  // namespace
 
 std::optional<std::string> ReadInstallFolderFromRegistryText(std::string_view systemReg) {
+    // A prefix's system.reg runs to megabytes, and the lookup reads one per
+    // prefix it finds: one without the key's last name is passed over unparsed.
+    const std::string_view keyName = kInstallKey.substr(kInstallKey.rfind('\\') + 1);
+    const auto sameLetter = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    if (std::search(systemReg.begin(), systemReg.end(), keyName.begin(), keyName.end(), sameLetter) == systemReg.end())
+        return std::nullopt;
     const std::vector<std::string> lines = JoinedLines(systemReg);
     const bool win64 = systemReg.find("#arch=win64") != std::string_view::npos;
     const std::string plain = InstallKeyPath(false);
