@@ -1,14 +1,21 @@
 #include "app/editor_app.h"
 
 #include "app/browser_dlg.h"
+#include "app/command_line.h"
+#include "platform/program_version.h"
 #include "platform/scratch_folder.h"
+
+#include <vector>
 
 namespace velquor {
 
 CEditorApp::CEditorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Velquor"));
     setApplicationDisplayName(QStringLiteral("Velquor"));
-    setApplicationVersion(QStringLiteral("0.0.9.1"));
+    setApplicationVersion(QString::fromLatin1(ProgramVersion()));
+    const AppCommandLine line = ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.command == AppCommand::Bad) m_commandLineError = line.error;
+    else m_commandLineFolder = line.folder;
 }
 
 bool CEditorApp::InitInstance() {

@@ -3,7 +3,6 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -30,9 +29,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return velquor::cli::Usage();
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        velquor::cli::Usage();
+        velquor::cli::Help();
         return 0;
     }
+    if (name == "--version") return argc > 2 ? velquor::cli::Usage() : velquor::cli::Version();
     for (const Command& command : kCommands) {
         if (name == command.name) return command.run(velquor::cli::Args(argv + 2, argv + argc));
     }

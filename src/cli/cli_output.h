@@ -10,6 +10,12 @@ namespace velquor::cli {
 // Prints the usage text to standard error and returns 2.
 int Usage();
 
+// Prints the description of every command to standard output.
+void Help();
+
+// Prints "velquor-cli VERSION" to standard output and returns 0.
+int Version();
+
 // Prints "velquor-cli: <message>" to standard error and returns 1.
 int Fail(std::string_view message);
 

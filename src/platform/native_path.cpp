@@ -4,6 +4,7 @@
 #include "platform/path_rules.h"
 #include "platform/wine_prefix.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace velquor {
@@ -51,14 +52,14 @@ std::string ResolveCase(std::string native, std::size_t fixed) {
 
 }  // namespace
 
-std::string ToNativePathAsWritten(std::string_view windowsPath) {
+std::string ToNativePathAsWritten(std::string_view windowsPath, [[maybe_unused]] const std::string& winePrefix) {
 #ifdef _WIN32
     return std::string(windowsPath);
 #else
     std::string native;
     std::string_view rest = windowsPath;
     if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
-        native = WineDriveFolder(rest[0]);
+        native = WineDriveFolder(winePrefix, rest[0]);
         rest.remove_prefix(2);
         if (!rest.empty() && rest.front() != '\\' && rest.front() != '/') native += '/';
     }
@@ -68,19 +69,42 @@ std::string ToNativePathAsWritten(std::string_view windowsPath) {
 #endif
 }
 
-std::string ToNativePath(std::string_view windowsPath) {
+std::string ToNativePath(std::string_view windowsPath, [[maybe_unused]] const std::string& winePrefix) {
 #ifdef _WIN32
     return std::string(windowsPath);
 #else
-    std::string native = ToNativePathAsWritten(windowsPath);
+    std::string native = ToNativePathAsWritten(windowsPath, winePrefix);
     // The drive's own folder comes from the prefix and stays as it is.
     std::size_t fixed = 0;
     if (windowsPath.size() >= 2 && std::isalpha(static_cast<unsigned char>(windowsPath[0])) && windowsPath[1] == ':')
-        fixed = WineDriveFolder(windowsPath[0]).size();
+        fixed = WineDriveFolder(winePrefix, windowsPath[0]).size();
     if (fixed < native.size() && native[fixed] == '/') ++fixed;
     else if (fixed == 0 && !native.empty() && native[0] == '/') fixed = 1;
     return ResolveCase(std::move(native), fixed);
 #endif
+}
+
+std::string ToNativePath(std::string_view windowsPath) {
+#ifdef _WIN32
+    return std::string(windowsPath);
+#else
+    return ToNativePath(windowsPath, WinePrefixFolder());
+#endif
+}
+
+std::optional<std::string> FromNativePath(std::string_view nativePath) {
+    std::string path(nativePath);
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const bool absolute =
+        (path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\') ||
+        path.rfind("\\\\", 0) == 0;
+    if (!absolute) return std::nullopt;
+#else
+    if (path.empty() || path.front() != '/' || path.find('\\') != std::string::npos) return std::nullopt;
+    std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+    return path;
 }
 
 }  // namespace velquor

@@ -13,6 +13,8 @@ FakeInstall::FakeInstall(bool withRegistry) {
     m_hadPrefix = qEnvironmentVariableIsSet("WINEPREFIX");
     m_oldPrefix = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", m_home.path().toLocal8Bit());
     QDir().mkpath(dataFolder());
     if (withRegistry) {
         QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
@@ -26,6 +28,7 @@ FakeInstall::FakeInstall(bool withRegistry) {
 FakeInstall::~FakeInstall() {
     if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);
     else qunsetenv("WINEPREFIX");
+    qputenv("HOME", m_oldHome);
 }
 
 QString FakeInstall::dataFolder() const { return m_prefix.path() + QStringLiteral("/drive_c/Moo3/GameDataSets"); }

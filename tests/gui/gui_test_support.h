@@ -19,7 +19,8 @@ class CBrowserDlg;
 namespace velquor::test {
 
 // A Wine prefix whose registry names C:\Moo3 as the install folder (unless
-// told to leave it out); WINEPREFIX points at it while the object lives.
+// told to leave it out); WINEPREFIX points at it while the object lives, and
+// HOME at an empty folder, so that no prefix of the machine's user is found.
 class FakeInstall {
 public:
     explicit FakeInstall(bool withRegistry = true);
@@ -34,7 +35,9 @@ public:
 
 private:
     QTemporaryDir m_prefix;
+    QTemporaryDir m_home;
     QByteArray m_oldPrefix;
+    QByteArray m_oldHome;
     bool m_hadPrefix = false;
 };
 
