@@ -2,7 +2,9 @@
 
 #include "app/about_box.h"
 #include "app/app_icons.h"
+#include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/game_folder.h"
 #include "app/layout_rules.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -37,8 +40,8 @@ QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.hei
 
 }  // namespace
 
-CBrowserDlg::CBrowserDlg(std::string scratchFolder, QWidget* parent)
-    : QDialog(parent), m_scratchFolder(std::move(scratchFolder)) {
+CBrowserDlg::CBrowserDlg(std::string scratchFolder, std::string commandLineFolder, QWidget* parent)
+    : QDialog(parent), m_scratchFolder(std::move(scratchFolder)), m_commandLineFolder(std::move(commandLineFolder)) {
     setWindowTitle(QStringLiteral("Velquor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -77,6 +80,12 @@ void CBrowserDlg::CreateControls() {
     m_tableEditor = new CTableEditor(this, Saving());
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
+
+    // The bottom line: what is wrong with the game folder, when anything is.
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setContentsMargins(10, 0, 10, 0);
+    m_statusLine->hide();
 }
 
 void CBrowserDlg::OnInitDialog() {
@@ -84,6 +93,8 @@ void CBrowserDlg::OnInitDialog() {
     // window's context menu and on F1.
     auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
+    auto* openKey = new QShortcut(OpenGameFolderKey(), this);
+    connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
 
     setWindowIcon(ProgramIcon());
     LocateInstallFolder();
@@ -92,10 +103,37 @@ void CBrowserDlg::OnInitDialog() {
 }
 
 void CBrowserDlg::LocateInstallFolder() {
-    const InstallFolder found = FindInstallFolder();
-    if (found.source == InstallFolderSource::Default)
-        ShowMessageBox(this, QString::fromLatin1(kMissingInstallFolderMessage));
-    m_dataTree->SetRoot(found.folder);
+    const CAppSettings settings;
+    const InstallFolder found = LocateGameFolder(m_commandLineFolder, settings);
+    if (found.missingMessageDue) ShowMessageBox(this, MissingInstallFolderText(found));
+    SetGameFolder(found.folder, GameFolderStatusText(found));
+}
+
+void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString& statusText) {
+    HideViewers();
+    m_viewMode = ViewMode::None;
+    m_shownEditor = nullptr;
+    m_currentPath.clear();
+    m_dataTree->SetRoot(installFolder);
+    m_statusLine->setText(statusText);
+    m_statusLine->setVisible(!statusText.isEmpty());
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::OnOpenGameFolder() {
+    if (!ConfirmDiscardEdits()) return;
+    const QString picked =
+        QFileDialog::getExistingDirectory(this, tr(kOpenGameFolderText), QString::fromStdString(installFolder()));
+    if (picked.isEmpty()) return;
+    m_dataTree->StopArchiveListings();
+    CAppSettings settings;
+    QString error;
+    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, &error);
+    if (!chosen) {
+        ShowMessageBox(this, error);
+        return;
+    }
+    SetGameFolder(chosen->folder, GameFolderStatusText(*chosen));
 }
 
 void CBrowserDlg::CreateToolBar() {
@@ -139,6 +177,12 @@ void CBrowserDlg::CreateToolBar() {
 
 void CBrowserDlg::LayoutControls(int cx, int cy) {
     if (m_toolBar) m_toolBar->setGeometry(0, 0, std::max(cx, 0), m_toolBar->sizeHint().height());
+    // The status line takes the bottom of the window; the rest is laid out as before.
+    if (m_statusLine && m_statusLine->isVisibleTo(this)) {
+        const int height = m_statusLine->sizeHint().height() + 4;
+        cy -= height;
+        m_statusLine->setGeometry(0, cy, std::max(cx, 0), height);
+    }
 
     const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
     m_tree->setGeometry(ToQRect(layout.tree));
@@ -153,8 +197,27 @@ void CBrowserDlg::resizeEvent(QResizeEvent* event) {
     if (m_tree) LayoutControls(event->size().width(), event->size().height());
 }
 
+void CBrowserDlg::showEvent(QShowEvent* event) {
+    // The size and place the window had when it was last closed.
+    if (!m_geometryRestored) {
+        m_geometryRestored = true;
+        const QByteArray geometry = CAppSettings().windowGeometry();
+        if (!geometry.isEmpty()) restoreGeometry(geometry);
+    }
+    QDialog::showEvent(event);
+}
+
+void CBrowserDlg::RememberGeometry() {
+    CAppSettings settings;
+    settings.setWindowGeometry(saveGeometry());
+    settings.sync();
+}
+
 void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    QAction* open = menu.addAction(tr(kOpenGameFolderText), this, &CBrowserDlg::OnOpenGameFolder);
+    open->setShortcut(OpenGameFolderKey());
+    menu.addSeparator();
     menu.addAction(tr(kAboutEntryText), this, &CBrowserDlg::OnAbout);
     menu.exec(event->globalPos());
 }
@@ -173,9 +236,14 @@ void CBrowserDlg::ShowStatus(const QString& text) {
 
 QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
 
+QString CBrowserDlg::folderStatusText() const {
+    return m_statusLine->isVisibleTo(this) ? m_statusLine->text() : QString();
+}
+
 void CBrowserDlg::reject() {
     if (!ConfirmDiscardEdits()) return;
     m_dataTree->StopArchiveListings();
+    RememberGeometry();
     QDialog::reject();
 }
 

@@ -37,8 +37,10 @@ struct TreeNode;
 class CBrowserDlg : public QDialog {
     Q_OBJECT
 public:
-    // scratchFolder: where archive entries are extracted, as paths begin with it.
-    explicit CBrowserDlg(std::string scratchFolder, QWidget* parent = nullptr);
+    // scratchFolder: where archive entries are extracted, as paths begin with
+    // it. commandLineFolder: the game folder named on the command line (a
+    // native path), empty when none.
+    explicit CBrowserDlg(std::string scratchFolder, std::string commandLineFolder = {}, QWidget* parent = nullptr);
     ~CBrowserDlg() override;
 
     // ---- The window
@@ -48,6 +50,11 @@ public:
     void OnCopy();
     void OnPaste();
     void OnAbout();
+    // "Open game folder...": the user picks the game's folder, and the tree
+    // starts again from its GameDataSets (after the unsaved-edits question).
+    void OnOpenGameFolder();
+    // Shows the tree of another install folder (an InstallFolder's fields).
+    void SetGameFolder(const std::string& installFolder, const QString& statusText);
     // A short note in the toolbar's status area (for instance after a save).
     void ShowStatus(const QString& text);
     // Closing (Escape, the window's Close) asks about unsaved edits first.
@@ -88,9 +95,12 @@ public:
     CGridCtrl* shownGrid() const;
     QToolBar* toolBar() const { return m_toolBar; }
     QString statusText() const;
+    // The line at the bottom: the game folder's state when something is wrong with it.
+    QString folderStatusText() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -98,6 +108,7 @@ private:
     void CreateToolBar();
     void OnInitDialog();
     void LocateInstallFolder();
+    void RememberGeometry();
     // A ".txt" file, shown by the table editor or the text editor as its bytes tell.
     void OpenTextFile(const std::string& treePath, const std::string& localPath);
     DocumentSaving Saving();
@@ -111,11 +122,14 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
+    QLabel* m_statusLine = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;
     std::string m_currentPath;
     std::string m_scratchFolder;
+    std::string m_commandLineFolder;
+    bool m_geometryRestored = false;
     bool m_restoringSelection = false;  // a refused selection change is being undone
 };
 

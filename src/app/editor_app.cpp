@@ -22,7 +22,7 @@ bool CEditorApp::InitInstance() {
     // Made before the window so entries can be extracted; removed once it has gone.
     m_scratchFolder = std::make_unique<ScratchFolder>();
     {
-        CBrowserDlg window(m_scratchFolder->Path());
+        CBrowserDlg window(m_scratchFolder->Path(), m_commandLineFolder);
         window.exec();
     }  // the window, its grids and its workers are gone here
     return false;

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -70,11 +72,36 @@ void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     MessageRecorder messages;
     QTemporaryDir scratch;
     CBrowserDlg window(scratch.path().toStdString());
-    QCOMPARE(messages.texts, QStringList{QStringLiteral("Error, could not find Moo3 install dir, will use default")});
+    QCOMPARE(messages.texts.size(), 1);
+    // The sentence as it always was, then the folder used and how to choose another.
+    const QStringList lines = messages.texts.front().split(QLatin1Char('\n'));
+    QCOMPARE(lines.front(), QStringLiteral("Error, could not find Moo3 install dir, will use default"));
+    QVERIFY(messages.texts.front().contains(QStringLiteral("Master of Orion 3")));
+    QVERIFY(messages.texts.front().contains(QStringLiteral("Open game folder...")));
     QCOMPARE(window.installFolder(), std::string(kDefaultInstallFolder));
     TreeNode* top = window.treeModel()->Root()->children.front().get();
     QCOMPARE(window.BuildItemPath(top),
              std::string("C:\\Program Files\\Infogrames Interactive\\Master of Orion 3\\GameDataSets"));
+    // The bottom line says the folder is not there, and the layout leaves room for it.
+    QVERIFY(window.folderStatusText().contains(QStringLiteral("does not exist")));
+
+    // Choosing the game's folder with the dialog starts the tree again there,
+    // and the next window finds it again.
+    const QString game = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(game);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.OnOpenGameFolder();
+    QCOMPARE(window.folderStatusText(), QString());
+    TreeNode* newTop = window.treeModel()->Root()->children.front().get();
+    QCOMPARE(QString::fromStdString(window.BuildItemPath(newTop)).replace(QLatin1Char('\\'), QLatin1Char('/')),
+             game + QStringLiteral("/GameDataSets"));
+    CBrowserDlg again(scratch.path().toStdString());
+    QCOMPARE(again.installFolder(), window.installFolder());
+    QCOMPARE(messages.texts.size(), 2);  // the folder chosen before is named at each start
 }
 
 void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
