@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTreeView>
 
 namespace velquor::test {
@@ -15,6 +17,9 @@ FakeInstall::FakeInstall(bool withRegistry) {
     qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
     m_oldHome = qgetenv("HOME");
     qputenv("HOME", m_home.path().toLocal8Bit());
+    // Settings of its own, empty at the start: nothing a window remembers
+    // reaches the next test.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
     QDir().mkpath(dataFolder());
     if (withRegistry) {
         QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
@@ -29,6 +34,8 @@ FakeInstall::~FakeInstall() {
     if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);
     else qunsetenv("WINEPREFIX");
     qputenv("HOME", m_oldHome);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QString FakeInstall::dataFolder() const { return m_prefix.path() + QStringLiteral("/drive_c/Moo3/GameDataSets"); }
