@@ -1,10 +1,12 @@
 // Fuzz target: the table scan and row reader through the table document.
 // Reads every table, cuts a sample of cells (some outside the table), then
-// edits one cell, saves, and reads the saved text again: the edit must be
-// there, and a document saved without edits must come back byte for byte.
+// edits one cell, saves, and reads the saved text again: it must read as the
+// edited document, with the same line ends, tables, names and cells, and a
+// document saved without edits must come back byte for byte.
 
 #include "fuzz_input.h"
 #include "tables/table_document.h"
+#include "tables/table_scan.h"
 #include "text/text_codec.h"
 
 #include <algorithm>
@@ -31,6 +33,27 @@ void ReadCells(const velquor::CTableDocument& document) {
                 if ((r == rows || c == columns || (r == 0 && c == 0)) && !cell.empty()) __builtin_trap();
             }
     }
+}
+
+velquor::TableLineEnd LineEndOf(const velquor::TextContent& content) {
+    using namespace velquor;
+    return content.WasUtf16() ? DocumentLineEnd<char16_t>(content.units) : DocumentLineEnd<char>(content.bytes);
+}
+
+// True when again reads as document does: the same tables under the same
+// names, the same rows, and the same cells (a sample of each table's).
+bool SameTables(const velquor::CTableDocument& document, const velquor::CTableDocument& again) {
+    if (again.TableCount() != document.TableCount()) return false;
+    const std::size_t tables = std::min(document.TableCount(), kTablesRead);
+    for (std::size_t t = 0; t < tables; ++t) {
+        if (again.Name(t) != document.Name(t) || again.RowCount(t) != document.RowCount(t)) return false;
+        const std::size_t columns = std::max(document.ColumnCount(t), again.ColumnCount(t));
+        std::size_t cells = 0;
+        for (std::size_t r = 0; r < document.RowCount(t) && cells < kCellsPerTable; ++r)
+            for (std::size_t c = 0; c < columns && cells < kCellsPerTable; ++c, ++cells)
+                if (again.Cell(t, r, c) != document.Cell(t, r, c)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -60,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t column = tail.Next32() % columns;
     const std::u16string edit = u"Edited\u00e9";
     if (!document->SetCell(table, row, column, edit)) return 0;  // the corner cell
-    if (!document->SaveBytes(saved, reason)) return 0;
+    if (!document->SaveBytes(saved, reason)) return 0;           // refused: nothing is written
 
-    const std::unique_ptr<CTableDocument> again = CTableDocument::Read(DecodeText(saved));
+    // What is written must read as the edited document, nothing else changed.
+    const TextContent savedContent = DecodeText(saved);
+    if (LineEndOf(savedContent) != LineEndOf(content)) __builtin_trap();
+    const std::unique_ptr<CTableDocument> again = CTableDocument::Read(savedContent);
     ReadCells(*again);
-    if (again->TableCount() != tables || again->Cell(table, row, column) != edit) __builtin_trap();
+    if (again->Cell(table, row, column) != edit || !SameTables(*document, *again)) __builtin_trap();
     return 0;
 }

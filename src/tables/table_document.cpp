@@ -6,6 +6,7 @@
 #include "text/code_page.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <vector>
@@ -105,21 +106,54 @@ private:
         std::map<std::pair<std::size_t, std::size_t>, std::u16string> edits;
     };
 
-    // True when the rewritten text of an edited table reads back as one table
-    // of the same name, rows and cells. A cell holding a tab, a line end or a
-    // marker word would not; such a table is not saved, so the file keeps what
-    // it had. The text around the table cannot change how it reads: the scan
-    // goes on after the table's own "TableEnd", which the check finds first.
-    bool ReadsBackAsEdited(std::size_t table, View text) const {
-        const std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(text, m_lineEnd);
-        if (spans.size() != 1 || spans[0].begin != 0 || spans[0].name != m_tables[table].span.name) return false;
-        const TableRows<Ch> again = ReadTableRows<Ch>(text, spans[0], m_lineEnd);
-        const Table& t = m_tables[table];
+    // A stretch of the text read that the saved text holds anew: [begin, end)
+    // became size characters.
+    struct Rewrite {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t size;
+    };
+
+    // True when the saved text reads back as this document with its edits:
+    // read with the same line ends, opened as tables when it was, holding the
+    // same tables under the same names where they stood, and in every edited
+    // table the same rows and cells but for the edits. A cell holding a tab, a
+    // line end or a marker word would break that, and so would a CR LF made in
+    // a document read with LF alone; such a document is not saved. An unedited
+    // table keeps its bytes, so standing where it stood, read with the same
+    // line ends, it reads as it did.
+    bool ReadsBackAsEdited(View saved, const std::vector<Rewrite>& rewrites) const {
+        if (DocumentLineEnd<Ch>(saved) != m_lineEnd) return false;
+        if (!IsTableDocument<Ch>(saved) && IsTableDocument<Ch>(View(m_text))) return false;
+        const std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(saved, m_lineEnd);
+        if (spans.size() != m_tables.size()) return false;
+        std::size_t passed = 0;
+        std::ptrdiff_t shift = 0;
+        // Where a position of the text read outside every rewrite lies in the saved text.
+        const auto moved = [&](std::size_t at) {
+            for (; passed < rewrites.size() && rewrites[passed].end <= at; ++passed)
+                shift += std::ptrdiff_t(rewrites[passed].size) -
+                         std::ptrdiff_t(rewrites[passed].end - rewrites[passed].begin);
+            return std::size_t(std::ptrdiff_t(at) + shift);
+        };
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            const Table& t = m_tables[i];
+            if (spans[i].name != t.span.name || spans[i].begin != moved(t.span.begin)) return false;
+            if (t.edits.empty() ? spans[i].end != moved(t.span.end) : !RowsReadBackAsEdited(t, saved, spans[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // True when the table that span marks in the saved text has the rows and
+    // cells of table t with its edits.
+    bool RowsReadBackAsEdited(const Table& t, View saved, const TableSpan<Ch>& span) const {
+        const TableRows<Ch> again = ReadTableRows<Ch>(saved, span, m_lineEnd);
         if (again.rows.size() != t.rows.rows.size()) return false;
         const std::size_t columns = std::max(t.rows.columns, again.columns);
         for (std::size_t row = 0; row < again.rows.size(); ++row) {
             const std::vector<View> expected = RowCells(t.rows, m_text, row);
-            const std::vector<View> got = RowCells(again, text, row);
+            const std::vector<View> got = RowCells(again, saved, row);
             for (std::size_t column = row == 0 ? 1 : 0; column < columns; ++column) {
                 const View want = column < expected.size() && column < t.rows.columns ? expected[column] : View();
                 const View have = column < got.size() && column < again.columns ? got[column] : View();
@@ -143,6 +177,7 @@ private:
     bool Assemble(String& out, std::string& reason) const {
         const View document(m_text);
         out.reserve(m_text.size() + m_text.size() / 8);
+        std::vector<Rewrite> rewrites;
         std::size_t copied = 0;
         for (const Table& t : m_tables) {
             if (t.edits.empty()) continue;
@@ -166,15 +201,16 @@ private:
                 reason = CharacterReason(unfit);
                 return false;
             }
-            if (!ReadsBackAsEdited(std::size_t(&t - m_tables.data()), View(out).substr(written))) {
-                reason =
-                    "an edited table would not read back as it was edited (a cell or the table's name holds a "
-                    "tab, a line end or a table marker word)";
-                return false;
-            }
+            rewrites.push_back({t.span.begin, t.rows.spanEnd, out.size() - written});
             copied = t.rows.spanEnd;
         }
         out.append(document.substr(copied));
+        if (!rewrites.empty() && !ReadsBackAsEdited(View(out), rewrites)) {
+            reason =
+                "the edited document would not read back as it was edited (a cell holds a tab, a line end or a "
+                "table marker word, or the edit would change how the document's tables are found)";
+            return false;
+        }
         return true;
     }
 

@@ -1,4 +1,5 @@
 #include "tables/table_document.h"
+#include "tables/table_scan.h"
 #include "tables/table_writer.h"
 
 #include "test_support.h"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace velquor {
 namespace {
@@ -201,6 +203,90 @@ TEST(TableSaving, AnOrdinaryEditStillReadsBack) {
 }
 
 std::string Utf16(const std::u16string& text) { return EncodeUtf16LittleEndian(text); }
+
+// ---- Saving never changes how the rest of the document reads.
+
+// The text of a document as its reader takes it: the line ends it is read
+// with and every table's name and cells.
+struct DocumentReading {
+    TableLineEnd lineEnd = TableLineEnd::CrLf;
+    std::vector<std::u16string> names;
+    std::vector<std::vector<std::vector<std::u16string>>> cells;  // table, row, column
+};
+
+DocumentReading ReadingOf(const std::string& file) {
+    const TextContent content = DecodeText(file);
+    DocumentReading reading;
+    reading.lineEnd =
+        content.WasUtf16() ? DocumentLineEnd<char16_t>(content.units) : DocumentLineEnd<char>(content.bytes);
+    const auto document = CTableDocument::Read(content);
+    for (std::size_t t = 0; t < document->TableCount(); ++t) {
+        reading.names.push_back(document->Name(t));
+        auto& rows = reading.cells.emplace_back(document->RowCount(t));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < document->ColumnCount(t); ++c) rows[r].push_back(document->Cell(t, r, c));
+    }
+    return reading;
+}
+
+struct CrEdit {
+    const char* label;
+    std::string document;
+    std::size_t table, row, column;
+    std::u16string text;
+};
+
+class LoneCarriageReturn : public ::testing::TestWithParam<CrEdit> {};
+
+// A CR in a document read with LF alone must not meet a written LF: the CR LF
+// it would make turns the next reading into a CR LF one, with other tables.
+TEST_P(LoneCarriageReturn, SavedDocumentReadsAsTheEditedOne) {
+    const CrEdit& c = GetParam();
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "UTF-16" : "8-bit");
+        std::u16string units(c.document.begin(), c.document.end());
+        const std::string file = wide ? Utf16(units + u"\u0141") : c.document;
+        const auto document = Open(file);
+        ASSERT_TRUE(document->SetCell(c.table, c.row, c.column, c.text));
+        const std::string saved = Save(*document);
+
+        DocumentReading expected = ReadingOf(file);
+        ASSERT_LT(c.table, expected.cells.size());
+        expected.cells[c.table][c.row][c.column] = c.text;
+        const DocumentReading again = ReadingOf(saved);
+        EXPECT_EQ(again.lineEnd, expected.lineEnd);
+        EXPECT_EQ(again.names, expected.names);
+        EXPECT_EQ(again.cells, expected.cells);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saving, LoneCarriageReturn,
+    ::testing::Values(
+        // The heading row "\t\t\t\r\t": its last cell is a lone CR.
+        CrEdit{"Minimised", "TableStart\n\t\t\t\r\t\nTableEnd", 0, 0, 2, u"Edited"},
+        CrEdit{"CrEndsTheLastCellOfARow", "TableStart\tA\nColumnHeadingsStart\tH\tI\na\t1\tx\r\t\nTableEnd\n", 0, 1, 1,
+               u"2"},
+        CrEdit{"CrEndsAnotherRow", "TableStart\tA\nColumnHeadingsStart\tH\na\tx\r\t\nb\t2\nTableEnd\n", 0, 2, 1, u"3"},
+        CrEdit{"CrEndsAHeading", "TableStart\tA\nColumnHeadingsStart\tG\tH\r\t\na\t1\nTableEnd\n", 0, 0, 1, u"F"},
+        CrEdit{"RowHeadingEndsInCr", "TableStart\tA\nColumnHeadingsStart\nx\r\t\ny\nTableEnd\n", 0, 2, 0, u"z"},
+        CrEdit{"EditedRowHeadingEndsInCr", "TableStart\tA\nColumnHeadingsStart\nx\ny\nTableEnd\n", 0, 1, 0, u"w\r"},
+        CrEdit{"EditEndsInCr", "TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n", 0, 1, 1, u"2\r"},
+        CrEdit{"SecondTableAfterTheEditedOne",
+               "TableStart\tA\nColumnHeadingsStart\tH\na\t1\r\t\nTableEnd\n\nTableStart\tB\nColumnHeadingsStart\tH\n"
+               "b\t2\nTableEnd\n",
+               0, 1, 0, u"c"},
+        CrEdit{"CrLfDocumentKeepsACrBeforeItsLineEnd",
+               "TableStart\tA\r\nColumnHeadingsStart\tH\r\na\tx\r\r\nTableEnd\r\n", 0, 1, 0, u"b"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TableSaving, RefusesAnEditThatWouldGiveALfDocumentACrLf) {
+    const auto document = Open("TableStart\tA\nColumnHeadingsStart\tH\na\t1\nTableEnd\n");
+    ASSERT_TRUE(document->SetCell(0, 1, 1, u"x\r\ny"));
+    std::string bytes, reason;
+    EXPECT_FALSE(document->SaveBytes(bytes, reason));
+    EXPECT_NE(reason.find("would not read back"), std::string::npos) << reason;
+}
 
 TEST(TableSaving, Utf16DocumentIsSavedAsEightBitWhenEveryCharacterFits) {
     const std::u16string text = u"TableStart\tA\r\nColumnHeadingsStart\t\u20AC\r\nx\t\u00E9\r\nTableEnd\r\n";
