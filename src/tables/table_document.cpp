@@ -31,7 +31,8 @@ public:
     using String = std::basic_string<Ch>;
     using View = std::basic_string_view<Ch>;
 
-    explicit CTableDocumentOf(String text, bool wasUtf16) : m_text(std::move(text)), m_wasUtf16(wasUtf16) {
+    CTableDocumentOf(String text, TextEncoding encoding, std::string strayByte)
+        : m_text(std::move(text)), m_encoding(encoding), m_strayByte(std::move(strayByte)) {
         const View document(m_text);
         m_lineEnd = DocumentLineEnd<Ch>(document);
         std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(document, m_lineEnd);
@@ -42,12 +43,9 @@ public:
             table.span = std::move(span);
             m_tables.push_back(std::move(table));
         }
-        // An edited table never reaches into the next one.
-        for (std::size_t i = 0; i + 1 < m_tables.size(); ++i)
-            m_tables[i].rows.spanEnd = std::min(m_tables[i].rows.spanEnd, m_tables[i + 1].span.begin);
     }
 
-    bool WasUtf16() const override { return m_wasUtf16; }
+    bool WasUtf16() const override { return m_encoding != TextEncoding::EightBit; }
     std::size_t TableCount() const override { return m_tables.size(); }
 
     std::u16string Name(std::size_t table) const override {
@@ -73,7 +71,9 @@ public:
         Table& t = m_tables[table];
         if (row >= t.rows.rows.size() || column >= t.rows.columns || (row == 0 && column == 0)) return false;
         if (Cell(table, row, column) == text) return true;
-        t.edits[{row, column}] = std::u16string(text);
+        // The text the file has is no edit: a row whose edits are all taken back is saved as it was.
+        if (ToUnits(t.rows.Cell(m_text, row, column)) == text) t.edits.erase({row, column});
+        else t.edits[{row, column}] = std::u16string(text);
         m_unsaved = true;
         return true;
     }
@@ -94,7 +94,15 @@ public:
         if constexpr (sizeof(Ch) == 1) {
             bytes = std::move(out);
         } else {
-            if (!EncodeCodePage(out, bytes)) bytes = EncodeUtf16LittleEndian(out);
+            // 8-bit text when the code page holds every character, unless its
+            // first two bytes would then read as a UTF-16 mark.
+            if (!EncodeCodePage(out, bytes) || HasUtf16Mark(bytes)) {
+                TextContent content;
+                content.encoding = m_encoding;
+                content.units = std::move(out);
+                content.strayByte = m_strayByte;
+                bytes = EncodeAsRead(content);
+            }
         }
         return true;
     }
@@ -119,9 +127,10 @@ private:
     // same tables under the same names where they stood, and in every edited
     // table the same rows and cells but for the edits. A cell holding a tab, a
     // line end or a marker word would break that, and so would a CR LF made in
-    // a document read with LF alone; such a document is not saved. An unedited
-    // table keeps its bytes, so standing where it stood, read with the same
-    // line ends, it reads as it did.
+    // a document read with LF alone, or an edit of the text that names a table
+    // or marks the document as tables; such a document is not saved. An
+    // unedited table keeps its bytes, so standing where it stood, read with the
+    // same line ends, it reads as it did.
     bool ReadsBackAsEdited(View saved, const std::vector<Rewrite>& rewrites) const {
         if (DocumentLineEnd<Ch>(saved) != m_lineEnd) return false;
         if (!IsTableDocument<Ch>(saved) && IsTableDocument<Ch>(View(m_text))) return false;
@@ -138,9 +147,10 @@ private:
         };
         for (std::size_t i = 0; i < m_tables.size(); ++i) {
             const Table& t = m_tables[i];
-            if (spans[i].name != t.span.name || spans[i].begin != moved(t.span.begin)) return false;
-            if (t.edits.empty() ? spans[i].end != moved(t.span.end) : !RowsReadBackAsEdited(t, saved, spans[i]))
+            if (spans[i].name != t.span.name || spans[i].begin != moved(t.span.begin) ||
+                spans[i].end != moved(t.span.end))
                 return false;
+            if (!t.edits.empty() && !RowsReadBackAsEdited(t, saved, spans[i])) return false;
         }
         return true;
     }
@@ -173,36 +183,45 @@ private:
         return std::vector<View>(cells.begin(), cells.end());
     }
 
-    // The document with every edited table rewritten in place.
+    // The document with every edited row written anew in its place, in the
+    // writer's form: its K cells joined by tabs, then the line end. A row made
+    // of several lines becomes one. Every other byte is copied as it was read.
     bool Assemble(String& out, std::string& reason) const {
         const View document(m_text);
-        out.reserve(m_text.size() + m_text.size() / 8);
+        const std::size_t lineEndLength = LineEndLength(m_lineEnd);
+        out.reserve(m_text.size() + m_text.size() / 64);
         std::vector<Rewrite> rewrites;
         std::size_t copied = 0;
         for (const Table& t : m_tables) {
-            if (t.edits.empty()) continue;
-            out.append(document.substr(copied, t.span.begin - copied));
-            bool fits = true;
-            char16_t unfit = 0;
-            const auto cell = [&](std::size_t row, std::size_t column) -> String {
-                const auto edit = t.edits.find({row, column});
-                if (edit == t.edits.end()) return String(t.rows.Cell(document, row, column));
-                if constexpr (sizeof(Ch) == 1) {
-                    std::string encoded;
-                    if (!EncodeCodePage(edit->second, encoded, &unfit)) fits = false;
-                    return encoded;
-                } else {
-                    return edit->second;
+            for (auto edit = t.edits.begin(); edit != t.edits.end();) {
+                const std::size_t row = edit->first.first;
+                const TableRow& source = t.rows.rows[row];
+                out.append(document.substr(copied, source.begin - copied));
+                const std::size_t written = out.size();
+                char16_t unfit = 0;
+                bool fits = true;
+                const auto cell = [&](std::size_t column) -> String {
+                    // The heading row keeps the first cell it had, which the table never shows.
+                    if (row == 0 && column == 0) return String(t.rows.FileCell(document, 0, 0));
+                    const auto changed = t.edits.find({row, column});
+                    if (changed == t.edits.end()) return String(t.rows.Cell(document, row, column));
+                    if constexpr (sizeof(Ch) == 1) {
+                        std::string encoded;
+                        if (!EncodeCodePage(changed->second, encoded, &unfit)) fits = false;
+                        return encoded;
+                    } else {
+                        return changed->second;
+                    }
+                };
+                WriteTableRow<Ch>(out, t.rows.columns, cell, m_lineEnd);
+                if (!fits) {
+                    reason = CharacterReason(unfit);
+                    return false;
                 }
-            };
-            const std::size_t written = out.size();
-            WriteTable<Ch>(out, View(t.span.name), t.rows.rows.size(), t.rows.columns, cell, m_lineEnd);
-            if (!fits) {
-                reason = CharacterReason(unfit);
-                return false;
+                copied = source.end + lineEndLength;
+                rewrites.push_back({source.begin, copied, out.size() - written});
+                while (edit != t.edits.end() && edit->first.first == row) ++edit;
             }
-            rewrites.push_back({t.span.begin, t.rows.spanEnd, out.size() - written});
-            copied = t.rows.spanEnd;
         }
         out.append(document.substr(copied));
         if (!rewrites.empty() && !ReadsBackAsEdited(View(out), rewrites)) {
@@ -215,7 +234,8 @@ private:
     }
 
     String m_text;
-    bool m_wasUtf16;
+    TextEncoding m_encoding;
+    std::string m_strayByte;  // an odd last byte after the UTF-16 text, kept when it stays UTF-16
     TableLineEnd m_lineEnd = TableLineEnd::CrLf;
     std::vector<Table> m_tables;
 };
@@ -227,8 +247,10 @@ bool IsTableText(const TextContent& content) {
 }
 
 std::unique_ptr<CTableDocument> CTableDocument::Read(TextContent content) {
-    if (content.WasUtf16()) return std::make_unique<CTableDocumentOf<char16_t>>(std::move(content.units), true);
-    return std::make_unique<CTableDocumentOf<char>>(std::move(content.bytes), false);
+    if (content.WasUtf16())
+        return std::make_unique<CTableDocumentOf<char16_t>>(std::move(content.units), content.encoding,
+                                                            std::move(content.strayByte));
+    return std::make_unique<CTableDocumentOf<char>>(std::move(content.bytes), content.encoding, std::string());
 }
 
 }  // namespace velquor
