@@ -122,16 +122,9 @@ void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
     window.dialog.OnSave();
     QCOMPARE(messages.texts, QStringList());
     QVERIFY(window.dialog.statusText().startsWith(QStringLiteral("Saved ")));
+    // The edited row alone is written anew; the cell set back to its text is no edit.
     QByteArray expected = kShips;
-    expected.replace(0, expected.indexOf("TableStart\tArmour"),
-                     "// Ship tables\r\n"
-                     "TableStart\tShips\t\t\r\n"
-                     "ColumnHeadingsStart\tCost\tSpeed\r\n"
-                     "RowHeadingsStart\t\t\t\r\n"
-                     "Scout\t10\t5\r\n"
-                     "Frigate\t30\t3\r\n"
-                     "TableEnd\t\t\t\r\n"
-                     "\t\t\t\r\n");
+    expected.replace("Frigate\t25\t3\r\n", "Frigate\t30\t3\r\n");
     QCOMPARE(ReadFile(install.dataFolder() + "/ships.txt"), expected);
 
     // Read back: away and to the file again.
@@ -287,9 +280,7 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(messages.texts, QStringList());
     // Both missing folders are made beside the archive, which is left as it was.
     QByteArray expected = kShips;
-    expected.replace("TableStart\tArmour\r\nColumnHeadingsStart\tValue\r\nPlate\t3\r\nTableEnd\r\n",
-                     "TableStart\tArmour\t\r\nColumnHeadingsStart\tValue\r\nRowHeadingsStart\t\t\r\n"
-                     "Plate\t4\r\nTableEnd\t\t\r\n\t\t\r\n");
+    expected.replace("Plate\t3\r\n", "Plate\t4\r\n");
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Tables/Deep/ships.txt"), expected);
     QCOMPARE(ReadFile(archive), archiveBytes);
 
