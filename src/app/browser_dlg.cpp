@@ -249,9 +249,9 @@ void CBrowserDlg::reject() {
 
 DocumentSaving CBrowserDlg::Saving() {
     DocumentSaving saving;
-    saving.write = [this](const std::string& treePath, std::string_view bytes) {
+    saving.write = [this](const SaveRequest& request) {
         std::string target;
-        if (!WriteSaveTarget(this, treePath, installFolder(), bytes, target)) return false;
+        if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
         ShowStatus(SavedNote(target));
         return true;
     };

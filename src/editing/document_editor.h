@@ -19,11 +19,19 @@ struct DocumentFile {
     std::string bytes;      // the file as read
 };
 
+// One save of a document.
+struct SaveRequest {
+    std::string treePath;        // the document's tree path
+    std::string_view bytes;      // what is to be written
+    std::string_view shownFrom;  // what the document was read from (or last saved as)
+    bool edited = false;         // the document holds edits not yet saved
+};
+
 // Where editors' saves go, given by the window.
 struct DocumentSaving {
     // Writes a saved document's bytes where the game reads the tree path's
     // file, with whatever questions and messages that takes; true when written.
-    std::function<bool(const std::string& treePath, std::string_view bytes)> write;
+    std::function<bool(const SaveRequest& request)> write;
     // Tells the user that the tree path's document was not saved, and why.
     std::function<void(const std::string& treePath, const QString& reason)> refuse;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velquor {
 namespace {
@@ -15,6 +16,11 @@ MessageHandler& CurrentMessageHandler() {
 
 SaveChoiceHandler& CurrentSaveChoiceHandler() {
     static SaveChoiceHandler handler;
+    return handler;
+}
+
+OverwriteHandler& CurrentOverwriteHandler() {
+    static OverwriteHandler handler;
     return handler;
 }
 
@@ -54,8 +60,20 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {
     return SaveChoice::Cancel;
 }
 
+OverwriteChoice AskOverwrite(QWidget* parent, const QString& text) {
+    if (const auto& handler = CurrentOverwriteHandler()) return handler(text);
+    QMessageBox box(QMessageBox::Warning, ProgramCaption({}), text, QMessageBox::NoButton, parent);
+    QPushButton* overwrite = box.addButton(QObject::tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite ? OverwriteChoice::Overwrite : OverwriteChoice::Cancel;
+}
+
 void SetMessageHandler(MessageHandler handler) { CurrentMessageHandler() = std::move(handler); }
 
 void SetSaveChoiceHandler(SaveChoiceHandler handler) { CurrentSaveChoiceHandler() = std::move(handler); }
+
+void SetOverwriteHandler(OverwriteHandler handler) { CurrentOverwriteHandler() = std::move(handler); }
 
 }  // namespace velquor

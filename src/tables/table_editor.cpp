@@ -138,8 +138,9 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
         m_saving.refuse(treePath, QString::fromStdString(reason));
         return false;
     }
-    if (!m_saving.write(treePath, bytes)) return false;
+    if (!m_saving.write({treePath, bytes, m_file.bytes, document->HasUnsavedEdits()})) return false;
     document->MarkSaved();
+    m_file.bytes = std::move(bytes);
     return true;
 }
 

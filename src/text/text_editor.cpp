@@ -67,7 +67,7 @@ bool CTextEditor::SaveText() {
             return false;
         }
     }
-    if (!m_saving.write(m_file.treePath, bytes)) return false;
+    if (!m_saving.write({m_file.treePath, bytes, m_file.bytes, document->isModified()})) return false;
     m_file.bytes = std::move(bytes);
     document->setModified(false);
     return true;

@@ -5,6 +5,7 @@
 #include "app/view_mode.h"
 #include "browser/data_tree_model.h"
 #include "tables/grid_ctrl.h"
+#include "text/text_editor.h"
 
 #include "document_window.h"
 #include "gui_test_support.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -82,6 +84,7 @@ private slots:
     void failedSaveNamesTheFileAndKeepsIt();
     void archiveEntrySavesBesideTheArchive();
     void theArchiveIsTheFirstComponentEndingInMob();
+    void aModsLooseCopyIsNeverReplacedWithoutAWord();
 };
 
 void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
@@ -328,6 +331,102 @@ void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
     // The archives themselves show nothing.
     QVERIFY(window.Select({"A.mob"}));
     QCOMPARE(window.dialog.viewMode(), ViewMode::None);
+}
+
+// Answers every Overwrite / Cancel question with the given choice and counts them.
+class OverwriteAnswer {
+public:
+    explicit OverwriteAnswer(OverwriteChoice choice) {
+        SetOverwriteHandler([this, choice](const QString& text) {
+            questions << text;
+            return choice;
+        });
+    }
+    ~OverwriteAnswer() { SetOverwriteHandler({}); }
+    QStringList questions;
+};
+
+void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
+    FakeInstall install;
+    const QByteArray original = "entry as archived\r\n";
+    const QByteArray mod = "the mod's copy\r\n";
+    QVERIFY(WriteArchive(install.dataFolder() + "/Spreadsheets.mob",
+                         {{"Spreadsheets/DEATables.txt", original}, {"Spreadsheets/Same.txt", original}}));
+    // The mod's copies, in the letter case a mod tool left them.
+    install.writeFile(QStringLiteral("SPREADSHEETS/DEATABLES.TXT"), mod);
+    install.writeFile(QStringLiteral("SPREADSHEETS/same.txt"), original);
+    const QString modFile = install.dataFolder() + "/SPREADSHEETS/DEATABLES.TXT";
+    MessageRecorder messages;
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Spreadsheets.mob");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(ChildNamed(archive, "Spreadsheets\\Same.txt") != nullptr);
+    const auto type = [&](const QString& text) {
+        window.dialog.textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.dialog.textView(), text);
+    };
+
+    // Unedited: never written over a copy that differs; the user is told why.
+    QVERIFY(window.Select({"Spreadsheets.mob", "Spreadsheets\\DEATables.txt"}));
+    QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("entry as archived\n"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Overwrite);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.front().startsWith(QStringLiteral("Nothing was written")));
+    QCOMPARE(ReadFile(modFile), mod);
+
+    // Edited: asked, naming the mod's file; Cancel keeps it.
+    type(QStringLiteral("x"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+        QVERIFY(answer.questions.front().contains(QStringLiteral("SPREADSHEETS/DEATABLES.TXT")));
+    }
+    QCOMPARE(ReadFile(modFile), mod);
+    // Overwrite replaces that very file; no second one appears beside it.
+    {
+        OverwriteAnswer answer(OverwriteChoice::Overwrite);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("entry as archived\r\nx"));
+    QCOMPARE(QDir(install.dataFolder() + "/SPREADSHEETS").entryList(QDir::Files),
+             (QStringList{"DEATABLES.TXT", "same.txt"}));
+    QVERIFY(!QFile::exists(install.dataFolder() + "/Spreadsheets"));
+    // Saved again after more edits: the file holds what was saved last, so no question.
+    type(QStringLiteral("y"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("entry as archived\r\nxy"));
+
+    // Another program changes the loose file while it is shown: asked again.
+    QVERIFY(window.Select({"SPREADSHEETS", "DEATABLES.TXT"}));
+    install.writeFile(QStringLiteral("SPREADSHEETS/DEATABLES.TXT"), "changed elsewhere");
+    type(QStringLiteral("z"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("changed elsewhere"));
+    window.dialog.textEditor()->DiscardEdits();
+
+    // A copy equal to the entry: saved without a question.
+    QVERIFY(window.Select({"Spreadsheets.mob", "Spreadsheets\\Same.txt"}));
+    type(QStringLiteral("!"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(ReadFile(install.dataFolder() + "/SPREADSHEETS/same.txt"), QByteArray("entry as archived\r\n!"));
 }
 
 QTEST_MAIN(DocumentsTest)

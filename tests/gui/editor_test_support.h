@@ -17,13 +17,16 @@ public:
     struct Write {
         std::string treePath;
         std::string bytes;
+        std::string shownFrom;
+        bool edited = false;
     };
 
     // accept: what write answers (false as when the disk is full).
     DocumentSaving Saving(bool accept = true) {
         DocumentSaving saving;
-        saving.write = [this, accept](const std::string& treePath, std::string_view bytes) {
-            writes.push_back({treePath, std::string(bytes)});
+        saving.write = [this, accept](const SaveRequest& request) {
+            writes.push_back(
+                {request.treePath, std::string(request.bytes), std::string(request.shownFrom), request.edited});
             return accept;
         };
         saving.refuse = [this](const std::string&, const QString& reason) { refusals << reason; };
