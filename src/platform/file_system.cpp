@@ -25,6 +25,17 @@ bool IsFolder(const std::string& nativePath) {
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+FileStamp StampOf(const std::string& nativePath) {
+    struct stat st {};
+    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return {};
+#ifdef _WIN32
+    const std::int64_t time = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
+#else
+    const std::int64_t time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    return {static_cast<std::int64_t>(st.st_size), time};
+}
+
 bool MakeFolder(const std::string& nativePath) {
     if (nativePath.empty()) return false;
 #ifdef _WIN32

@@ -1,6 +1,7 @@
 #pragma once
 // Small file-system queries and folder creation on native paths.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,15 @@ namespace velquor {
 
 bool PathExists(const std::string& nativePath);
 bool IsFolder(const std::string& nativePath);
+
+// A file's size and last-write time (nanoseconds since the epoch), to tell
+// whether it changed; size -1 when there is no such file.
+struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t time = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& nativePath);
 
 // Creates one folder (its parent must exist). True when it exists afterwards.
 bool MakeFolder(const std::string& nativePath);
