@@ -187,7 +187,8 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
-    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, 35), layout.labelRight, layout.labelTop);
+    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
+                         layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
     update();
 }
