@@ -11,6 +11,7 @@
 #include "browser/data_tree_view.h"
 #include "browser/entry_saving.h"
 #include "editing/message_boxes.h"
+#include "gamedata/save_target.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
 #include "tables/table_editor.h"
@@ -93,6 +94,8 @@ void CBrowserDlg::OnInitDialog() {
     // window's context menu and on F1.
     auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, m_dataTree, &CDataTree::Refresh);
     auto* openKey = new QShortcut(OpenGameFolderKey(), this);
     connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
 
@@ -254,6 +257,8 @@ DocumentSaving CBrowserDlg::Saving() {
         std::string target;
         if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
         ShowStatus(SavedNote(target));
+        // The new or changed loose file shows in the tree at once, with its marks.
+        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) m_dataTree->NoteSaved(*saved);
         return true;
     };
     saving.refuse = [this](const std::string& treePath, const QString& reason) {
