@@ -4,6 +4,7 @@
 #include "app/app_icons.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/counterpart_banner.h"
 #include "app/game_folder.h"
 #include "app/layout_rules.h"
 #include "browser/data_tree.h"
@@ -81,6 +82,10 @@ void CBrowserDlg::CreateControls() {
     m_tableEditor = new CTableEditor(this, Saving());
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
+
+    m_banner = new CCounterpartBanner(this);
+    connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
+    connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
 
     // The bottom line: what is wrong with the game folder, when anything is.
     m_statusLine = new QLabel(this);
@@ -187,7 +192,10 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
         m_statusLine->setGeometry(0, cy, std::max(cx, 0), height);
     }
 
-    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
+    LayoutOptions options;
+    if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
+    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
+    m_banner->setGeometry(ToQRect(layout.banner));
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
     m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,

@@ -23,6 +23,7 @@ class QTreeView;
 
 namespace velquor {
 
+class CCounterpartBanner;
 class CDataTree;
 class CDocumentEditor;
 class CGridCtrl;
@@ -64,6 +65,10 @@ public:
     void OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous);
     void ShowEntry(TreeNode* item);
     void HideViewers();
+    // The banner's buttons: select the loose copy the game reads; compare the
+    // shown loose copy with the archive entry it overrides.
+    void OnOpenLooseCopy();
+    void OnCompareWithOriginal();
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
@@ -97,6 +102,7 @@ public:
     QString statusText() const;
     // The line at the bottom: the game folder's state when something is wrong with it.
     QString folderStatusText() const;
+    CCounterpartBanner* banner() const { return m_banner; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -112,6 +118,8 @@ private:
     // A ".txt" file, shown by the table editor or the text editor as its bytes tell.
     void OpenTextFile(const std::string& treePath, const std::string& localPath);
     DocumentSaving Saving();
+    // Shows the banner when the item shown has a counterpart.
+    void ShowCounterpart(const TreeNode* item);
 
     // Controls, in the order the window makes them.
     CPicturePane* m_picture = nullptr;
@@ -123,10 +131,13 @@ private:
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
     QLabel* m_statusLine = nullptr;
+    CCounterpartBanner* m_banner = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;
     std::string m_currentPath;
+    std::string m_counterpartPath;   // the banner's loose copy, or the archive of the original
+    std::string m_counterpartEntry;  // the original's entry name
     std::string m_scratchFolder;
     std::string m_commandLineFolder;
     bool m_geometryRestored = false;

@@ -4,12 +4,15 @@
 
 #include "app/browser_dlg.h"
 
+#include "app/counterpart_banner.h"
+#include "archive/entry_extraction.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 #include "browser/document_kind.h"
 #include "browser/entry_files.h"
 #include "editing/message_boxes.h"
 #include "gamedata/archive_paths.h"
+#include "gamedata/save_target.h"
 #include "image/picture_pane.h"
 #include "platform/file_reading.h"
 #include "platform/native_path.h"
@@ -20,8 +23,12 @@
 #include "text/text_editor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace velquor {
 namespace {
@@ -53,6 +60,10 @@ void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex
 }
 
 void CBrowserDlg::HideViewers() {
+    if (m_banner->isVisibleTo(this)) {
+        m_banner->hide();
+        LayoutControls(width(), height());
+    }
     m_picture->hide();
     m_textEditor->Hide();
     m_tableEditor->Hide();
@@ -81,11 +92,55 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
         m_picture->show();
         m_viewMode = ViewMode::Image;
         m_picture->update();
-        return;
+        break;
     case DocumentKind::Text:
-    case DocumentKind::Table: OpenTextFile(path, localPath); return;
+    case DocumentKind::Table: OpenTextFile(path, localPath); break;
     case DocumentKind::None: return;
     }
+    if (m_viewMode != ViewMode::None) ShowCounterpart(item);
+}
+
+void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
+    const TreeMark mark = m_dataTree->CounterpartOf(item);
+    m_counterpartPath.clear();
+    m_counterpartEntry.clear();
+    switch (mark.kind) {
+    case TreeMark::Kind::None: return;
+    case TreeMark::Kind::Overridden:
+        m_counterpartPath = mark.loosePath;
+        m_banner->ShowLooseCopy(QFile::decodeName(QByteArray::fromStdString(mark.loosePath)));
+        break;
+    case TreeMark::Kind::Overriding:
+        m_counterpartPath = mark.archiveTreePath;
+        m_counterpartEntry = mark.entryName;
+        m_banner->ShowOriginal(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        // Only a document that can be compared offers the comparison.
+        m_banner->button()->setVisible(m_shownEditor != nullptr);
+        break;
+    }
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::OnOpenLooseCopy() {
+    const std::optional<std::string> target = SaveTargetPath(m_currentPath);
+    TreeNode* loose = target ? m_dataTree->Reveal(*target) : nullptr;
+    if (loose) m_tree->setCurrentIndex(treeModel()->IndexFromNode(loose));
+}
+
+void CBrowserDlg::OnCompareWithOriginal() {
+    if (!m_shownEditor || m_counterpartEntry.empty()) return;
+    std::string inner = m_counterpartEntry;
+    std::replace(inner.begin(), inner.end(), '\\', '/');
+    const EntryExtraction original = ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder);
+    std::string bytes, error;
+    if (original.outcome != ExtractionOutcome::Extracted ||
+        !ReadWholeFile(ToNativePath(original.outputPath), bytes, error, kMaxTextFileBytes)) {
+        ShowMessageBox(this, QStringLiteral("The original %1 %2 cannot be read.")
+                                 .arg(FromCodePage(m_counterpartPath), FromCodePage(m_counterpartEntry)));
+        return;
+    }
+    if (!m_shownEditor->SetOriginal(std::move(bytes)))
+        ShowStatus(QStringLiteral("This document cannot be compared with %1").arg(FromCodePage(m_counterpartEntry)));
 }
 
 void CBrowserDlg::OpenTextFile(const std::string& treePath, const std::string& localPath) {

@@ -22,6 +22,7 @@ namespace velquor {
 
 class ArchiveListings;
 class DataTreeModel;
+struct TreeMark;
 struct TreeNode;
 
 class CDataTree : public QObject {
@@ -64,6 +65,14 @@ public:
     // A save wrote the file of targetTreePath: it appears where its folders
     // are shown, and the marks it changes are worked out again.
     void NoteSaved(const std::string& targetTreePath);
+    // Which copy the game reads for an item: on an archive entry with a loose
+    // copy, an Overridden mark naming it; on a loose file that overrides an
+    // entry, an Overriding mark naming the entry; else no mark. Worked out at
+    // once when the item's mark has not arrived yet.
+    TreeMark CounterpartOf(const TreeNode* item);
+    // Expands the folders down to the item of treePath and returns it (found
+    // without regard to case where needed); null when it is not there.
+    TreeNode* Reveal(const std::string& treePath);
     // The archives' entry names, shared by the marks' workers and the window.
     CArchiveNames& ArchiveNames() { return *m_archiveNames; }
 

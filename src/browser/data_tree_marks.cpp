@@ -117,6 +117,42 @@ void CDataTree::ApplyLooseMarks(const std::string& folderPath, const std::vector
     }
 }
 
+TreeMark CDataTree::CounterpartOf(const TreeNode* item) {
+    if (!item || item->mark.kind != TreeMark::Kind::None) return item ? item->mark : TreeMark();
+    TreeMark mark;
+    const TreeNode* parent = item->parent;
+    if (!parent || parent == m_model->Root()) return mark;
+    if (IsArchiveName(parent->text) && parent->parent) {
+        CLooseCopyFinder finder(ToNativePath(BuildItemPath(parent->parent)));
+        mark.loosePath = finder.Find(item->text);
+        if (!mark.loosePath.empty()) mark.kind = TreeMark::Kind::Overridden;
+        return mark;
+    }
+    const std::vector<LooseOverride> found =
+        FindLooseOverrides(BuildItemPath(parent), DataFolderPath(), {item->text}, *m_archiveNames);
+    if (!found.empty()) {
+        mark.kind = TreeMark::Kind::Overriding;
+        mark.archiveTreePath = found.front().archiveTreePath;
+        mark.entryName = found.front().entryName;
+    }
+    return mark;
+}
+
+TreeNode* CDataTree::Reveal(const std::string& treePath) {
+    const std::string data = DataFolderPath();
+    if (treePath.compare(0, data.size(), data) != 0) return nullptr;
+    TreeNode* node = TopItem();
+    std::string_view rest = std::string_view(treePath).substr(data.size());
+    while (node && !rest.empty() && rest.front() == '\\') {
+        rest.remove_prefix(1);
+        m_view->expand(m_model->IndexFromNode(node));  // fills a folder at once
+        const std::size_t slash = rest.find('\\');
+        node = ChildWithText(node, rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    return node;
+}
+
 void CDataTree::RefreshFolder(TreeNode* folder, const std::set<const TreeNode*>& keep) {
     std::vector<std::string> names = ListFolderNames(ToNativePath(BuildItemPath(folder)));
     const std::unordered_set<std::string> onDisk(names.begin(), names.end());

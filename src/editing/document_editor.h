@@ -57,6 +57,15 @@ public:
     virtual void Cut() {}
     virtual void Copy() {}
     virtual void Paste() {}
+
+    // Compares the document shown with its original (the file as the archive
+    // holds it, given as read): differences are marked and can be reverted.
+    // False, with no comparison shown, when the original is not a document of
+    // the same kind. Opening another file ends the comparison.
+    virtual bool SetOriginal(std::string originalBytes) {
+        (void)originalBytes;
+        return false;
+    }
 };
 
 }  // namespace velquor

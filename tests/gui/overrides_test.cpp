@@ -3,6 +3,7 @@
 // up to date after a save and on F5.
 
 #include "app/browser_dlg.h"
+#include "app/counterpart_banner.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 
@@ -11,6 +12,7 @@
 #include "zip_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -37,6 +39,7 @@ class OverridesTest : public QObject {
 private slots:
     void entriesAndLooseFilesAreMarked();
     void aSaveAndF5UpdateTheTree();
+    void theBannerLeadsToTheCopyTheGameReads();
 };
 
 void OverridesTest::entriesAndLooseFilesAreMarked() {
@@ -121,6 +124,44 @@ void OverridesTest::aSaveAndF5UpdateTheTree() {
     QTest::keyClick(&window.dialog, Qt::Key_F5);
     QVERIFY(ChildNamed(tables, "Races.txt"));
     QTRY_COMPARE(races->mark.kind, TreeMark::Kind::None);
+}
+
+void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "archived"}, {"Tables/Races.txt", "races"}});
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's");
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    ListArchive(window, archive);
+    CCounterpartBanner* banner = window.dialog.banner();
+
+    // Right after opening, before the marks' worker would have said so.
+    QVERIFY(window.Select({"Data.mob", "Tables\\Races.txt"}));
+    QVERIFY(!banner->isVisible());
+    const QRect withoutBanner = window.dialog.textView()->geometry();
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    QVERIFY(banner->isVisible());
+    QCOMPARE(
+        banner->text(),
+        QStringLiteral("The game reads the loose copy %1 instead").arg(install.dataFolder() + "/TABLES/SHIPS.TXT"));
+    // The document moves down below the banner.
+    QVERIFY(window.dialog.textView()->geometry().top() >= banner->geometry().bottom());
+    QCOMPARE(window.dialog.textView()->geometry().bottom(), withoutBanner.bottom());
+
+    // Its button opens the loose copy.
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("the mod's"));
+    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
+    // On the loose copy the banner names the entry it overrides.
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text(), QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
+    QCOMPARE(banner->button()->text(), QStringLiteral("Compare with the original"));
+
+    // Nothing of the kind on a folder or a file without a counterpart.
+    QVERIFY(window.Select({"TABLES"}));
+    QVERIFY(!banner->isVisible());
+    QCOMPARE(window.dialog.textView()->geometry().top(), withoutBanner.top());
 }
 
 QTEST_MAIN(OverridesTest)
