@@ -21,7 +21,8 @@ int Usage() {
                  "                                        decode a picture and describe it\n"
                  "  render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm\n"
                  "                                        draw a picture scaled into a PPM file\n"
-                 "  install-folder [FOLDER]               the game's install folder and where it came from\n";
+                 "  install-folder [FOLDER]               the game's install folder and where it came from\n"
+                 "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n";
     return 2;
 }
 
@@ -67,7 +68,16 @@ void Help() {
                  "      begin with it; where it came from (command-line for FOLDER, registry,\n"
                  "      wine for a Wine prefix's registry, settings for the folder chosen in\n"
                  "      Velquor's window, default); the native folder; the Wine prefix used\n"
-                 "      (empty when none). FOLDER is looked at as \"velquor FOLDER\" would.\n";
+                 "      (empty when none). FOLDER is looked at as \"velquor FOLDER\" would.\n"
+                 "  overrides [DATAFOLDER] [--json]\n"
+                 "      Every entry of every .mob archive below DATAFOLDER (default: the install\n"
+                 "      folder's GameDataSets) that has a loose copy, found as the game finds it,\n"
+                 "      in the order the tree shows them: the entry's tree path, the loose file's\n"
+                 "      native path and \"same\" or \"differs\", separated by tabs. --json: an\n"
+                 "      array of objects with treePath, loosePath and state.\n"
+                 "\n"
+                 "Commands that take a TREEPATH also take the native path of a file inside the\n"
+                 "install folder.\n";
 }
 
 int Version() {
