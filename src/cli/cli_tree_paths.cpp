@@ -5,11 +5,19 @@
 #include "platform/native_path.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace velquor::cli {
 
-std::string TreePathOfArgument(const std::string& argument) {
-    if (argument.empty() || argument.front() != '/') return argument;
+std::string TreePathOfArgument(const std::string& given) {
+    // A relative path without backslashes that exists on disk is a native one.
+    std::error_code ignored;
+    const bool relativeNative = !given.empty() && given.front() != '/' && given.find('\\') == std::string::npos &&
+                                std::filesystem::exists(given, ignored);
+    if (given.empty() || (given.front() != '/' && !relativeNative)) return given;
+    const std::string argument =
+        relativeNative ? std::filesystem::absolute(given, ignored).lexically_normal().string() : given;
     const InstallFolder install = LocateInstallFolder({});
     std::string native = install.nativeFolder;
     while (native.size() > 1 && native.back() == '/') native.pop_back();
