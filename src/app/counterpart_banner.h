@@ -24,11 +24,19 @@ public:
     QString text() const;
     QPushButton* button() const { return m_button; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     void openLooseCopy();
     void compareWithOriginal();
 
 private:
+    // A long path is cut in the middle to fit; the whole text is the tooltip.
+    void SetText(const QString& text);
+    void FitText();
+
+    QString m_fullText;
     QLabel* m_text;
     QPushButton* m_button;
     bool m_opensLooseCopy = false;
