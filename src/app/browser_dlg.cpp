@@ -7,6 +7,7 @@
 #include "app/counterpart_banner.h"
 #include "app/game_folder.h"
 #include "app/layout_rules.h"
+#include "app/split_handle.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 #include "browser/data_tree_view.h"
@@ -15,15 +16,19 @@
 #include "gamedata/save_target.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
+#include "platform/qt_code_page.h"
 #include "tables/table_editor.h"
 #include "text/text_editor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -87,11 +92,35 @@ void CBrowserDlg::CreateControls() {
     connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
     connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
 
-    // The bottom line: what is wrong with the game folder, when anything is.
-    m_statusLine = new QLabel(this);
+    m_rawView = new QPlainTextEdit(this);
+    m_rawView->setObjectName(QStringLiteral("rawView"));
+    m_rawView->setReadOnly(true);
+    m_rawView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_rawView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_rawView->hide();
+
+    m_splitHandle = new CSplitHandle(this);
+    connect(m_splitHandle, &CSplitHandle::moved, this, &CBrowserDlg::SetSplit);
+
+    // The bottom line: the file shown, where it is on disk and how it is
+    // written; and what is wrong with the game folder, when anything is.
+    m_statusLine = new QWidget(this);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    m_statusLine->setContentsMargins(10, 0, 10, 0);
+    auto* statusLayout = new QHBoxLayout(m_statusLine);
+    statusLayout->setContentsMargins(10, 0, 10, 0);
+    m_fileStatus = new QLabel(m_statusLine);
+    m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
+    m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileStatus->setMinimumWidth(1);
+    m_folderStatus = new QLabel(m_statusLine);
+    m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
+    statusLayout->addWidget(m_fileStatus, 1);
+    statusLayout->addWidget(m_folderStatus);
     m_statusLine->hide();
+
+    for (CDocumentEditor* editor :
+         {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)})
+        editor->SetEditsChangedHandler([this] { UpdateTitle(); });
 }
 
 void CBrowserDlg::OnInitDialog() {
@@ -105,8 +134,8 @@ void CBrowserDlg::OnInitDialog() {
     connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
 
     setWindowIcon(ProgramIcon());
-    LocateInstallFolder();
     CreateToolBar();
+    LocateInstallFolder();
     LayoutControls(width(), height());
 }
 
@@ -123,9 +152,10 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     m_shownEditor = nullptr;
     m_currentPath.clear();
     m_dataTree->SetRoot(installFolder);
-    m_statusLine->setText(statusText);
-    m_statusLine->setVisible(!statusText.isEmpty());
-    LayoutControls(width(), height());
+    m_folderStatus->setText(statusText);
+    m_folderStatus->setVisible(!statusText.isEmpty());
+    SetFileStatus({});
+    UpdateTitle();
 }
 
 void CBrowserDlg::OnOpenGameFolder() {
@@ -169,6 +199,15 @@ void CBrowserDlg::CreateToolBar() {
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
     }
+    m_toolBar->addSeparator();
+    // A table document as the text it is written in, the comments above its tables included.
+    m_asTextAction = m_toolBar->addAction(tr("As text"));
+    m_asTextAction->setObjectName(QStringLiteral("asText"));
+    m_asTextAction->setCheckable(true);
+    m_asTextAction->setEnabled(false);
+    m_asTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_asTextAction->setToolTip(tr("Show the table document as text (Ctrl+T)"));
+    connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
 
     // The status area: the rest of the toolbar, for short notes such as "Saved".
     auto* spacer = new QWidget(m_toolBar);
@@ -187,12 +226,13 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     if (m_toolBar) m_toolBar->setGeometry(0, 0, std::max(cx, 0), m_toolBar->sizeHint().height());
     // The status line takes the bottom of the window; the rest is laid out as before.
     if (m_statusLine && m_statusLine->isVisibleTo(this)) {
-        const int height = m_statusLine->sizeHint().height() + 4;
+        const int height = m_statusLine->sizeHint().height() + 2;
         cy -= height;
         m_statusLine->setGeometry(0, cy, std::max(cx, 0), height);
     }
 
     LayoutOptions options;
+    options.split = m_split;
     if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
     const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
     m_banner->setGeometry(ToQRect(layout.banner));
@@ -201,6 +241,9 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
                          layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
+    m_rawView->setGeometry(ToQRect(layout.textView));
+    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, layout.tree.top, kSplitHandleWidth,
+                               layout.tree.height);
     update();
 }
 
@@ -210,11 +253,15 @@ void CBrowserDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CBrowserDlg::showEvent(QShowEvent* event) {
-    // The size and place the window had when it was last closed.
+    // The size and place the window had when it was last closed, and its split.
     if (!m_geometryRestored) {
         m_geometryRestored = true;
-        const QByteArray geometry = CAppSettings().windowGeometry();
+        const CAppSettings settings;
+        const QByteArray geometry = settings.windowGeometry();
         if (!geometry.isEmpty()) restoreGeometry(geometry);
+        bool known = false;
+        const int split = settings.splitterState().toInt(&known);
+        if (known) SetSplit(split);
     }
     QDialog::showEvent(event);
 }
@@ -222,6 +269,7 @@ void CBrowserDlg::showEvent(QShowEvent* event) {
 void CBrowserDlg::RememberGeometry() {
     CAppSettings settings;
     settings.setWindowGeometry(saveGeometry());
+    settings.setSplitterState(QByteArray::number(m_split));
     settings.sync();
 }
 
@@ -249,7 +297,34 @@ void CBrowserDlg::ShowStatus(const QString& text) {
 QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
 
 QString CBrowserDlg::folderStatusText() const {
-    return m_statusLine->isVisibleTo(this) ? m_statusLine->text() : QString();
+    return m_folderStatus->isVisibleTo(m_statusLine) ? m_folderStatus->text() : QString();
+}
+
+QString CBrowserDlg::fileStatusText() const { return m_fileStatus->text(); }
+
+void CBrowserDlg::SetFileStatus(const QString& text) {
+    m_fileStatus->setText(text);
+    m_fileStatus->setToolTip(text);
+    const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
+    if (shown != m_statusLine->isVisibleTo(this)) {
+        m_statusLine->setVisible(shown);
+        LayoutControls(width(), height());
+    }
+}
+
+void CBrowserDlg::SetSplit(int split) {
+    // The tree and the document each keep some room.
+    m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::UpdateTitle() {
+    const std::size_t slash = m_currentPath.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()
+                       ? QStringLiteral("Velquor")
+                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)));
+    setWindowModified(m_shownEditor && m_shownEditor->HasUnsavedEdits());
 }
 
 void CBrowserDlg::reject() {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -25,6 +26,7 @@ namespace velquor {
 
 class CCounterpartBanner;
 class CDataTree;
+class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
 class CPicturePane;
@@ -102,6 +104,16 @@ public:
     QString statusText() const;
     // The line at the bottom: the game folder's state when something is wrong with it.
     QString folderStatusText() const;
+    // The bottom line's account of the file shown: where it is on disk and how it is written.
+    QString fileStatusText() const;
+    // A read-only view: the hex dump of a file no viewer shows, or a table
+    // document shown as text.
+    QPlainTextEdit* rawView() const { return m_rawView; }
+    // Shows the table document as its text (read-only) instead of its grids.
+    void ShowTablesAsText(bool asText);
+    // Where the document area begins, as the user dragged it; -1 for the left third.
+    int split() const { return m_split; }
+    void SetSplit(int split);
     CCounterpartBanner* banner() const { return m_banner; }
 
 protected:
@@ -120,6 +132,13 @@ private:
     DocumentSaving Saving();
     // Shows the banner when the item shown has a counterpart.
     void ShowCounterpart(const TreeNode* item);
+    // "Velquor - <file>", marked while the document holds unsaved edits.
+    void UpdateTitle();
+    void SetFileStatus(const QString& text);
+    // A file no viewer shows: its bytes in hex.
+    void ShowHexDump(const std::string& localPath);
+    void ShowEntryIn(TreeNode* item);
+    QString PlaceOnDisk(const std::string& treePath) const;
 
     // Controls, in the order the window makes them.
     CPicturePane* m_picture = nullptr;
@@ -130,7 +149,13 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
-    QLabel* m_statusLine = nullptr;
+    QWidget* m_statusLine = nullptr;
+    QLabel* m_fileStatus = nullptr;
+    QLabel* m_folderStatus = nullptr;
+    QPlainTextEdit* m_rawView = nullptr;
+    QAction* m_asTextAction = nullptr;
+    CSplitHandle* m_splitHandle = nullptr;
+    int m_split = -1;
     CCounterpartBanner* m_banner = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any

@@ -19,13 +19,16 @@
 #include "platform/path_rules.h"
 #include "platform/qt_code_page.h"
 #include "tables/table_editor.h"
+#include "text/file_description.h"
 #include "text/text_codec.h"
 #include "text/text_editor.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeView>
 
 #include <algorithm>
@@ -67,12 +70,25 @@ void CBrowserDlg::HideViewers() {
     m_picture->hide();
     m_textEditor->Hide();
     m_tableEditor->Hide();
+    m_rawView->hide();
+    m_rawView->clear();
+    {
+        const QSignalBlocker quiet(m_asTextAction);
+        m_asTextAction->setChecked(false);
+    }
+    m_asTextAction->setEnabled(false);
 }
 
 void CBrowserDlg::ShowEntry(TreeNode* item) {
     HideViewers();
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
+    ShowEntryIn(item);
+    UpdateTitle();
+}
+
+void CBrowserDlg::ShowEntryIn(TreeNode* item) {
+    SetFileStatus({});
     if (!item || item == treeModel()->Root()) return;
     const std::string path = BuildItemPath(item);
     // The top item, folders, placeholders, files without extension and archives show nothing.
@@ -95,9 +111,60 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
         break;
     case DocumentKind::Text:
     case DocumentKind::Table: OpenTextFile(path, localPath); break;
-    case DocumentKind::None: return;
+    case DocumentKind::None: ShowHexDump(localPath); return;
     }
-    if (m_viewMode != ViewMode::None) ShowCounterpart(item);
+    if (m_viewMode == ViewMode::None) return;
+    ShowCounterpart(item);
+    QString status = PlaceOnDisk(path);
+    if (m_shownEditor == m_tableEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_tableEditor->file().bytes));
+    if (m_shownEditor == m_textEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_textEditor->file().bytes));
+    SetFileStatus(status);
+    m_asTextAction->setEnabled(m_viewMode == ViewMode::Table);
+}
+
+// Where a tree path's file is on disk: a loose file's native path, or an
+// archive's native path and the entry's name in it.
+QString CBrowserDlg::PlaceOnDisk(const std::string& treePath) const {
+    std::string archive, inner;
+    if (SplitArchivePath(treePath, archive, inner)) {
+        std::replace(inner.begin(), inner.end(), '/', '\\');
+        return QStringLiteral("%1 : %2").arg(QFile::decodeName(QByteArray::fromStdString(ToNativePath(archive))),
+                                             FromCodePage(inner));
+    }
+    return QFile::decodeName(QByteArray::fromStdString(ToNativePath(treePath)));
+}
+
+void CBrowserDlg::ShowHexDump(const std::string& localPath) {
+    // The first 256 KiB are plenty to recognise a file by; more would only slow the view.
+    constexpr std::size_t kShownBytes = 256 * 1024;
+    CReadOnlyFile file;
+    if (!file.Open(ToNativePath(localPath))) return;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kShownBytes)), '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    std::string dump = HexDump(bytes, kShownBytes);
+    if (file.Size() > bytes.size())
+        dump += "... " + std::to_string(file.Size() - bytes.size()) + " more bytes not shown\n";
+    m_rawView->setPlainText(QString::fromLatin1(dump));
+    m_rawView->show();
+    SetFileStatus(PlaceOnDisk(m_currentPath) +
+                  QStringLiteral("  -  %1 bytes, shown in hex: no viewer reads this kind of file").arg(file.Size()));
+}
+
+void CBrowserDlg::ShowTablesAsText(bool asText) {
+    if (m_viewMode != ViewMode::Table) return;
+    if (asText) {
+        m_tableEditor->HasUnsavedEdits();  // ends an edit in progress
+        const TextContent content = DecodeText(m_tableEditor->file().bytes);
+        m_rawView->setPlainText(content.WasUtf16() ? QString::fromStdU16String(content.units)
+                                                   : FromCodePage(content.bytes));
+        m_tableEditor->Hide();
+        m_rawView->show();
+    } else {
+        m_rawView->hide();
+        m_tableEditor->Show();
+    }
 }
 
 void CBrowserDlg::ShowCounterpart(const TreeNode* item) {

@@ -66,6 +66,18 @@ public:
         (void)originalBytes;
         return false;
     }
+
+    // Called whenever the document's edits may have changed: made, undone,
+    // saved or discarded (the window's title shows whether any are unsaved).
+    void SetEditsChangedHandler(std::function<void()> handler) { m_editsChanged = std::move(handler); }
+
+protected:
+    void NotifyEditsChanged() const {
+        if (m_editsChanged) m_editsChanged();
+    }
+
+private:
+    std::function<void()> m_editsChanged;
 };
 
 }  // namespace velquor
