@@ -14,6 +14,7 @@
 #include "browser/entry_saving.h"
 #include "editing/message_boxes.h"
 #include "gamedata/save_target.h"
+#include "image/picture_bar.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
 #include "platform/qt_code_page.h"
@@ -70,6 +71,8 @@ void CBrowserDlg::CreateControls() {
     m_picture = new CPicturePane(this);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->hide();
+    m_pictureBar = new CPictureBar(this);
+    connect(m_pictureBar, &CPictureBar::viewChosen, m_picture, &CPicturePane::SetView);
 
     m_tree = new CDataTreeView(this);
     m_tree->setObjectName(QStringLiteral("tree"));
@@ -238,6 +241,8 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     m_banner->setGeometry(ToQRect(layout.banner));
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
+    m_pictureBar->setGeometry(layout.viewer.left, layout.selectorTop, layout.viewer.width,
+                              m_pictureBar->sizeHint().height());
     m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
                          layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));

@@ -29,6 +29,7 @@ class CDataTree;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
+class CPictureBar;
 class CPicturePane;
 class CTableEditor;
 class CTextEditor;
@@ -93,6 +94,7 @@ public:
     DataTreeModel* treeModel() const;
     CDataTree* dataTree() const { return m_dataTree; }
     CPicturePane* picture() const { return m_picture; }
+    CPictureBar* pictureBar() const { return m_pictureBar; }
     CTableEditor* tableEditor() const { return m_tableEditor; }
     CTextEditor* textEditor() const { return m_textEditor; }
     QPlainTextEdit* textView() const;
@@ -142,6 +144,7 @@ private:
 
     // Controls, in the order the window makes them.
     CPicturePane* m_picture = nullptr;
+    CPictureBar* m_pictureBar = nullptr;
     QTreeView* m_tree = nullptr;
     CDataTree* m_dataTree = nullptr;
     CTableEditor* m_tableEditor = nullptr;

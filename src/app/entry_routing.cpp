@@ -13,6 +13,7 @@
 #include "editing/message_boxes.h"
 #include "gamedata/archive_paths.h"
 #include "gamedata/save_target.h"
+#include "image/picture_bar.h"
 #include "image/picture_pane.h"
 #include "platform/file_reading.h"
 #include "platform/native_path.h"
@@ -68,6 +69,7 @@ void CBrowserDlg::HideViewers() {
         LayoutControls(width(), height());
     }
     m_picture->hide();
+    m_pictureBar->hide();
     m_textEditor->Hide();
     m_tableEditor->Hide();
     m_rawView->hide();
@@ -106,6 +108,8 @@ void CBrowserDlg::ShowEntryIn(TreeNode* item) {
     case DocumentKind::Picture:
         if (!m_picture->LoadPicture(localPath)) return;
         m_picture->show();
+        m_pictureBar->Describe(m_picture->image);
+        m_pictureBar->show();
         m_viewMode = ViewMode::Image;
         m_picture->update();
         break;

@@ -6,13 +6,17 @@
 #include "app/split_handle.h"
 #include "app/view_mode.h"
 #include "browser/data_tree_model.h"
+#include "image/picture_bar.h"
+#include "image/picture_pane.h"
 #include "tables/grid_ctrl.h"
 
+#include "bmp_writer.h"
 #include "document_window.h"
 #include "gui_test_support.h"
 #include "zip_fixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
@@ -29,6 +33,7 @@ private slots:
     void tableDocumentAsText();
     void filesNoViewerShowsAreShownInHex();
     void theSplitIsDraggedAndRemembered();
+    void aPictureIsDescribedAndItsViewChosen();
 };
 
 void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
@@ -130,6 +135,28 @@ void WindowTest::theSplitIsDraggedAndRemembered() {
     again.dialog.resize(900, 600);
     QCOMPARE(again.dialog.split(), 400);
     QCOMPARE(again.dialog.tree()->width(), 375);
+}
+
+void WindowTest::aPictureIsDescribedAndItsViewChosen() {
+    FakeInstall install;
+    BmpParts parts;
+    parts.width = 2;
+    parts.height = 1;
+    parts.bitCount = 24;
+    parts.pixels = std::string(8, '\0');
+    install.writeFile(QStringLiteral("dot.bmp"), QByteArray::fromStdString(MakeBmp(parts)));
+    install.writeFile(QStringLiteral("notes.txt"), "plain");
+    Window window;
+    QVERIFY(window.Select({"dot.bmp"}));
+    CPictureBar* bar = window.dialog.pictureBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY2(bar->text().startsWith(QStringLiteral("BMP, 2 x 1, 24 bits per pixel")), qPrintable(bar->text()));
+    QCOMPARE(bar->geometry().left(), window.dialog.picture()->geometry().left());
+    QVERIFY(bar->geometry().bottom() < window.dialog.picture()->geometry().top());
+    bar->viewChoice()->setCurrentIndex(bar->viewChoice()->findData(int(PictureView::Fit)));
+    QCOMPARE(window.dialog.picture()->View(), PictureView::Fit);
+    QVERIFY(window.Select({"notes.txt"}));
+    QVERIFY(!bar->isVisible());
 }
 
 QTEST_MAIN(WindowTest)
