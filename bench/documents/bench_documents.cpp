@@ -23,6 +23,7 @@
 #include "tables/table_editor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QWidget>
 #endif
 
@@ -155,6 +156,65 @@ void LongTableGrid(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
+
+// A block of 10,000 cells (1,250 rows of 8) pasted from the clipboard into the
+// middle of the long table, and that paste undone, each with the repaint that
+// follows. Each paste changes every cell of the block.
+constexpr int kPastedRows = 1250;
+constexpr int kPastedColumns = 8;
+constexpr int kPasteRow = 150000;
+
+QString PastedBlock(int variant) {
+    QString text;
+    for (int r = 0; r < kPastedRows; ++r) {
+        for (int c = 0; c < kPastedColumns; ++c) {
+            if (c > 0) text += QLatin1Char('\t');
+            text += QString::number(variant * 100000 + r * 10 + c);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void PasteCells(benchmark::State& state) {
+    const bool undo = state.range(0) != 0;
+    QWidget window;
+    velquor::CTableEditor editor(&window, {});
+    window.resize(1200, 800);
+    editor.Place(QRect(10, 70, 1180, 720), QPoint(600, 35), 590, 37);
+    window.show();
+    if (!OpenTables(editor, g_longPath)) state.SkipWithError("no grid");
+    velquor::CGridCtrl* grid = editor.shownGrid();
+    const QString blocks[] = {PastedBlock(1), PastedBlock(2)};
+    int variant = 0;
+    const auto paste = [&] {
+        QApplication::clipboard()->setText(blocks[variant++ % 2]);
+        grid->SelectBlock({kPasteRow, 0, kPasteRow, 0});
+        QApplication::processEvents();
+        editor.Paste();
+        QApplication::processEvents();
+    };
+    for (auto _ : state) {
+        if (undo) {
+            state.PauseTiming();
+            paste();
+            state.ResumeTiming();
+            editor.Undo();
+            QApplication::processEvents();
+        } else {
+            state.PauseTiming();
+            QApplication::clipboard()->setText(blocks[variant++ % 2]);
+            grid->SelectBlock({kPasteRow, 0, kPasteRow, 0});
+            QApplication::processEvents();
+            state.ResumeTiming();
+            editor.Paste();
+            QApplication::processEvents();
+        }
+    }
+    const QString first = grid->CellText(kPasteRow + 1, 1);
+    if (!undo && first != QStringLiteral("100000") && first != QStringLiteral("200000"))
+        state.SkipWithError("no paste");
+}
 #endif
 
 }  // namespace
@@ -178,6 +238,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::RegisterBenchmark("documents/first-grid", FirstGrid)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("documents/long-table-open-scroll-edit", LongTableGrid)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/paste-10000-cells", PasteCells)->Arg(0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/undo-paste-10000-cells", PasteCells)->Arg(1)->Unit(benchmark::kMillisecond);
 #endif
     benchmark::RegisterBenchmark("documents/load", Load)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("documents/save-after-one-edit", SaveAfterOneEdit)->Unit(benchmark::kMillisecond);

@@ -135,6 +135,18 @@ void CBrowserDlg::OnInitDialog() {
     connect(refreshKey, &QShortcut::activated, m_dataTree, &CDataTree::Refresh);
     auto* openKey = new QShortcut(OpenGameFolderKey(), this);
     connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
+    // The editor shown takes undo, redo and find; a widget that handles a key
+    // itself (the text view, a cell being edited) keeps it.
+    const std::pair<QKeySequence, void (CBrowserDlg::*)()> editorKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), &CBrowserDlg::OnUndo},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &CBrowserDlg::OnRedo},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &CBrowserDlg::OnRedo},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), &CBrowserDlg::OnFind},
+        {QKeySequence(Qt::Key_F3), &CBrowserDlg::OnFindNext},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &CBrowserDlg::OnFindPrevious},
+    };
+    for (const auto& [keys, handler] : editorKeys)
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler);
 
     setWindowIcon(ProgramIcon());
     CreateToolBar();
@@ -189,16 +201,18 @@ void CBrowserDlg::CreateToolBar() {
         const char* text;
         QIcon icon;
         void (CBrowserDlg::*handler)();
+        QKeySequence keys;
     };
     const Button buttons[] = {
-        {kCommandSave, "Save", SaveButtonIcon(), &CBrowserDlg::OnSave},
-        {kCommandCut, "Cut", CutButtonIcon(), &CBrowserDlg::OnCut},
-        {kCommandCopy, "Copy", CopyButtonIcon(), &CBrowserDlg::OnCopy},
-        {kCommandPaste, "Paste", PasteButtonIcon(), &CBrowserDlg::OnPaste},
+        {kCommandSave, "Save", SaveButtonIcon(), &CBrowserDlg::OnSave, QKeySequence::Save},
+        {kCommandCut, "Cut", CutButtonIcon(), &CBrowserDlg::OnCut, QKeySequence::Cut},
+        {kCommandCopy, "Copy", CopyButtonIcon(), &CBrowserDlg::OnCopy, QKeySequence::Copy},
+        {kCommandPaste, "Paste", PasteButtonIcon(), &CBrowserDlg::OnPaste, QKeySequence::Paste},
     };
     for (const Button& button : buttons) {
         QAction* action = m_toolBar->addAction(button.icon, tr(button.text));
         action->setObjectName(QString::fromLatin1(button.text).toLower());
+        action->setShortcut(button.keys);
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
     }

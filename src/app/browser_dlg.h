@@ -53,6 +53,11 @@ public:
     void OnCut();
     void OnCopy();
     void OnPaste();
+    void OnUndo();
+    void OnRedo();
+    void OnFind();
+    void OnFindNext();
+    void OnFindPrevious();
     void OnAbout();
     // "Open game folder...": the user picks the game's folder, and the tree
     // starts again from its GameDataSets (after the unsaved-edits question).

@@ -256,6 +256,26 @@ void CBrowserDlg::OnPaste() {
     if (m_shownEditor) m_shownEditor->Paste();
 }
 
+void CBrowserDlg::OnUndo() {
+    if (m_shownEditor) m_shownEditor->Undo();
+}
+
+void CBrowserDlg::OnRedo() {
+    if (m_shownEditor) m_shownEditor->Redo();
+}
+
+void CBrowserDlg::OnFind() {
+    if (m_shownEditor) m_shownEditor->Find();
+}
+
+void CBrowserDlg::OnFindNext() {
+    if (m_shownEditor) m_shownEditor->FindNext();
+}
+
+void CBrowserDlg::OnFindPrevious() {
+    if (m_shownEditor) m_shownEditor->FindPrevious();
+}
+
 std::string CBrowserDlg::BuildItemPath(const TreeNode* item) const { return m_dataTree->BuildItemPath(item); }
 
 void CBrowserDlg::OnItemExpandingTree(const QModelIndex& index) { m_dataTree->OnItemExpandingTree(index); }

@@ -6,6 +6,7 @@
 #include "platform/install_folder.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velquor::cli {
@@ -26,5 +27,12 @@ int RunSaveTarget(const Args& args);
 int RunDecode(const Args& args);
 int RunRender(const Args& args);
 int RunOverrides(const Args& args);
+// diff ORIGINAL CHANGED: two files as read (native paths).
+int RunDiff(const Args& args);
+
+// Prints how the file at changedPath differs from the one at originalPath
+// (native paths); the labels head a unified diff of texts. The exit status.
+int DiffFiles(const std::string& originalPath, const std::string& changedPath, std::string_view originalLabel,
+              std::string_view changedLabel);
 
 }  // namespace velquor::cli

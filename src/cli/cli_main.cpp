@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"render", velquor::cli::RunRender},
     {"install-folder", velquor::cli::RunInstallFolder},
     {"overrides", velquor::cli::RunOverrides},
+    {"diff", velquor::cli::RunDiff},
 };
 
 }  // namespace

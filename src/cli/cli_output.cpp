@@ -22,7 +22,8 @@ int Usage() {
                  "  render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm\n"
                  "                                        draw a picture scaled into a PPM file\n"
                  "  install-folder [FOLDER]               the game's install folder and where it came from\n"
-                 "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n";
+                 "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n"
+                 "  diff ORIGINAL CHANGED                 how a loose copy differs from its original\n";
     return 2;
 }
 

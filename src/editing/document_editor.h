@@ -1,8 +1,9 @@
 #pragma once
 // What every kind of document editor offers the main window: open a file,
 // show and hide its widgets, tell whether it holds unsaved edits, save, the
-// clipboard commands, and the file's name for the window's title. The window
-// holds the editor that is shown and routes its commands to it.
+// clipboard commands, undo and redo, find, and the comparison with the
+// original a loose copy overrides. The window holds the editor that is shown
+// and routes its commands to it.
 
 #include <QString>
 
@@ -58,6 +59,16 @@ public:
     virtual void Copy() {}
     virtual void Paste() {}
 
+    // One step of the user's edits back, or forward again.
+    virtual void Undo() {}
+    virtual void Redo() {}
+
+    // Find opens the find bar below the document with its field ready;
+    // FindNext and FindPrevious go to the next or the previous hit of its text.
+    virtual void Find() {}
+    virtual void FindNext() {}
+    virtual void FindPrevious() {}
+
     // Compares the document shown with its original (the file as the archive
     // holds it, given as read): differences are marked and can be reverted.
     // False, with no comparison shown, when the original is not a document of
@@ -66,6 +77,8 @@ public:
         (void)originalBytes;
         return false;
     }
+    virtual void ClearOriginal() {}
+    virtual bool IsComparing() const { return false; }
 
     // Called whenever the document's edits may have changed: made, undone,
     // saved or discarded (the window's title shows whether any are unsaved).

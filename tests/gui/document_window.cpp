@@ -42,7 +42,7 @@ void Window::ChooseTable(const QString& name) {
 }
 
 bool TypeIntoCell(CGridCtrl* grid, int row, int column, const QString& text) {
-    const QModelIndex index = grid->model()->index(row - 1, column - 1);
+    const QModelIndex index = grid->model()->index(grid->tableModel()->ModelRow(std::size_t(row)), column - 1);
     grid->setCurrentIndex(index);
     grid->edit(index);
     auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));

@@ -28,7 +28,8 @@ public:
     TreeNode* top = nullptr;
 };
 
-// Types text into a data cell through the grid's own in-place editor.
+// Types text into a data cell (the table's own numbering) through the grid's
+// own in-place editor.
 bool TypeIntoCell(CGridCtrl* grid, int row, int column, const QString& text);
 
 // The whole file, or nothing when it cannot be read.

@@ -6,6 +6,7 @@
 #include "app/counterpart_banner.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
+#include "text/text_editor.h"
 
 #include "document_window.h"
 #include "gui_test_support.h"
@@ -157,6 +158,10 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     QVERIFY(banner->isVisible());
     QCOMPARE(banner->text(), QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
     QCOMPARE(banner->button()->text(), QStringLiteral("Compare with the original"));
+    // Which compares it with the archive's entry.
+    QVERIFY(!window.dialog.textEditor()->IsComparing());
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    QVERIFY(window.dialog.textEditor()->IsComparing());
 
     // Nothing of the kind on a folder or a file without a counterpart.
     QVERIFY(window.Select({"TABLES"}));

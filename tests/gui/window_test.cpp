@@ -13,6 +13,7 @@
 #include "bmp_writer.h"
 #include "document_window.h"
 #include "gui_test_support.h"
+#include "test_support.h"
 #include "zip_fixture.h"
 
 #include <QAction>
@@ -46,8 +47,12 @@ void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
     QVERIFY(!window.dialog.isWindowModified());
     QTest::keyClicks(window.dialog.textView(), QStringLiteral("x"));
     QVERIFY(window.dialog.isWindowModified());
-    window.dialog.OnSave();
+    // Ctrl+S saves.
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    QTest::keyClick(window.dialog.textView(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!window.dialog.isWindowModified());
+    QCOMPARE(ReadFileBytes(install.nativeFile("notes.txt")), std::string("xplain\r\n"));
     QVERIFY(window.Select({}));
     QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor"));
 }

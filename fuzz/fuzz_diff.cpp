@@ -1,0 +1,114 @@
+// Fuzz target: the comparison of a loose copy with its original. The input is
+// the original; the copy is made from it by a few line edits the input's last
+// bytes choose (lines dropped, repeated, swapped, a byte changed), so the two
+// stay alike as a mod's copy does. Comparing a document with itself must
+// find nothing, the line blocks must turn the original's lines into the
+// copy's, and every cell of every paired table must compare.
+
+#include "fuzz_input.h"
+#include "gamedata/document_diff.h"
+#include "tables/table_comparison.h"
+#include "tables/table_document.h"
+#include "text/line_diff.h"
+#include "text/text_codec.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The lines of the input with their line ends, so that joining them gives it back.
+std::vector<std::string> LinesWithEnds(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') continue;
+        lines.push_back(text.substr(begin, i + 1 - begin));
+        begin = i + 1;
+    }
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
+}
+
+std::string Edited(const std::string& input, velquor::fuzz::CTailParameters& parameters) {
+    std::vector<std::string> lines = LinesWithEnds(input);
+    const int edits = parameters.InRange(0, 6);
+    for (int i = 0; i < edits && !lines.empty(); ++i) {
+        const std::size_t at = parameters.Next32() % lines.size();
+        const std::size_t other = parameters.Next32() % lines.size();
+        switch (parameters.NextByte() % 4) {
+        case 0: lines.erase(lines.begin() + std::ptrdiff_t(at)); break;
+        case 1: lines.insert(lines.begin() + std::ptrdiff_t(at), lines[other]); break;
+        case 2: std::swap(lines[at], lines[other]); break;
+        default:
+            if (!lines[at].empty()) lines[at][parameters.Next32() % lines[at].size()] = char(parameters.NextByte());
+        }
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line;
+    return out;
+}
+
+std::u16string Shown(const velquor::TextContent& content) {
+    if (content.WasUtf16()) return content.units;
+    return std::u16string(content.bytes.begin(), content.bytes.end());  // one unit a byte is enough here
+}
+
+// The blocks must make the changed lines from the original ones.
+void CheckBlocks(std::u16string_view original, std::u16string_view changed) {
+    const velquor::TextLines a = velquor::SplitLines(original), b = velquor::SplitLines(changed);
+    const std::vector<velquor::LineBlock> blocks = velquor::DiffLines(a.lines, b.lines);
+    std::size_t at = 0, made = 0;
+    for (const velquor::LineBlock& block : blocks) {
+        if (block.originalBegin < at || block.originalBegin + block.originalCount > a.lines.size() ||
+            block.changedBegin + block.changedCount > b.lines.size())
+            __builtin_trap();
+        for (; at < block.originalBegin; ++at, ++made)
+            if (made >= b.lines.size() || a.lines[at] != b.lines[made]) __builtin_trap();
+        if (block.changedBegin != made) __builtin_trap();
+        made += block.changedCount;
+        at += block.originalCount;
+    }
+    for (; at < a.lines.size(); ++at, ++made)
+        if (made >= b.lines.size() || a.lines[at] != b.lines[made]) __builtin_trap();
+    if (made != b.lines.size()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velquor;
+    if (size > fuzz::kMaxInputBytes / 4) return -1;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    fuzz::CTailParameters parameters(data, size);
+    const std::string changed = Edited(input, parameters);
+
+    if (!DiffDocuments(input, input, "a", "b").empty()) __builtin_trap();  // a document differs from itself
+    DiffDocuments(input, changed, "a", "b");
+
+    const TextContent original = DecodeText(input), copy = DecodeText(changed);
+    CheckBlocks(Shown(original), Shown(copy));
+    if (!IsTableText(original) || !IsTableText(copy)) return 0;
+    const auto a = CTableDocument::Read(original), b = CTableDocument::Read(copy);
+    const TablePairing pairing = PairTables(*a, *b);
+    std::size_t cells = 0;
+    for (std::size_t table = 0; table < pairing.originalOf.size(); ++table) {
+        if (pairing.originalOf[table] == kUnpaired) continue;
+        const TableCorrespondence match = MatchTable(*a, pairing.originalOf[table], *b, table);
+        PlaceUnpaired(match.originalRowOf, a->RowCount(match.originalTable));
+        for (std::size_t row = 0; row < b->RowCount(table) && cells < 100000; ++row) {
+            RowDiffers(match, *a, *b, row);
+            for (std::size_t column = 0; column < b->ColumnCount(table); ++column, ++cells) {
+                const CellComparison state = CompareCell(match, *a, *b, row, column);
+                if (state == CellComparison::Same &&
+                    OriginalCell(match, *a, row, column) != b->Cell(table, row, column) &&
+                    match.originalRowOf[row] != kUnpaired && match.originalColumnOf[column] != kUnpaired)
+                    __builtin_trap();
+            }
+        }
+    }
+    return 0;
+}

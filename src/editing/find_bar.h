@@ -1,0 +1,69 @@
+#pragma once
+// CFindBar: the strip below a document that Find opens: the text to find with
+// its previous and next buttons and "Match case", for tables the row filter
+// and, while the document is compared with its original, "Changes only", and
+// a line for what the editor has to say (no hit, the comparison's summary).
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+
+namespace velquor {
+
+class CFindBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CFindBar(QWidget* parent);
+
+    void SetFilterShown(bool shown);
+    void SetChangesOnlyShown(bool shown);
+
+    QString FindText() const;
+    bool MatchCase() const;
+    QString FilterText() const;
+    bool ChangesOnly() const;
+    void SetFilterText(const QString& text);
+    void SetChangesOnly(bool on);
+
+    // Lays the bar along the bottom of area; returns the rest of area above it.
+    QRect PlaceAtBottom(const QRect& area);
+    // Shows the bar with the find field focused and its text selected.
+    void FocusFind();
+    void SetStatus(const QString& text);
+    QString Status() const;
+
+    QLineEdit* findField() const { return m_findField; }
+    QLineEdit* filterField() const { return m_filterField; }
+    QCheckBox* changesOnlyBox() const { return m_changesOnly; }
+
+signals:
+    void findNext();
+    void findPrevious();
+    // The filter's text settled (shortly after the last key) or "Changes only" changed.
+    void filterChanged();
+    // The bar was closed (Escape or its close button).
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Close();
+
+    QLineEdit* m_findField;
+    QToolButton* m_previous;
+    QToolButton* m_next;
+    QCheckBox* m_matchCase;
+    QLineEdit* m_filterField;
+    QCheckBox* m_changesOnly;
+    QLabel* m_status;
+    QToolButton* m_close;
+    QTimer* m_filterTimer;
+};
+
+}  // namespace velquor
