@@ -12,7 +12,9 @@
 
 // Under ThreadSanitizer the wake-up event's hand-over is told to the
 // sanitizer: Qt, not built with it, passes the event (made on the worker,
-// deleted on the window's thread) under a lock the sanitizer cannot see.
+// deleted on the window's thread) under a lock the sanitizer cannot see. For
+// the same reason the worker's copies inside Qt's posted-event list, which
+// that lock orders against the window thread's own posts, are not recorded.
 #if defined(__SANITIZE_THREAD__)
 #define VELQUOR_THREAD_SANITIZER 1
 #elif defined(__has_feature)
@@ -23,6 +25,8 @@
 #ifdef VELQUOR_THREAD_SANITIZER
 extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace velquor {
@@ -40,6 +44,17 @@ void TakingOver([[maybe_unused]] QEvent* event) {
 #endif
 }
 
+void PostWakeUp(QObject* receiver, QEvent* wakeUp) {
+    HandingOver(wakeUp);
+#ifdef VELQUOR_THREAD_SANITIZER
+    __tsan_ignore_thread_begin();
+#endif
+    QCoreApplication::postEvent(receiver, wakeUp);
+#ifdef VELQUOR_THREAD_SANITIZER
+    __tsan_ignore_thread_end();
+#endif
+}
+
 }  // namespace
 
 // The calls the workers post, kept under a mutex of their own: Qt's event
@@ -48,17 +63,12 @@ void TakingOver([[maybe_unused]] QEvent* event) {
 // see, so every listing batch would be reported as a race.)
 class CListingMailbox : public QObject {
 public:
-    // Only the first call of a batch wakes the window's thread. The wake-up
-    // is posted under the mutex too: two workers posting at once then pass
-    // through Qt's queue one after the other in a way the sanitizer sees.
+    // Only the first call of a batch wakes the window's thread.
     void Post(std::function<void()> call) {
         std::lock_guard<std::mutex> lock(m_mutex);
         const bool wasEmpty = m_calls.empty();
         m_calls.push_back(std::move(call));
-        if (!wasEmpty) return;
-        auto* wakeUp = new QEvent(QEvent::User);
-        HandingOver(wakeUp);
-        QCoreApplication::postEvent(this, wakeUp);
+        if (wasEmpty) PostWakeUp(this, new QEvent(QEvent::User));
     }
 
 protected:

@@ -23,7 +23,7 @@ int Usage() {
                  "                                        draw a picture scaled into a PPM file\n"
                  "  install-folder [FOLDER]               the game's install folder and where it came from\n"
                  "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n"
-                 "  diff ORIGINAL CHANGED                 how a loose copy differs from its original\n";
+                 "  diff TREEPATH | diff ORIGINAL CHANGED how a loose copy differs from its original\n";
     return 2;
 }
 
@@ -76,6 +76,13 @@ void Help() {
                  "      in the order the tree shows them: the entry's tree path, the loose file's\n"
                  "      native path and \"same\" or \"differs\", separated by tabs. --json: an\n"
                  "      array of objects with treePath, loosePath and state.\n"
+                 "  diff TREEPATH\n"
+                 "  diff ORIGINAL CHANGED\n"
+                 "      How a loose copy differs from its archive original; TREEPATH names either\n"
+                 "      the archive entry or the loose file, or two files are given. Tables: one\n"
+                 "      line per difference, separated by tabs: cell TABLE ROW COLUMN ORIGINAL\n"
+                 "      CHANGED; row+ or row- TABLE ROW; table+ or table- NAME. Texts: a unified\n"
+                 "      diff of lines. Nothing when they are the same.\n"
                  "\n"
                  "Commands that take a TREEPATH also take the native path of a file inside the\n"
                  "install folder.\n";

@@ -1,5 +1,5 @@
-// velquor-cli overrides and the native paths that commands taking a tree path
-// accept, over a data folder built in the test.
+// velquor-cli overrides and diff, and the native paths that commands taking a
+// tree path accept, over a data folder built in the test.
 
 #include "cli_runner.h"
 #include "test_support.h"
@@ -72,6 +72,39 @@ TEST_F(OverridesCommandTest, TreePathsMayBeNativePathsInsideTheInstallFolder) {
         VELQUOR_CLI, "save-target '" + (m_data / "Sub" / "Data.mob").string() + "/Tables/Ships.txt'", Env());
     EXPECT_EQ(target.status, 0) << target.err;
     EXPECT_EQ(target.out, "C:\\Moo3\\GameDataSets\\Sub\\Tables\\Ships.txt\n");
+}
+
+// diff finds the pair from either side: the archive entry or its loose copy,
+// as a tree path or a native path.
+TEST_F(OverridesCommandTest, DiffComparesTheLooseCopyWithItsOriginal) {
+    const std::string entry = "'C:\\Moo3\\GameDataSets\\Sub\\Data.mob\\Tables\\Ships.txt'";
+    const test::CliResult fromEntry = test::RunCli(VELQUOR_CLI, "diff " + entry, Env());
+    EXPECT_EQ(fromEntry.status, 0) << fromEntry.err;
+    EXPECT_NE(fromEntry.out.find("\n-ships"), std::string::npos) << fromEntry.out;
+    EXPECT_NE(fromEntry.out.find("\n+the mod's ships"), std::string::npos) << fromEntry.out;
+    const std::string loose = (m_data / "Sub" / "TABLES" / "ships.TXT").string();
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff '" + loose + "'", Env()).out, fromEntry.out);
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff 'C:\\Moo3\\GameDataSets\\Sub\\TABLES\\SHIPS.txt'", Env()).out,
+              fromEntry.out);
+
+    const test::CliResult same =
+        test::RunCli(VELQUOR_CLI, "diff 'C:\\Moo3\\GameDataSets\\Sub\\Data.mob\\Tables\\Races.txt'", Env());
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+
+    test::WriteFileBytes(m_data / "lonely.txt", "no archive holds me");
+    const struct {
+        std::string argument, error;
+    } refused[] = {
+        {"'C:\\Moo3\\GameDataSets\\a.mob\\y.txt'", "has no loose copy"},
+        {"'" + (m_data / "lonely.txt").string() + "'", "overrides no archive entry"},
+        {"'C:\\Moo3\\GameDataSets\\missing.txt'", "no file at"},
+    };
+    for (const auto& row : refused) {
+        const test::CliResult result = test::RunCli(VELQUOR_CLI, "diff " + row.argument, Env());
+        EXPECT_EQ(result.status, 1) << row.argument;
+        EXPECT_NE(result.err.find(row.error), std::string::npos) << row.argument << ": " << result.err;
+    }
 }
 
 }  // namespace
