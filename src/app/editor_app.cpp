@@ -10,8 +10,9 @@
 namespace velquor {
 
 CEditorApp::CEditorApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name only, not a display name: with one, Qt adds " — Velquor" to
+    // every window title on Linux, after the "Velquor - <file>" the window sets.
     setApplicationName(QStringLiteral("Velquor"));
-    setApplicationDisplayName(QStringLiteral("Velquor"));
     setApplicationVersion(QString::fromLatin1(ProgramVersion()));
     const AppCommandLine line = ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.command == AppCommand::Bad) m_commandLineError = line.error;

@@ -38,7 +38,10 @@ TreeNode* CDataTree::TopItem() const {
 
 std::string CDataTree::BuildItemPath(const TreeNode* item) const {
     std::vector<std::string_view> texts;
-    for (const TreeNode* node = item; node && node != m_model->Root(); node = node->parent) texts.push_back(node->text);
+    for (const TreeNode* node = item; node && node != m_model->Root(); node = node->parent) {
+        const auto listed = m_beingListed.find(node);
+        texts.push_back(listed != m_beingListed.end() ? listed->second : node->text);
+    }
     return JoinTreePath(m_installFolder, {texts.rbegin(), texts.rend()});
 }
 
@@ -95,7 +98,7 @@ void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
 
     callbacks.waiting = m_waitObserver;
 
-    m_beingListed.insert(archiveItem);
+    m_beingListed[archiveItem] = text;
     StartListing(Listings(), BuildItemPath(archiveItem), std::move(callbacks));
 }
 

@@ -11,6 +11,7 @@
 #include "gamedata/override_marks.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,7 +37,8 @@ public:
     // "GameDataSets" with its placeholder; tree paths begin with installFolder.
     void SetRoot(std::string installFolder);
 
-    // The install folder, then "\" and the text of each item from the top item down.
+    // The install folder, then "\" and the text of each item from the top item
+    // down; an archive being listed by its name, without the progress.
     std::string BuildItemPath(const TreeNode* item) const;
     // An unfilled item loses its placeholder and is filled (ExpandItem).
     void OnItemExpandingTree(const QModelIndex& index);
@@ -98,7 +100,9 @@ private:
     std::string m_installFolder;
     std::unique_ptr<ArchiveListings> m_listings;
     std::function<void()> m_waitObserver;
-    std::set<const TreeNode*> m_beingListed;
+    // Archives being listed, by the name their item shows again once listed:
+    // meanwhile the item's text carries the listing's progress.
+    std::map<const TreeNode*, std::string> m_beingListed;
     std::shared_ptr<CArchiveNames> m_archiveNames = std::make_shared<CArchiveNames>();
 };
 

@@ -40,7 +40,7 @@ void CheckEntryNotShownButLooseFileIs(CBrowserDlg& window, TreeNode* entry) {
     window.ShowEntry(entry);
     QCOMPARE(window.viewMode(), ViewMode::None);
     QVERIFY(window.textView()->isHidden());
-    QCOMPARE(window.currentPath(), before);
+    QVERIFY2(window.currentPath() == before, window.currentPath().c_str());
     window.ShowEntry(ChildNamed(TopItem(window), "loose.txt"));
     QCOMPARE(window.viewMode(), ViewMode::Text);
 }
@@ -134,7 +134,8 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
     TreeNode* archive = ExpandTopAndFind(window, "A.mob");
     QVERIFY(archive);
     window.tree()->expand(window.treeModel()->IndexFromNode(archive));
-    QTRY_COMPARE(archive->children.size(), std::size_t(1));  // listing needs no scratch folder
+    QTRY_VERIFY(Listed(window, archive));  // listing needs no scratch folder
+    QCOMPARE(archive->children.size(), std::size_t(1));
 
     CheckEntryNotShownButLooseFileIs(window, archive->children.front().get());
     std::string local;

@@ -41,16 +41,19 @@ std::filesystem::path BigArchive() {
     return path;
 }
 
-// Records each new text an item shows.
+// Records each new text an item shows, and the tree path it has meanwhile.
 class TextRecorder : public QObject {
 public:
-    TextRecorder(DataTreeModel* model, TreeNode* node) {
-        connect(model, &QAbstractItemModel::dataChanged, this, [this, model, node](const QModelIndex& index) {
-            if (model->NodeFromIndex(index) == node && (texts.empty() || texts.back() != node->text))
+    TextRecorder(const CDataTree* tree, DataTreeModel* model, TreeNode* node) {
+        connect(model, &QAbstractItemModel::dataChanged, this, [this, tree, model, node](const QModelIndex& index) {
+            if (model->NodeFromIndex(index) == node && (texts.empty() || texts.back() != node->text)) {
                 texts.push_back(node->text);
+                paths.push_back(tree->BuildItemPath(node));
+            }
         });
     }
     std::vector<std::string> texts;
+    std::vector<std::string> paths;
 };
 
 }  // namespace
@@ -79,7 +82,7 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
     TreeNode* archive = ExpandTopAndFind(window, "A.mob");
     QVERIFY(archive);
 
-    TextRecorder recorder(model, archive);
+    TextRecorder recorder(window.dataTree(), model, archive);
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     window.tree()->expand(model->IndexFromNode(archive));
     QTRY_VERIFY(Listed(window, archive));
@@ -90,6 +93,10 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
         for (const std::string& text : recorder.texts) qWarning("%s", text.c_str());
     }
     QCOMPARE(recorder.texts, expected);
+    // The progress is shown, never taken into paths: an entry opened while the
+    // archive is listed is found in it.
+    const std::vector<std::string> paths(expected.size(), "C:\\Moo3\\GameDataSets\\A.mob");
+    QCOMPARE(recorder.paths, paths);
     QCOMPARE(archive->children.size(), std::size_t(250));
     for (int i = 0; i < 250; ++i) {
         std::string name = entries[static_cast<std::size_t>(i)].name;
