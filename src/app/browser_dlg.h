@@ -143,7 +143,7 @@ private:
     void UpdateTitle();
     void SetFileStatus(const QString& text);
     // A file no viewer shows: its bytes in hex.
-    void ShowHexDump(const std::string& localPath);
+    void ShowHexDump(const std::string& localPath, const char* why);
     void ShowEntryIn(TreeNode* item);
     QString PlaceOnDisk(const std::string& treePath) const;
 

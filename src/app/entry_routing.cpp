@@ -106,7 +106,8 @@ void CBrowserDlg::ShowEntryIn(TreeNode* item) {
 
     switch (KindFromName(item->text)) {
     case DocumentKind::Picture:
-        if (!m_picture->LoadPicture(localPath)) return;
+        // A picture no decoder reads is still a file the user may want to look into.
+        if (!m_picture->LoadPicture(localPath)) return ShowHexDump(localPath, "the picture cannot be read");
         m_picture->show();
         m_pictureBar->Describe(m_picture->image);
         m_pictureBar->show();
@@ -115,7 +116,7 @@ void CBrowserDlg::ShowEntryIn(TreeNode* item) {
         break;
     case DocumentKind::Text:
     case DocumentKind::Table: OpenTextFile(path, localPath); break;
-    case DocumentKind::None: ShowHexDump(localPath); return;
+    case DocumentKind::None: ShowHexDump(localPath, "no viewer reads this kind of file"); return;
     }
     if (m_viewMode == ViewMode::None) return;
     ShowCounterpart(item);
@@ -140,7 +141,7 @@ QString CBrowserDlg::PlaceOnDisk(const std::string& treePath) const {
     return QFile::decodeName(QByteArray::fromStdString(ToNativePath(treePath)));
 }
 
-void CBrowserDlg::ShowHexDump(const std::string& localPath) {
+void CBrowserDlg::ShowHexDump(const std::string& localPath, const char* why) {
     // The first 256 KiB are plenty to recognise a file by; more would only slow the view.
     constexpr std::size_t kShownBytes = 256 * 1024;
     CReadOnlyFile file;
@@ -153,7 +154,7 @@ void CBrowserDlg::ShowHexDump(const std::string& localPath) {
     m_rawView->setPlainText(QString::fromLatin1(dump));
     m_rawView->show();
     SetFileStatus(PlaceOnDisk(m_currentPath) +
-                  QStringLiteral("  -  %1 bytes, shown in hex: no viewer reads this kind of file").arg(file.Size()));
+                  QStringLiteral("  -  %1 bytes, shown in hex: %2").arg(file.Size()).arg(QLatin1String(why)));
 }
 
 void CBrowserDlg::ShowTablesAsText(bool asText) {

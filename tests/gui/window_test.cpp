@@ -105,6 +105,7 @@ void WindowTest::tableDocumentAsText() {
 void WindowTest::filesNoViewerShowsAreShownInHex() {
     FakeInstall install;
     install.writeFile(QStringLiteral("ship.shp"), QByteArray("SHP\x01", 4));
+    install.writeFile(QStringLiteral("broken.png"), QByteArray("not a picture"));
     Window window;
     QVERIFY(window.Select({"ship.shp"}));
     QCOMPARE(window.dialog.viewMode(), ViewMode::None);
@@ -112,6 +113,11 @@ void WindowTest::filesNoViewerShowsAreShownInHex() {
     QVERIFY(window.dialog.rawView()->toPlainText().startsWith(QStringLiteral("00000000  53 48 50 01")));
     QVERIFY(window.dialog.fileStatusText().contains(QStringLiteral("4 bytes")));
     QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - ship.shp[*]"));
+    // So does a picture no decoder reads.
+    QVERIFY(window.Select({"broken.png"}));
+    QVERIFY(window.dialog.rawView()->isVisible());
+    QVERIFY(window.dialog.rawView()->toPlainText().startsWith(QStringLiteral("00000000  6e 6f 74 20")));
+    QVERIFY(window.dialog.fileStatusText().endsWith(QStringLiteral("shown in hex: the picture cannot be read")));
     QVERIFY(window.Select({}));
     QVERIFY(!window.dialog.rawView()->isVisible());
 }
