@@ -25,5 +25,6 @@ int RunText(const Args& args);
 int RunSaveTarget(const Args& args);
 int RunDecode(const Args& args);
 int RunRender(const Args& args);
+int RunSearch(const Args& args);
 
 }  // namespace velquor::cli

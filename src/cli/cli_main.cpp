@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"decode", velquor::cli::RunDecode},
     {"render", velquor::cli::RunRender},
     {"install-folder", velquor::cli::RunInstallFolder},
+    {"search", velquor::cli::RunSearch},
 };
 
 }  // namespace

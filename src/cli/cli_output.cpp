@@ -21,7 +21,10 @@ int Usage() {
                  "                                        decode a picture and describe it\n"
                  "  render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm\n"
                  "                                        draw a picture scaled into a PPM file\n"
-                 "  install-folder [FOLDER]               the game's install folder and where it came from\n";
+                 "  install-folder [FOLDER]               the game's install folder and where it came from\n"
+                 "  search PATTERN [DATAFOLDER] [--regex] [--ignore-case]\n"
+                 "                                        every table cell and text line that matches, in the data\n"
+                 "                                        folder's archives and loose files\n";
     return 2;
 }
 
