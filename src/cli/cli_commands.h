@@ -26,5 +26,7 @@ int RunSaveTarget(const Args& args);
 int RunDecode(const Args& args);
 int RunRender(const Args& args);
 int RunSearch(const Args& args);
+int RunExport(const Args& args);
+int RunImport(const Args& args);
 
 }  // namespace velquor::cli

@@ -22,6 +22,8 @@ constexpr Command kCommands[] = {
     {"render", velquor::cli::RunRender},
     {"install-folder", velquor::cli::RunInstallFolder},
     {"search", velquor::cli::RunSearch},
+    {"export", velquor::cli::RunExport},
+    {"import", velquor::cli::RunImport},
 };
 
 }  // namespace

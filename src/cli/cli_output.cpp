@@ -24,7 +24,11 @@ int Usage() {
                  "  install-folder [FOLDER]               the game's install folder and where it came from\n"
                  "  search PATTERN [DATAFOLDER] [--regex] [--ignore-case]\n"
                  "                                        every table cell and text line that matches, in the data\n"
-                 "                                        folder's archives and loose files\n";
+                 "                                        folder's archives and loose files\n"
+                 "  export FILE OUTDIR [--table NAME] [--tsv]\n"
+                 "                                        tables of a table document as CSV (or TSV) files\n"
+                 "  import FILE TABLE CSVFILE --write OUT one table's cells from a CSV (or .tsv) file, matched by\n"
+                 "                                        headings; the document written to OUT\n";
     return 2;
 }
 
