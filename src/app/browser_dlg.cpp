@@ -161,6 +161,7 @@ void CBrowserDlg::CreateToolBar() {
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
     }
+    CreateSearchAndTableActions();
 
     // The status area: the rest of the toolbar, for short notes such as "Saved".
     auto* spacer = new QWidget(m_toolBar);

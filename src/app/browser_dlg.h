@@ -27,11 +27,14 @@ class CDataTree;
 class CDocumentEditor;
 class CGridCtrl;
 class CPicturePane;
+class CSearchPanel;
 class CTableEditor;
 class CTextEditor;
+class CTreePathSelector;
 class DataTreeModel;
 class TableGridMap;
 struct DocumentSaving;
+struct SearchHit;
 struct TreeNode;
 
 class CBrowserDlg : public QDialog {
@@ -67,6 +70,14 @@ public:
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
+
+    // ---- Search and table files
+    // Shows the search window (Ctrl+Shift+F).
+    void OnSearch();
+    // Opens the hit's file, reaching its tree item as a user would, and
+    // selects its cell or line.
+    void OpenSearchHit(const SearchHit& hit);
+    CSearchPanel* searchPanel() const { return m_searchPanel; }
 
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
@@ -106,6 +117,7 @@ protected:
 private:
     void CreateControls();
     void CreateToolBar();
+    void CreateSearchAndTableActions();
     void OnInitDialog();
     void LocateInstallFolder();
     void RememberGeometry();
@@ -123,6 +135,8 @@ private:
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
     QLabel* m_statusLine = nullptr;
+    CSearchPanel* m_searchPanel = nullptr;        // made when first opened
+    CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -20,6 +21,7 @@ constexpr int kFirstGridId = 2000;
 constexpr int kTableComboWidth = 204;
 constexpr int kTableLabelWidth = 32;
 constexpr int kTableLabelHeight = 13;
+constexpr int kContextRows = 2;  // shown above a selected cell
 
 }  // namespace
 
@@ -141,6 +143,31 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
     if (!m_saving.write({treePath, bytes, m_file.bytes, document->HasUnsavedEdits()})) return false;
     document->MarkSaved();
     m_file.bytes = std::move(bytes);
+    return true;
+}
+
+bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t column) {
+    const CTableDocument* document = m_grids.Document();
+    if (!document || row >= document->RowCount(table) || column >= document->ColumnCount(table)) return false;
+    const int item = m_tableCombo->findData(QVariant::fromValue<qulonglong>(table));
+    if (item < 0) return false;
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    m_tableCombo->setCurrentIndex(item);
+    CGridCtrl* grid = m_grids.Grid(table);
+    if (!grid || grid != m_shownGrid) return false;
+    // Headings are the grid's header sections, so the cells below and beside them are counted from 0.
+    const int gridRow = row > 0 ? int(row - 1) : 0, gridColumn = column > 0 ? int(column - 1) : 0;
+    const QModelIndex cell = grid->model()->index(gridRow, gridColumn);
+    if (!cell.isValid()) return true;  // a heading of a table without data cells
+    grid->setCurrentIndex(cell);
+    if (row == 0) grid->selectColumn(gridColumn);
+    else if (column == 0) grid->selectRow(gridRow);
+    // Near the top, a few rows of context above it: the lower part of the
+    // grid is where other windows (the search's) tend to cover it.
+    grid->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() - kContextRows);
+    grid->scrollTo(cell);
+    grid->setFocus();
     return true;
 }
 

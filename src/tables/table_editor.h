@@ -48,6 +48,11 @@ public:
     // target of treePath; false (with a box saying why) when nothing was written.
     bool SaveTables(const std::string& treePath);
 
+    // Shows the table (in file order) and makes the cell (in the table's own
+    // numbering) current, scrolled into view; a heading selects its whole
+    // column or row. False when the document has no such cell.
+    bool SelectCell(std::size_t table, std::size_t row, std::size_t column);
+
     QComboBox* tableCombo() const { return m_tableCombo; }
     QLabel* tableLabel() const { return m_tableLabel; }
     const TableGridMap& grids() const { return m_grids; }

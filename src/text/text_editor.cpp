@@ -5,9 +5,17 @@
 #include "text/text_codec.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
 
 namespace velquor {
 namespace {
+
+constexpr int kContextLines = 2;  // shown above a selected line
 
 // The view's text with '\n' between its lines, every other character as it is.
 std::u16string EditedText(const QPlainTextEdit& view) {
@@ -70,6 +78,21 @@ bool CTextEditor::SaveText() {
     if (!m_saving.write({m_file.treePath, bytes, m_file.bytes, document->isModified()})) return false;
     m_file.bytes = std::move(bytes);
     document->setModified(false);
+    return true;
+}
+
+bool CTextEditor::SelectLine(std::size_t number) {
+    if (number == 0 || number > std::size_t(INT_MAX)) return false;
+    const QTextBlock block = m_textView->document()->findBlockByNumber(int(number - 1));
+    if (!block.isValid()) return false;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(cursor);
+    // Near the top, with a few lines of context above it (the lower part of
+    // the view is where other windows tend to cover it).
+    m_textView->verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - kContextLines));
+    m_textView->ensureCursorVisible();
+    m_textView->setFocus();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <cstddef>
 #include <string>
 
 class QPlainTextEdit;
@@ -35,6 +36,10 @@ public:
     // The view's text written as the file's own: an unedited text as it was
     // read. False (with a box saying why) when nothing was written.
     bool SaveText();
+
+    // Selects the line (counted from 1, as lines are numbered in the view) and
+    // scrolls it into view; false when the text has no such line.
+    bool SelectLine(std::size_t number);
 
     QPlainTextEdit* textView() const { return m_textView; }
     // The file read last was UTF-16.
