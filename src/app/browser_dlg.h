@@ -28,6 +28,7 @@ class CDocumentEditor;
 class CGridCtrl;
 class CPicturePane;
 class CSearchPanel;
+class CTableCsvActions;
 class CTableEditor;
 class CTextEditor;
 class CTreePathSelector;
@@ -78,6 +79,7 @@ public:
     // selects its cell or line.
     void OpenSearchHit(const SearchHit& hit);
     CSearchPanel* searchPanel() const { return m_searchPanel; }
+    CTableCsvActions* csvActions() const { return m_csvActions; }
 
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
@@ -137,6 +139,7 @@ private:
     QLabel* m_statusLine = nullptr;
     CSearchPanel* m_searchPanel = nullptr;        // made when first opened
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
+    CTableCsvActions* m_csvActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

@@ -1,5 +1,5 @@
-// The window's search: the toolbar's Search entry, and a chosen search hit
-// opened where it lies.
+// The window's search and its table files: the toolbar's Search and CSV
+// entries, and a chosen search hit opened where it lies.
 
 #include "app/browser_dlg.h"
 
@@ -8,13 +8,16 @@
 #include "browser/tree_path_selector.h"
 #include "platform/qt_code_page.h"
 #include "search/search_panel.h"
+#include "tables/table_csv_actions.h"
 #include "tables/table_editor.h"
 #include "text/text_editor.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace velquor {
 
@@ -25,6 +28,14 @@ void CBrowserDlg::CreateSearchAndTableActions() {
     search->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     search->setToolTip(tr("Search the data folder (Ctrl+Shift+F)"));
     connect(search, &QAction::triggered, this, &CBrowserDlg::OnSearch);
+
+    m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
+    QAction* csv = m_toolBar->addAction(tr("CSV"));
+    csv->setObjectName(QStringLiteral("csv"));
+    csv->setToolTip(tr("Export the shown tables to CSV or TSV files, or import one into the shown table"));
+    csv->setMenu(m_csvActions->menu());
+    if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(csv)))
+        button->setPopupMode(QToolButton::InstantPopup);
 }
 
 void CBrowserDlg::OnSearch() {

@@ -171,4 +171,20 @@ bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t co
     return true;
 }
 
+bool CTableEditor::SetCells(std::size_t table, const std::vector<CellChange>& changes) {
+    CTableDocument* document = m_grids.Document();
+    if (!document || table >= document->TableCount()) return false;
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    bool all = true;
+    for (const CellChange& change : changes)
+        all = document->SetCell(table, change.row, change.column, change.text) && all;
+    // The grid reads its cells from the document; it only needs telling.
+    if (CGridCtrl* grid = m_grids.Grid(table)) {
+        QAbstractItemModel* model = grid->model();
+        if (model && model->rowCount() > 0 && model->columnCount() > 0)
+            emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+    }
+    return all;
+}
+
 }  // namespace velquor

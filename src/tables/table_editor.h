@@ -5,6 +5,7 @@
 // grids live until the next table document is opened.
 
 #include "editing/document_editor.h"
+#include "tables/table_csv.h"
 #include "tables/table_grid_map.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -52,6 +54,9 @@ public:
     // numbering) current, scrolled into view; a heading selects its whole
     // column or row. False when the document has no such cell.
     bool SelectCell(std::size_t table, std::size_t row, std::size_t column);
+    // Sets cells of one table as one change. False when one of them is not a
+    // data cell of the table (the others are set).
+    bool SetCells(std::size_t table, const std::vector<CellChange>& changes);
 
     QComboBox* tableCombo() const { return m_tableCombo; }
     QLabel* tableLabel() const { return m_tableLabel; }
