@@ -61,29 +61,55 @@ void PlanFolder(const std::string& folder, const std::filesystem::path& native, 
     }
 }
 
-// Extracts the entry, reads it and removes the copy. The reader walks its
-// archive forward from entry to entry (at: the entry it stands on).
-bool ReadEntry(CZipReader& reader, std::int64_t& at, const SearchFile& file, const std::string& scratchFolder,
-               std::string& bytes, std::string& reason) {
-    if (file.size > kMaxTextFileBytes) {
-        reason = "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
-        return false;
+// Extracts the entry into the search's own folder and maps the copy, which
+// nothing else writes (a mapping of a file that another program cuts short
+// would fault). The reader walks its archive forward from entry to entry (at:
+// the entry it stands on).
+class CExtractedEntry {
+public:
+    ~CExtractedEntry() { Remove(); }
+
+    bool Extract(CZipReader& reader, std::int64_t& at, const SearchFile& file, const std::string& scratchFolder,
+                 std::string& reason) {
+        if (file.size > kMaxTextFileBytes) {
+            reason = "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
+            return false;
+        }
+        while (at < file.entryIndex && (at < 0 ? reader.SeekFirst(nullptr) : reader.SeekNext(nullptr))) ++at;
+        ZipEntryInfo info;
+        if (at != file.entryIndex || !reader.ReadCurrentInfo(info) || info.name != file.entryName) {
+            reason = "its archive has changed since the search began";
+            return false;
+        }
+        m_copy = ToNativePath(CZipReader::OutputPath(scratchFolder, info.name, true));
+        if (!reader.ExtractCurrent(scratchFolder.c_str(), true)) {
+            reason = "it cannot be extracted";
+            return false;
+        }
+        if (!m_file.Open(m_copy, &reason)) return false;
+        if (m_file.Size() > kMaxTextFileBytes) {
+            reason = "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
+            return false;
+        }
+        if (m_file.Size() > 0 && !m_mapping.Map(m_file)) {
+            reason = "its copy cannot be read";
+            return false;
+        }
+        return true;
     }
-    while (at < file.entryIndex && (at < 0 ? reader.SeekFirst(nullptr) : reader.SeekNext(nullptr))) ++at;
-    ZipEntryInfo info;
-    if (at != file.entryIndex || !reader.ReadCurrentInfo(info) || info.name != file.entryName) {
-        reason = "its archive has changed since the search began";
-        return false;
+    std::string_view Bytes() const { return {reinterpret_cast<const char*>(m_mapping.Data()), m_mapping.Size()}; }
+    void Remove() {
+        m_mapping.Unmap();
+        m_file.Close();
+        if (!m_copy.empty()) std::remove(m_copy.c_str());
+        m_copy.clear();
     }
-    if (!reader.ExtractCurrent(scratchFolder.c_str(), true)) {
-        reason = "it cannot be extracted";
-        return false;
-    }
-    const std::string copy = ToNativePath(CZipReader::OutputPath(scratchFolder, info.name, true));
-    const bool read = ReadWholeFile(copy, bytes, reason, kMaxTextFileBytes);
-    std::remove(copy.c_str());
-    return read;
-}
+
+private:
+    std::string m_copy;
+    CReadOnlyFile m_file;
+    CFileMapping m_mapping;
+};
 
 }  // namespace
 
@@ -103,6 +129,7 @@ bool SearchFiles(const SearchPlan& plan, const std::string& scratchFolder, CSear
     for (const SearchFile& file : plan.files) {
         if (sink.Stopped()) return false;
         std::string bytes, reason;
+        CExtractedEntry entry;
         bool read = false;
         if (file.archivePath.empty()) {
             read = ReadWholeFile(file.nativePath, bytes, reason, kMaxTextFileBytes);
@@ -112,11 +139,12 @@ bool SearchFiles(const SearchPlan& plan, const std::string& scratchFolder, CSear
                 opened = reader.OpenArchive(file.archivePath.c_str());
                 at = -1;
             }
-            if (opened) read = ReadEntry(reader, at, file, scratchFolder, bytes, reason);
+            if (opened) read = entry.Extract(reader, at, file, scratchFolder, reason);
             else reason = "its archive cannot be opened";
         }
         if (!read) sink.Skipped(file.treePath, reason);
-        else if (!SearchDocument(file.treePath, std::move(bytes), pattern, sink)) return false;
+        else if (!SearchDocument(file.treePath, file.archivePath.empty() ? bytes : entry.Bytes(), pattern, sink))
+            return false;
         sink.Progress(++files, bytesDone += file.size);
     }
     return true;

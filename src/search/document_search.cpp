@@ -269,23 +269,21 @@ bool CDocumentSearch<Ch>::Lines() {
 
 }  // namespace
 
-bool SearchDocument(const std::string& treePath, std::string bytes, CSearchPattern& pattern, CSearchSink& sink) {
-    TextContent content = DecodeText(std::move(bytes));
-    const bool table = IsTableText(content);
-    if (content.WasUtf16()) {
+bool SearchDocument(const std::string& treePath, std::string_view bytes, CSearchPattern& pattern, CSearchSink& sink) {
+    if (HasUtf16Mark(bytes)) {
+        const TextContent content = DecodeText(std::string(bytes));
         CDocumentSearch<char16_t> search(treePath, content.units, pattern, sink);
-        return table ? search.Tables() : search.Lines();
+        return IsTableText(content) ? search.Tables() : search.Lines();
     }
+    const bool table = IsTableDocument<char>(bytes);
     if (pattern.IsExactValue()) {
         if (!pattern.ExactValue8()) return true;  // no 8-bit text can hold the value
-        CDocumentSearch<char> search(treePath, content.bytes, pattern, sink);
+        CDocumentSearch<char> search(treePath, bytes, pattern, sink);
         return table ? search.Tables() : search.Lines();
     }
     // Ignoring case and expressions go by characters: the 8-bit text is
     // searched as it shows, one character for each byte.
-    const std::u16string units = ShownUnits(content.bytes);
-    content.bytes.clear();
-    content.bytes.shrink_to_fit();
+    const std::u16string units = ShownUnits(bytes);
     CDocumentSearch<char16_t> search(treePath, units, pattern, sink);
     return table ? search.Tables() : search.Lines();
 }

@@ -5,6 +5,7 @@
 #include "search/search_hit.h"
 
 #include <string>
+#include <string_view>
 
 namespace velquor {
 
@@ -15,6 +16,6 @@ class CSearchPattern;
 // ends at CR LF, a lone CR or LF, and in UTF-16 text also at U+2029, U+FDD0
 // and U+FDD1; after the last line end an empty last line follows. False when
 // the sink stopped the search.
-bool SearchDocument(const std::string& treePath, std::string bytes, CSearchPattern& pattern, CSearchSink& sink);
+bool SearchDocument(const std::string& treePath, std::string_view bytes, CSearchPattern& pattern, CSearchSink& sink);
 
 }  // namespace velquor
