@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=${1:-build-tsan}
-targets=(test_entry_walk test_archive_listing test_archive_faults test_main_window test_app_lifecycle test_search_panel)
+targets=(test_entry_walk test_archive_listing test_archive_faults test_main_window test_app_lifecycle test_overrides test_search_panel)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUOR_TSAN=ON >/dev/null
 cmake --build "$folder" -j "$(nproc)" --target "${targets[@]}"
 # Qt is not built with the sanitizer: the memory functions it calls (its
@@ -13,4 +13,4 @@ cmake --build "$folder" -j "$(nproc)" --target "${targets[@]}"
 # sanitizer cannot see) are left out, the program's own calls are all watched.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan.supp"
 ctest --test-dir "$folder" --output-on-failure --timeout 600 \
-  -R '^(EntryWalkTest\.|test_archive_listing$|test_archive_faults$|test_main_window$|test_app_lifecycle$|test_search_panel$)'
+  -R '^(EntryWalkTest\.|test_archive_listing$|test_archive_faults$|test_main_window$|test_app_lifecycle$|test_overrides$|test_search_panel$)'

@@ -4,24 +4,32 @@
 #include "app/app_icons.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/counterpart_banner.h"
 #include "app/game_folder.h"
 #include "app/layout_rules.h"
+#include "app/split_handle.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 #include "browser/data_tree_view.h"
 #include "browser/entry_saving.h"
 #include "editing/message_boxes.h"
+#include "gamedata/save_target.h"
+#include "image/picture_bar.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
+#include "platform/qt_code_page.h"
 #include "tables/table_editor.h"
 #include "text/text_editor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QTimer>
@@ -63,6 +71,8 @@ void CBrowserDlg::CreateControls() {
     m_picture = new CPicturePane(this);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->hide();
+    m_pictureBar = new CPictureBar(this);
+    connect(m_pictureBar, &CPictureBar::viewChosen, m_picture, &CPicturePane::SetView);
 
     m_tree = new CDataTreeView(this);
     m_tree->setObjectName(QStringLiteral("tree"));
@@ -81,11 +91,39 @@ void CBrowserDlg::CreateControls() {
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
 
-    // The bottom line: what is wrong with the game folder, when anything is.
-    m_statusLine = new QLabel(this);
+    m_banner = new CCounterpartBanner(this);
+    connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
+    connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
+
+    m_rawView = new QPlainTextEdit(this);
+    m_rawView->setObjectName(QStringLiteral("rawView"));
+    m_rawView->setReadOnly(true);
+    m_rawView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_rawView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_rawView->hide();
+
+    m_splitHandle = new CSplitHandle(this);
+    connect(m_splitHandle, &CSplitHandle::moved, this, &CBrowserDlg::SetSplit);
+
+    // The bottom line: the file shown, where it is on disk and how it is
+    // written; and what is wrong with the game folder, when anything is.
+    m_statusLine = new QWidget(this);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    m_statusLine->setContentsMargins(10, 0, 10, 0);
+    auto* statusLayout = new QHBoxLayout(m_statusLine);
+    statusLayout->setContentsMargins(10, 0, 10, 0);
+    m_fileStatus = new QLabel(m_statusLine);
+    m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
+    m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileStatus->setMinimumWidth(1);
+    m_folderStatus = new QLabel(m_statusLine);
+    m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
+    statusLayout->addWidget(m_fileStatus, 1);
+    statusLayout->addWidget(m_folderStatus);
     m_statusLine->hide();
+
+    for (CDocumentEditor* editor :
+         {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)})
+        editor->SetEditsChangedHandler([this] { UpdateTitle(); });
 }
 
 void CBrowserDlg::OnInitDialog() {
@@ -93,12 +131,14 @@ void CBrowserDlg::OnInitDialog() {
     // window's context menu and on F1.
     auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, m_dataTree, &CDataTree::Refresh);
     auto* openKey = new QShortcut(OpenGameFolderKey(), this);
     connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
 
     setWindowIcon(ProgramIcon());
-    LocateInstallFolder();
     CreateToolBar();
+    LocateInstallFolder();
     LayoutControls(width(), height());
 }
 
@@ -115,9 +155,10 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     m_shownEditor = nullptr;
     m_currentPath.clear();
     m_dataTree->SetRoot(installFolder);
-    m_statusLine->setText(statusText);
-    m_statusLine->setVisible(!statusText.isEmpty());
-    LayoutControls(width(), height());
+    m_folderStatus->setText(statusText);
+    m_folderStatus->setVisible(!statusText.isEmpty());
+    SetFileStatus({});
+    UpdateTitle();
 }
 
 void CBrowserDlg::OnOpenGameFolder() {
@@ -161,6 +202,15 @@ void CBrowserDlg::CreateToolBar() {
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
     }
+    m_toolBar->addSeparator();
+    // A table document as the text it is written in, the comments above its tables included.
+    m_asTextAction = m_toolBar->addAction(tr("As text"));
+    m_asTextAction->setObjectName(QStringLiteral("asText"));
+    m_asTextAction->setCheckable(true);
+    m_asTextAction->setEnabled(false);
+    m_asTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_asTextAction->setToolTip(tr("Show the table document as text (Ctrl+T)"));
+    connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
     CreateSearchAndTableActions();
 
     // The status area: the rest of the toolbar, for short notes such as "Saved".
@@ -180,16 +230,26 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     if (m_toolBar) m_toolBar->setGeometry(0, 0, std::max(cx, 0), m_toolBar->sizeHint().height());
     // The status line takes the bottom of the window; the rest is laid out as before.
     if (m_statusLine && m_statusLine->isVisibleTo(this)) {
-        const int height = m_statusLine->sizeHint().height() + 4;
+        const int height = m_statusLine->sizeHint().height() + 2;
         cy -= height;
         m_statusLine->setGeometry(0, cy, std::max(cx, 0), height);
     }
 
-    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
+    LayoutOptions options;
+    options.split = m_split;
+    if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
+    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
+    m_banner->setGeometry(ToQRect(layout.banner));
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
-    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, 35), layout.labelRight, layout.labelTop);
+    m_pictureBar->setGeometry(layout.viewer.left, layout.selectorTop, layout.viewer.width,
+                              m_pictureBar->sizeHint().height());
+    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
+                         layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
+    m_rawView->setGeometry(ToQRect(layout.textView));
+    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, layout.tree.top, kSplitHandleWidth,
+                               layout.tree.height);
     update();
 }
 
@@ -199,11 +259,15 @@ void CBrowserDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CBrowserDlg::showEvent(QShowEvent* event) {
-    // The size and place the window had when it was last closed.
+    // The size and place the window had when it was last closed, and its split.
     if (!m_geometryRestored) {
         m_geometryRestored = true;
-        const QByteArray geometry = CAppSettings().windowGeometry();
+        const CAppSettings settings;
+        const QByteArray geometry = settings.windowGeometry();
         if (!geometry.isEmpty()) restoreGeometry(geometry);
+        bool known = false;
+        const int split = settings.splitterState().toInt(&known);
+        if (known) SetSplit(split);
     }
     QDialog::showEvent(event);
 }
@@ -211,6 +275,7 @@ void CBrowserDlg::showEvent(QShowEvent* event) {
 void CBrowserDlg::RememberGeometry() {
     CAppSettings settings;
     settings.setWindowGeometry(saveGeometry());
+    settings.setSplitterState(QByteArray::number(m_split));
     settings.sync();
 }
 
@@ -238,7 +303,34 @@ void CBrowserDlg::ShowStatus(const QString& text) {
 QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
 
 QString CBrowserDlg::folderStatusText() const {
-    return m_statusLine->isVisibleTo(this) ? m_statusLine->text() : QString();
+    return m_folderStatus->isVisibleTo(m_statusLine) ? m_folderStatus->text() : QString();
+}
+
+QString CBrowserDlg::fileStatusText() const { return m_fileStatus->text(); }
+
+void CBrowserDlg::SetFileStatus(const QString& text) {
+    m_fileStatus->setText(text);
+    m_fileStatus->setToolTip(text);
+    const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
+    if (shown != m_statusLine->isVisibleTo(this)) {
+        m_statusLine->setVisible(shown);
+        LayoutControls(width(), height());
+    }
+}
+
+void CBrowserDlg::SetSplit(int split) {
+    // The tree and the document each keep some room.
+    m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::UpdateTitle() {
+    const std::size_t slash = m_currentPath.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()
+                       ? QStringLiteral("Velquor")
+                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)));
+    setWindowModified(m_shownEditor && m_shownEditor->HasUnsavedEdits());
 }
 
 void CBrowserDlg::reject() {
@@ -254,6 +346,8 @@ DocumentSaving CBrowserDlg::Saving() {
         std::string target;
         if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
         ShowStatus(SavedNote(target));
+        // The new or changed loose file shows in the tree at once, with its marks.
+        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) m_dataTree->NoteSaved(*saved);
         return true;
     };
     saving.refuse = [this](const std::string& treePath, const QString& reason) {

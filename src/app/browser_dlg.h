@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -23,9 +24,12 @@ class QTreeView;
 
 namespace velquor {
 
+class CCounterpartBanner;
 class CDataTree;
+class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
+class CPictureBar;
 class CPicturePane;
 class CSearchPanel;
 class CTableCsvActions;
@@ -68,6 +72,10 @@ public:
     void OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous);
     void ShowEntry(TreeNode* item);
     void HideViewers();
+    // The banner's buttons: select the loose copy the game reads; compare the
+    // shown loose copy with the archive entry it overrides.
+    void OnOpenLooseCopy();
+    void OnCompareWithOriginal();
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
@@ -99,6 +107,7 @@ public:
     DataTreeModel* treeModel() const;
     CDataTree* dataTree() const { return m_dataTree; }
     CPicturePane* picture() const { return m_picture; }
+    CPictureBar* pictureBar() const { return m_pictureBar; }
     CTableEditor* tableEditor() const { return m_tableEditor; }
     CTextEditor* textEditor() const { return m_textEditor; }
     QPlainTextEdit* textView() const;
@@ -110,6 +119,17 @@ public:
     QString statusText() const;
     // The line at the bottom: the game folder's state when something is wrong with it.
     QString folderStatusText() const;
+    // The bottom line's account of the file shown: where it is on disk and how it is written.
+    QString fileStatusText() const;
+    // A read-only view: the hex dump of a file no viewer shows, or a table
+    // document shown as text.
+    QPlainTextEdit* rawView() const { return m_rawView; }
+    // Shows the table document as its text (read-only) instead of its grids.
+    void ShowTablesAsText(bool asText);
+    // Where the document area begins, as the user dragged it; -1 for the left third.
+    int split() const { return m_split; }
+    void SetSplit(int split);
+    CCounterpartBanner* banner() const { return m_banner; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -126,9 +146,19 @@ private:
     // A ".txt" file, shown by the table editor or the text editor as its bytes tell.
     void OpenTextFile(const std::string& treePath, const std::string& localPath);
     DocumentSaving Saving();
+    // Shows the banner when the item shown has a counterpart.
+    void ShowCounterpart(const TreeNode* item);
+    // "Velquor - <file>", marked while the document holds unsaved edits.
+    void UpdateTitle();
+    void SetFileStatus(const QString& text);
+    // A file no viewer shows: its bytes in hex.
+    void ShowHexDump(const std::string& localPath);
+    void ShowEntryIn(TreeNode* item);
+    QString PlaceOnDisk(const std::string& treePath) const;
 
     // Controls, in the order the window makes them.
     CPicturePane* m_picture = nullptr;
+    CPictureBar* m_pictureBar = nullptr;
     QTreeView* m_tree = nullptr;
     CDataTree* m_dataTree = nullptr;
     CTableEditor* m_tableEditor = nullptr;
@@ -136,7 +166,14 @@ private:
     QToolBar* m_toolBar = nullptr;
     QLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
-    QLabel* m_statusLine = nullptr;
+    QWidget* m_statusLine = nullptr;
+    QLabel* m_fileStatus = nullptr;
+    QLabel* m_folderStatus = nullptr;
+    QPlainTextEdit* m_rawView = nullptr;
+    QAction* m_asTextAction = nullptr;
+    CSplitHandle* m_splitHandle = nullptr;
+    int m_split = -1;
+    CCounterpartBanner* m_banner = nullptr;
     CSearchPanel* m_searchPanel = nullptr;        // made when first opened
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
@@ -144,6 +181,8 @@ private:
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;
     std::string m_currentPath;
+    std::string m_counterpartPath;   // the banner's loose copy, or the archive of the original
+    std::string m_counterpartEntry;  // the original's entry name
     std::string m_scratchFolder;
     std::string m_commandLineFolder;
     bool m_geometryRestored = false;

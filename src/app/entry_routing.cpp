@@ -4,24 +4,35 @@
 
 #include "app/browser_dlg.h"
 
+#include "app/counterpart_banner.h"
+#include "archive/entry_extraction.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 #include "browser/document_kind.h"
 #include "browser/entry_files.h"
 #include "editing/message_boxes.h"
 #include "gamedata/archive_paths.h"
+#include "gamedata/save_target.h"
+#include "image/picture_bar.h"
 #include "image/picture_pane.h"
 #include "platform/file_reading.h"
 #include "platform/native_path.h"
 #include "platform/path_rules.h"
 #include "platform/qt_code_page.h"
 #include "tables/table_editor.h"
+#include "text/file_description.h"
 #include "text/text_codec.h"
 #include "text/text_editor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace velquor {
 namespace {
@@ -53,15 +64,33 @@ void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex
 }
 
 void CBrowserDlg::HideViewers() {
+    if (m_banner->isVisibleTo(this)) {
+        m_banner->hide();
+        LayoutControls(width(), height());
+    }
     m_picture->hide();
+    m_pictureBar->hide();
     m_textEditor->Hide();
     m_tableEditor->Hide();
+    m_rawView->hide();
+    m_rawView->clear();
+    {
+        const QSignalBlocker quiet(m_asTextAction);
+        m_asTextAction->setChecked(false);
+    }
+    m_asTextAction->setEnabled(false);
 }
 
 void CBrowserDlg::ShowEntry(TreeNode* item) {
     HideViewers();
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
+    ShowEntryIn(item);
+    UpdateTitle();
+}
+
+void CBrowserDlg::ShowEntryIn(TreeNode* item) {
+    SetFileStatus({});
     if (!item || item == treeModel()->Root()) return;
     const std::string path = BuildItemPath(item);
     // The top item, folders, placeholders, files without extension and archives show nothing.
@@ -79,13 +108,110 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
     case DocumentKind::Picture:
         if (!m_picture->LoadPicture(localPath)) return;
         m_picture->show();
+        m_pictureBar->Describe(m_picture->image);
+        m_pictureBar->show();
         m_viewMode = ViewMode::Image;
         m_picture->update();
-        return;
+        break;
     case DocumentKind::Text:
-    case DocumentKind::Table: OpenTextFile(path, localPath); return;
-    case DocumentKind::None: return;
+    case DocumentKind::Table: OpenTextFile(path, localPath); break;
+    case DocumentKind::None: ShowHexDump(localPath); return;
     }
+    if (m_viewMode == ViewMode::None) return;
+    ShowCounterpart(item);
+    QString status = PlaceOnDisk(path);
+    if (m_shownEditor == m_tableEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_tableEditor->file().bytes));
+    if (m_shownEditor == m_textEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_textEditor->file().bytes));
+    SetFileStatus(status);
+    m_asTextAction->setEnabled(m_viewMode == ViewMode::Table);
+}
+
+// Where a tree path's file is on disk: a loose file's native path, or an
+// archive's native path and the entry's name in it.
+QString CBrowserDlg::PlaceOnDisk(const std::string& treePath) const {
+    std::string archive, inner;
+    if (SplitArchivePath(treePath, archive, inner)) {
+        std::replace(inner.begin(), inner.end(), '/', '\\');
+        return QStringLiteral("%1 : %2").arg(QFile::decodeName(QByteArray::fromStdString(ToNativePath(archive))),
+                                             FromCodePage(inner));
+    }
+    return QFile::decodeName(QByteArray::fromStdString(ToNativePath(treePath)));
+}
+
+void CBrowserDlg::ShowHexDump(const std::string& localPath) {
+    // The first 256 KiB are plenty to recognise a file by; more would only slow the view.
+    constexpr std::size_t kShownBytes = 256 * 1024;
+    CReadOnlyFile file;
+    if (!file.Open(ToNativePath(localPath))) return;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kShownBytes)), '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    std::string dump = HexDump(bytes, kShownBytes);
+    if (file.Size() > bytes.size())
+        dump += "... " + std::to_string(file.Size() - bytes.size()) + " more bytes not shown\n";
+    m_rawView->setPlainText(QString::fromLatin1(dump));
+    m_rawView->show();
+    SetFileStatus(PlaceOnDisk(m_currentPath) +
+                  QStringLiteral("  -  %1 bytes, shown in hex: no viewer reads this kind of file").arg(file.Size()));
+}
+
+void CBrowserDlg::ShowTablesAsText(bool asText) {
+    if (m_viewMode != ViewMode::Table) return;
+    if (asText) {
+        m_tableEditor->HasUnsavedEdits();  // ends an edit in progress
+        const TextContent content = DecodeText(m_tableEditor->file().bytes);
+        m_rawView->setPlainText(content.WasUtf16() ? QString::fromStdU16String(content.units)
+                                                   : FromCodePage(content.bytes));
+        m_tableEditor->Hide();
+        m_rawView->show();
+    } else {
+        m_rawView->hide();
+        m_tableEditor->Show();
+    }
+}
+
+void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
+    const TreeMark mark = m_dataTree->CounterpartOf(item);
+    m_counterpartPath.clear();
+    m_counterpartEntry.clear();
+    switch (mark.kind) {
+    case TreeMark::Kind::None: return;
+    case TreeMark::Kind::Overridden:
+        m_counterpartPath = mark.loosePath;
+        m_banner->ShowLooseCopy(QFile::decodeName(QByteArray::fromStdString(mark.loosePath)));
+        break;
+    case TreeMark::Kind::Overriding:
+        m_counterpartPath = mark.archiveTreePath;
+        m_counterpartEntry = mark.entryName;
+        m_banner->ShowOriginal(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        // Only a document that can be compared offers the comparison.
+        m_banner->button()->setVisible(m_shownEditor != nullptr);
+        break;
+    }
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::OnOpenLooseCopy() {
+    const std::optional<std::string> target = SaveTargetPath(m_currentPath);
+    TreeNode* loose = target ? m_dataTree->Reveal(*target) : nullptr;
+    if (loose) m_tree->setCurrentIndex(treeModel()->IndexFromNode(loose));
+}
+
+void CBrowserDlg::OnCompareWithOriginal() {
+    if (!m_shownEditor || m_counterpartEntry.empty()) return;
+    std::string inner = m_counterpartEntry;
+    std::replace(inner.begin(), inner.end(), '\\', '/');
+    const EntryExtraction original = ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder);
+    std::string bytes, error;
+    if (original.outcome != ExtractionOutcome::Extracted ||
+        !ReadWholeFile(ToNativePath(original.outputPath), bytes, error, kMaxTextFileBytes)) {
+        ShowMessageBox(this, QStringLiteral("The original %1 %2 cannot be read.")
+                                 .arg(FromCodePage(m_counterpartPath), FromCodePage(m_counterpartEntry)));
+        return;
+    }
+    if (!m_shownEditor->SetOriginal(std::move(bytes)))
+        ShowStatus(QStringLiteral("This document cannot be compared with %1").arg(FromCodePage(m_counterpartEntry)));
 }
 
 void CBrowserDlg::OpenTextFile(const std::string& treePath, const std::string& localPath) {

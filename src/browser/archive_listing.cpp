@@ -48,11 +48,14 @@ void TakingOver([[maybe_unused]] QEvent* event) {
 // see, so every listing batch would be reported as a race.)
 class CListingMailbox : public QObject {
 public:
+    // Only the first call of a batch wakes the window's thread. The wake-up
+    // is posted under the mutex too: two workers posting at once then pass
+    // through Qt's queue one after the other in a way the sanitizer sees.
     void Post(std::function<void()> call) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_calls.push_back(std::move(call));
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool wasEmpty = m_calls.empty();
+        m_calls.push_back(std::move(call));
+        if (!wasEmpty) return;
         auto* wakeUp = new QEvent(QEvent::User);
         HandingOver(wakeUp);
         QCoreApplication::postEvent(this, wakeUp);

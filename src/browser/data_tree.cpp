@@ -61,6 +61,7 @@ void CDataTree::ExpandItem(TreeNode* item) {
     const std::vector<std::string> names = ListFolderNames(ToNativePath(BuildItemPath(item)));
     m_model->AppendChildren(item, names);
     QApplication::restoreOverrideCursor();
+    MarkLooseFiles(item);
 }
 
 void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
@@ -88,12 +89,19 @@ void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
     callbacks.finished = [this, archiveItem, text] {
         m_model->SetNodeText(archiveItem, text);
         m_view->expand(m_model->IndexFromNode(archiveItem));
+        m_beingListed.erase(archiveItem);
+        MarkArchiveEntries(archiveItem);
     };
 
     callbacks.waiting = m_waitObserver;
 
+    m_beingListed.insert(archiveItem);
+    StartListing(Listings(), BuildItemPath(archiveItem), std::move(callbacks));
+}
+
+ArchiveListings& CDataTree::Listings() {
     if (!m_listings) m_listings = std::make_unique<ArchiveListings>();
-    StartListing(*m_listings, BuildItemPath(archiveItem), std::move(callbacks));
+    return *m_listings;
 }
 
 bool CDataTree::IsListing() const { return m_listings && m_listings->Running() > 0; }
@@ -103,6 +111,7 @@ void CDataTree::StopArchiveListings() {
     m_listings->StopAll();
     // Calls the stopped workers left behind are dropped with the mailbox.
     m_listings.reset();
+    m_beingListed.clear();
 }
 
 }  // namespace velquor

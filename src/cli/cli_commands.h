@@ -28,5 +28,6 @@ int RunRender(const Args& args);
 int RunSearch(const Args& args);
 int RunExport(const Args& args);
 int RunImport(const Args& args);
+int RunOverrides(const Args& args);
 
 }  // namespace velquor::cli

@@ -1,6 +1,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "cli/cli_tree_paths.h"
 #include "gamedata/save_target.h"
 #include "tables/table_document.h"
 #include "text/text_codec.h"
@@ -94,7 +95,7 @@ int RunText(const Args& args) {
 
 int RunSaveTarget(const Args& args) {
     if (args.size() != 1 || args[0].starts_with("--")) return Usage();
-    const std::optional<std::string> target = SaveTargetPath(args[0]);
+    const std::optional<std::string> target = SaveTargetPath(TreePathOfArgument(args[0]));
     if (!target) return Fail("no save target: the entry name in " + args[0] + " leads outside its folder");
     WriteStandardOutput(*target + '\n');
     return 0;

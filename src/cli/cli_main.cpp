@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"search", velquor::cli::RunSearch},
     {"export", velquor::cli::RunExport},
     {"import", velquor::cli::RunImport},
+    {"overrides", velquor::cli::RunOverrides},
 };
 
 }  // namespace

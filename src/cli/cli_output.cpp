@@ -28,7 +28,8 @@ int Usage() {
                  "  export FILE OUTDIR [--table NAME] [--tsv]\n"
                  "                                        tables of a table document as CSV (or TSV) files\n"
                  "  import FILE TABLE CSVFILE --write OUT one table's cells from a CSV (or .tsv) file, matched by\n"
-                 "                                        headings; the document written to OUT\n";
+                 "                                        headings; the document written to OUT\n"
+                 "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n";
     return 2;
 }
 
@@ -74,7 +75,16 @@ void Help() {
                  "      begin with it; where it came from (command-line for FOLDER, registry,\n"
                  "      wine for a Wine prefix's registry, settings for the folder chosen in\n"
                  "      Velquor's window, default); the native folder; the Wine prefix used\n"
-                 "      (empty when none). FOLDER is looked at as \"velquor FOLDER\" would.\n";
+                 "      (empty when none). FOLDER is looked at as \"velquor FOLDER\" would.\n"
+                 "  overrides [DATAFOLDER] [--json]\n"
+                 "      Every entry of every .mob archive below DATAFOLDER (default: the install\n"
+                 "      folder's GameDataSets) that has a loose copy, found as the game finds it,\n"
+                 "      in the order the tree shows them: the entry's tree path, the loose file's\n"
+                 "      native path and \"same\" or \"differs\", separated by tabs. --json: an\n"
+                 "      array of objects with treePath, loosePath and state.\n"
+                 "\n"
+                 "Commands that take a TREEPATH also take the native path of a file inside the\n"
+                 "install folder.\n";
 }
 
 int Version() {

@@ -57,6 +57,27 @@ public:
     virtual void Cut() {}
     virtual void Copy() {}
     virtual void Paste() {}
+
+    // Compares the document shown with its original (the file as the archive
+    // holds it, given as read): differences are marked and can be reverted.
+    // False, with no comparison shown, when the original is not a document of
+    // the same kind. Opening another file ends the comparison.
+    virtual bool SetOriginal(std::string originalBytes) {
+        (void)originalBytes;
+        return false;
+    }
+
+    // Called whenever the document's edits may have changed: made, undone,
+    // saved or discarded (the window's title shows whether any are unsaved).
+    void SetEditsChangedHandler(std::function<void()> handler) { m_editsChanged = std::move(handler); }
+
+protected:
+    void NotifyEditsChanged() const {
+        if (m_editsChanged) m_editsChanged();
+    }
+
+private:
+    std::function<void()> m_editsChanged;
 };
 
 }  // namespace velquor

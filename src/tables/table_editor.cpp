@@ -74,6 +74,7 @@ bool CTableEditor::HasUnsavedEdits() {
 
 void CTableEditor::DiscardEdits() {
     if (CTableDocument* document = m_grids.Document()) document->MarkSaved();
+    NotifyEditsChanged();
 }
 
 bool CTableEditor::Save() { return SaveTables(m_file.treePath); }
@@ -115,6 +116,7 @@ void CTableEditor::FillGrid(std::size_t table) {
         m_grids.SetGrid(table, std::move(grid));
     }
     m_grids.Grid(table)->SetTable(m_grids.Document(), table);
+    connect(m_grids.Grid(table)->model(), &QAbstractItemModel::dataChanged, this, [this] { NotifyEditsChanged(); });
 }
 
 void CTableEditor::OnSelChangeTableCombo() {
@@ -143,6 +145,7 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
     if (!m_saving.write({treePath, bytes, m_file.bytes, document->HasUnsavedEdits()})) return false;
     document->MarkSaved();
     m_file.bytes = std::move(bytes);
+    NotifyEditsChanged();
     return true;
 }
 

@@ -32,6 +32,7 @@ CTextEditor::CTextEditor(QWidget* window, DocumentSaving saving) : QObject(windo
     m_textView->setObjectName(QStringLiteral("textView"));
     m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_textView->hide();
+    connect(m_textView->document(), &QTextDocument::modificationChanged, this, [this] { NotifyEditsChanged(); });
 }
 
 bool CTextEditor::Open(DocumentFile file) {

@@ -103,13 +103,33 @@ private slots:
             int paneRow, sourceRow;
         } rows[] = {{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 2}, {150, 25}, {298, 49}, {299, 49}};
         for (const auto& row : rows)
-            for (int x = 0; x < 300; x += 13)
-                QCOMPARE(shot.pixelColor(x, row.paneRow), Expected(x / 3, row.sourceRow));
+            for (int x = 0; x < 300; x += 13) QCOMPARE(shot.pixelColor(x, row.paneRow), Expected(x / 3, row.sourceRow));
         QCOMPARE(shot.pixelColor(299, 299), Expected(99, 49));
         pane.resize(50, 25);  // shrunk
         const QImage small = pane.grab().toImage();
         QCOMPARE(small.pixelColor(49, 24), Expected(98, 49));
         QCOMPARE(small.pixelColor(0, 0), Expected(0, 1));
+    }
+
+    // Fitted, the picture keeps its aspect and is centred; at its own size a
+    // pixel is a pixel; the background shows around it.
+    void FitsOrShowsAtActualSize() {
+        velquor::CPicturePane pane;
+        QVERIFY(pane.LoadPicture(Write("wide.bmp", StripedBmp(20, 10))));
+        pane.resize(100, 100);
+        const QColor background = pane.palette().color(pane.backgroundRole());
+        pane.SetView(velquor::PictureView::Fit);
+        QImage shot = pane.grab().toImage();
+        QCOMPARE(shot.pixelColor(50, 10), background);  // above the 100 x 50 picture
+        QCOMPARE(shot.pixelColor(0, 25), Expected(0, 0));
+        QCOMPARE(shot.pixelColor(99, 74), Expected(19, 9));
+        QCOMPARE(shot.pixelColor(50, 80), background);
+        pane.SetView(velquor::PictureView::ActualSize);
+        shot = pane.grab().toImage();
+        QCOMPARE(shot.pixelColor(39, 44), background);
+        QCOMPARE(shot.pixelColor(40, 45), Expected(0, 0));
+        QCOMPARE(shot.pixelColor(59, 54), Expected(19, 9));
+        QCOMPARE(shot.pixelColor(60, 55), background);
     }
 
     void RepaintsOnlyTheRegionAskedFor() {
