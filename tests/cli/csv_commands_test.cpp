@@ -41,6 +41,51 @@ TEST(CliCsv, ExportWritesAFilePerTableAndPrintsItsPath) {
     EXPECT_EQ(test::RunCli(VELQUOR_CLI, "export " + Quote(document)).status, 2);
 }
 
+// Out to a spreadsheet and back through the commands: the file written is the
+// document to the byte, and what the spreadsheet changed (a comma, quotes,
+// characters of the code page, the euro sign among them, and a byte the code
+// page leaves unassigned) comes back as those bytes.
+TEST(CliCsv, ExportAndImportRoundTripByteForByte) {
+    test::TempFolder folder;
+    const std::string document = (folder / "t.txt").string();
+    const std::string original =
+        "// costs\r\nTableStart\tShips\t\t\r\nColumnHeadingsStart\tCost\tName\r\n"
+        "Scout\t10\tScout, \"light\"\r\nFrigate\t25\tFr\xE9gate \x80\x81\r\nTableEnd\t\t\r\n";
+    test::WriteFileBytes(document, original);
+    const std::string out = (folder / "csv").string();
+    const std::string csv = out + "/Ships.csv";
+    const std::string exported =
+        ",Cost,Name\r\nScout,10,\"Scout, \"\"light\"\"\"\r\n"
+        "Frigate,25,Fr\xC3\xA9gate \xE2\x82\xAC\xC2\x81\r\n";
+    const auto exportTo = [&](const std::string& from) {
+        const test::CliResult run = test::RunCli(VELQUOR_CLI, "export " + Quote(from) + " " + Quote(out));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, csv + "\n");
+        return test::ReadFileBytes(csv);
+    };
+    const auto importInto = [&](const std::string& written) {
+        const test::CliResult run = test::RunCli(
+            VELQUOR_CLI, "import " + Quote(document) + " Ships " + Quote(csv) + " --write " + Quote(written));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        return test::ReadFileBytes(written);
+    };
+
+    EXPECT_EQ(exportTo(document), exported);
+    EXPECT_EQ(importInto((folder / "same.txt").string()), original);
+
+    const std::string edited =
+        ",Cost,Name\r\nScout,10,\"Scout, \"\"heavy\"\"\"\r\n"
+        "Frigate,25,\"\xE2\x82\xAC\xC2\x81, Fr\xC3\xA9gate\"\r\n";
+    test::WriteFileBytes(csv, edited);
+    const std::string changed = (folder / "changed.txt").string();
+    std::string expected = original;
+    expected.replace(expected.find("light"), 5, "heavy");
+    expected.replace(expected.find("Fr\xE9gate \x80\x81"), 10, "\x80\x81, Fr\xE9gate");
+    EXPECT_EQ(importInto(changed), expected);
+    EXPECT_EQ(exportTo(changed), edited);
+}
+
 TEST(CliCsv, ImportPrintsWhatDidNotMatchAndWritesAsSaveWould) {
     test::TempFolder folder;
     const std::string document = (folder / "t.txt").string();
