@@ -69,6 +69,8 @@ void CBrowserDlg::OpenSearchHit(const SearchHit& hit) {
         }
         // The user may have kept the document shown before (Cancel in the unsaved-edits question).
         if (m_currentPath != hit.treePath) return;
+        // A table document shown as text shows no cell: back to its grid.
+        if (hit.kind == HitKind::Cell && m_asTextAction->isChecked()) m_asTextAction->setChecked(false);
         const bool selected =
             hit.kind == HitKind::Cell
                 ? m_viewMode == ViewMode::Table && m_tableEditor->SelectCell(hit.table, hit.row, hit.column)

@@ -14,6 +14,7 @@
 #include "zip_fixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <memory>
@@ -124,6 +126,16 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     emit panel->results()->activated(panel->results()->model()->index(1, 0));  // the loose file's row: its first hit
     QTRY_VERIFY(window.dialog.currentPath().find("GameDataSets\\Tables\\Ships.txt") != std::string::npos);
     QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Hulls"));
+    QCOMPARE(window.dialog.shownGrid()->selectionModel()->selectedRows(),
+             (QModelIndexList{window.dialog.shownGrid()->model()->index(1, 0)}));
+    // Shown as text, the document goes back to its grid for a cell.
+    QAction* asText = window.dialog.toolBar()->findChild<QAction*>(QStringLiteral("asText"));
+    asText->trigger();
+    QVERIFY(!window.dialog.shownGrid()->isVisible());
+    window.dialog.shownGrid()->clearSelection();
+    emit panel->results()->activated(panel->results()->model()->index(1, 0));
+    QTRY_VERIFY(window.dialog.shownGrid()->isVisible());
+    QVERIFY(!asText->isChecked() && !window.dialog.rawView()->isVisible());
     QCOMPARE(window.dialog.shownGrid()->selectionModel()->selectedRows(),
              (QModelIndexList{window.dialog.shownGrid()->model()->index(1, 0)}));
 
