@@ -25,6 +25,8 @@ public:
     // Every column as wide as the widest text of its heading and of a sample of its rows.
     void AutoSizeColumns();
     bool IsSized() const { return m_sized; }
+    // Widens the column (the table's numbering) to show text whole; never narrows it.
+    void WidenColumnToShow(std::size_t column, const QString& text);
 
     // In the table's own numbering, headings included; empty outside the table.
     std::size_t RowCount() const;

@@ -186,6 +186,10 @@ bool CTableEditor::SetCells(std::size_t table, const std::vector<CellChange>& ch
         QAbstractItemModel* model = grid->model();
         if (model && model->rowCount() > 0 && model->columnCount() > 0)
             emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+        // Values longer than their column would show cut short.
+        if (grid->IsSized())
+            for (const CellChange& change : changes)
+                grid->WidenColumnToShow(change.column, QString::fromStdU16String(change.text));
     }
     return all;
 }

@@ -68,13 +68,17 @@ void TableCsvTest::exportsAndImportsTheShownTable() {
              QByteArray("\tCost\tName\r\nScout\t10\t\"Scout, \"\"light\"\"\"\r\nFrigate\t25\tFr\xC3\xA9gate\r\n"));
 
     // As a spreadsheet program saves it after an edit; a column and a row the table lacks.
-    QVERIFY(WriteBytes(
-        exported,
-        ",Cost,Name,Crew\r\nScout,11,\"Scout, \"\"heavy\"\"\",4\r\nFrigate,25,F\xC3\xA9\r\nGunship,1,2,3\r\n"));
+    QVERIFY(WriteBytes(exported,
+                       ",Cost,Name,Crew\r\nScout,11,\"Scout, \"\"heavy\"\", "
+                       "armoured\",4\r\nFrigate,25,F\xC3\xA9\r\nGunship,1,2,3\r\n"));
     QVERIFY(csv->ImportTable(exported));
     QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("11"));
-    QCOMPARE(window.dialog.shownGrid()->CellText(1, 2), QStringLiteral("Scout, \"heavy\""));
+    QCOMPARE(window.dialog.shownGrid()->CellText(1, 2), QStringLiteral("Scout, \"heavy\", armoured"));
     QCOMPARE(window.dialog.shownGrid()->CellText(2, 2), QStringLiteral("F\u00E9"));
+    // Longer values than the column showed are shown whole.
+    const int wanted =
+        window.dialog.shownGrid()->fontMetrics().horizontalAdvance(QStringLiteral("Scout, \"heavy\", armoured"));
+    QVERIFY(window.dialog.shownGrid()->columnWidth(1) > wanted);
     QCOMPARE(window.dialog.statusText(), QStringLiteral("Imported Ships.csv: 3 cells changed"));
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.front().contains(QStringLiteral("column \"Crew\" is not in the table")));
@@ -84,7 +88,7 @@ void TableCsvTest::exportsAndImportsTheShownTable() {
     // Saved as Save writes it: the edited rows rewritten, the code page's bytes.
     window.dialog.OnSave();
     QByteArray expected = kShips;
-    expected.replace("Scout\t10\tScout, \"light\"", "Scout\t11\tScout, \"heavy\"");
+    expected.replace("Scout\t10\tScout, \"light\"", "Scout\t11\tScout, \"heavy\", armoured");
     expected.replace("Frigate\t25\tFr\xE9gate", "Frigate\t25\tF\xE9");
     QCOMPARE(ReadFile(install.dataFolder() + "/ships.txt"), expected);
 
