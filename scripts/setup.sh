@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
-  zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
+  zlib1g-dev libminizip-dev libpcre2-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core

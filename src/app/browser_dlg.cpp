@@ -225,6 +225,7 @@ void CBrowserDlg::CreateToolBar() {
     m_asTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     m_asTextAction->setToolTip(tr("Show the table document as text (Ctrl+T)"));
     connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
+    CreateSearchAndTableActions();
 
     // The status area: the rest of the toolbar, for short notes such as "Saved".
     auto* spacer = new QWidget(m_toolBar);

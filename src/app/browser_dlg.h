@@ -31,11 +31,15 @@ class CDocumentEditor;
 class CGridCtrl;
 class CPictureBar;
 class CPicturePane;
+class CSearchPanel;
+class CTableCsvActions;
 class CTableEditor;
 class CTextEditor;
+class CTreePathSelector;
 class DataTreeModel;
 class TableGridMap;
 struct DocumentSaving;
+struct SearchHit;
 struct TreeNode;
 
 class CBrowserDlg : public QDialog {
@@ -80,6 +84,15 @@ public:
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
+
+    // ---- Search and table files
+    // Shows the search window (Ctrl+Shift+F).
+    void OnSearch();
+    // Opens the hit's file, reaching its tree item as a user would, and
+    // selects its cell or line.
+    void OpenSearchHit(const SearchHit& hit);
+    CSearchPanel* searchPanel() const { return m_searchPanel; }
+    CTableCsvActions* csvActions() const { return m_csvActions; }
 
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
@@ -131,6 +144,7 @@ protected:
 private:
     void CreateControls();
     void CreateToolBar();
+    void CreateSearchAndTableActions();
     void OnInitDialog();
     void LocateInstallFolder();
     void RememberGeometry();
@@ -165,6 +179,9 @@ private:
     CSplitHandle* m_splitHandle = nullptr;
     int m_split = -1;
     CCounterpartBanner* m_banner = nullptr;
+    CSearchPanel* m_searchPanel = nullptr;        // made when first opened
+    CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
+    CTableCsvActions* m_csvActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

@@ -26,6 +26,9 @@ int RunText(const Args& args);
 int RunSaveTarget(const Args& args);
 int RunDecode(const Args& args);
 int RunRender(const Args& args);
+int RunSearch(const Args& args);
+int RunExport(const Args& args);
+int RunImport(const Args& args);
 int RunOverrides(const Args& args);
 // diff ORIGINAL CHANGED: two files as read (native paths).
 int RunDiff(const Args& args);

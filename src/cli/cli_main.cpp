@@ -21,6 +21,9 @@ constexpr Command kCommands[] = {
     {"decode", velquor::cli::RunDecode},
     {"render", velquor::cli::RunRender},
     {"install-folder", velquor::cli::RunInstallFolder},
+    {"search", velquor::cli::RunSearch},
+    {"export", velquor::cli::RunExport},
+    {"import", velquor::cli::RunImport},
     {"overrides", velquor::cli::RunOverrides},
     {"diff", velquor::cli::RunDiff},
 };

@@ -23,7 +23,15 @@ int Usage() {
                  "                                        draw a picture scaled into a PPM file\n"
                  "  install-folder [FOLDER]               the game's install folder and where it came from\n"
                  "  overrides [DATAFOLDER] [--json]       archive entries whose loose copy the game reads\n"
-                 "  diff TREEPATH | diff ORIGINAL CHANGED how a loose copy differs from its original\n";
+                 "  diff TREEPATH | diff ORIGINAL CHANGED how a loose copy differs from its original\n"
+
+                 "  search PATTERN [DATAFOLDER] [--regex] [--ignore-case]\n"
+                 "                                        every table cell and text line that matches, in the data\n"
+                 "                                        folder's archives and loose files\n"
+                 "  export FILE OUTDIR [--table NAME] [--tsv]\n"
+                 "                                        tables of a table document as CSV (or TSV) files\n"
+                 "  import FILE TABLE CSVFILE --write OUT one table's cells from a CSV (or .tsv) file, matched by\n"
+                 "                                        headings; the document written to OUT\n";
     return 2;
 }
 
@@ -83,6 +91,31 @@ void Help() {
                  "      line per difference, separated by tabs: cell TABLE ROW COLUMN ORIGINAL\n"
                  "      CHANGED; row+ or row- TABLE ROW; table+ or table- NAME. Texts: a unified\n"
                  "      diff of lines. Nothing when they are the same.\n"
+                 "  search PATTERN [DATAFOLDER] [--regex] [--ignore-case]\n"
+                 "      Searches every table cell and text line of every archive entry and loose\n"
+                 "      file below DATAFOLDER (default: the install folder's GameDataSets) for\n"
+                 "      PATTERN: a value, found anywhere inside a cell or line, or with --regex\n"
+                 "      a regular expression in Perl's syntax; --ignore-case ignores letter\n"
+                 "      case. One line per hit, in tree order, fields separated by tabs: the\n"
+                 "      file's tree path (an archive entry's runs through its archive, so an\n"
+                 "      entry and its loose copy are told apart), then \"table\", the table's\n"
+                 "      name, the row heading, the column heading and the cell, or \"line\", the\n"
+                 "      line number and the line. Tabs and line ends in a field print as spaces.\n"
+                 "      Exit status 1 after the hits when a file could not be searched.\n"
+                 "  export FILE OUTDIR [--table NAME] [--tsv]\n"
+                 "      Writes every table of the table document FILE (or the table NAME) into\n"
+                 "      the folder OUTDIR as a UTF-8 CSV file (RFC 4180; --tsv: tab-separated),\n"
+                 "      the grid as the window shows it: the column headings first, the row\n"
+                 "      headings as the first column. Files are named after the tables, made\n"
+                 "      safe and unique. Prints the path of each file written.\n"
+                 "  import FILE TABLE CSVFILE --write OUT\n"
+                 "      Sets the cells of the table TABLE of FILE from CSVFILE (tab-separated\n"
+                 "      when it ends in .tsv or .tab), rows and columns matched by heading, and\n"
+                 "      writes the document to OUT as Save would. Prints one line per heading\n"
+                 "      that did not match: \"column\", \"row\" or \"extra\" (a row with values\n"
+                 "      past the last heading), a tab and the heading. A value the table cannot\n"
+                 "      hold (a character the 8-bit file's code page lacks, a tab, a line end)\n"
+                 "      is reported and nothing is written.\n"
                  "\n"
                  "Commands that take a TREEPATH also take the native path of a file inside the\n"
                  "install folder.\n";

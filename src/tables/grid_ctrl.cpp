@@ -84,6 +84,12 @@ void CGridCtrl::AutoSizeColumns() {
     m_sized = true;
 }
 
+void CGridCtrl::WidenColumnToShow(std::size_t column, const QString& text) {
+    if (!m_tableModel || column == 0 || column > std::size_t(m_tableModel->columnCount())) return;
+    const int wanted = QFontMetrics(font()).horizontalAdvance(text) + kCellMargin;
+    if (columnWidth(int(column) - 1) < wanted) setColumnWidth(int(column) - 1, wanted);
+}
+
 std::size_t CGridCtrl::RowCount() const { return m_document ? m_document->RowCount(m_table) : 0; }
 
 std::size_t CGridCtrl::ColumnCount() const { return m_document ? m_document->ColumnCount(m_table) : 0; }

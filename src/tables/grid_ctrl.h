@@ -34,6 +34,8 @@ public:
     void AutoSizeColumns();
     bool IsSized() const { return m_sized; }
     CTableModel* tableModel() const { return m_tableModel; }
+    // Widens the column (the table's numbering) to show text whole; never narrows it.
+    void WidenColumnToShow(std::size_t column, const QString& text);
 
     // In the table's own numbering, headings included; empty outside the table.
     std::size_t RowCount() const;

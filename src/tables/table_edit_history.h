@@ -5,6 +5,8 @@
 // cells it changes. The history also knows which of its positions was saved
 // last, so undoing every edit since a save leaves nothing unsaved.
 
+#include "tables/cell_change.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,13 +15,6 @@
 namespace velquor {
 
 class CTableDocument;
-
-// A cell to set, in the table's own numbering (headings included).
-struct CellChange {
-    std::size_t row = 0;
-    std::size_t column = 0;
-    std::u16string text;
-};
 
 class CTableEditHistory {
 public:

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,6 +59,8 @@ std::size_t CountUnpaired(const std::vector<std::size_t>& partnerOf) {
 std::size_t CountFromOne(const std::vector<std::size_t>& indexes) {
     return std::size_t(std::count_if(indexes.begin(), indexes.end(), [](std::size_t i) { return i > 0; }));
 }
+
+constexpr int kContextRows = 2;  // shown above a selected cell
 
 }  // namespace
 
@@ -317,6 +320,31 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
     return true;
 }
 
+bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t column) {
+    const CTableDocument* document = m_grids.Document();
+    if (!document || row >= document->RowCount(table) || column >= document->ColumnCount(table)) return false;
+    const int item = m_tableCombo->findData(QVariant::fromValue<qulonglong>(table));
+    if (item < 0) return false;
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    m_tableCombo->setCurrentIndex(item);
+    CGridCtrl* grid = m_grids.Grid(table);
+    if (!grid || grid != m_shownGrid) return false;
+    // Headings are the grid's header sections, so the cells below and beside them are counted from 0.
+    const int gridRow = row > 0 ? int(row - 1) : 0, gridColumn = column > 0 ? int(column - 1) : 0;
+    const QModelIndex cell = grid->model()->index(gridRow, gridColumn);
+    if (!cell.isValid()) return true;  // a heading of a table without data cells
+    grid->setCurrentIndex(cell);
+    if (row == 0) grid->selectColumn(gridColumn);
+    else if (column == 0) grid->selectRow(gridRow);
+    // Near the top, a few rows of context above it: the lower part of the
+    // grid is where other windows (the search's) tend to cover it.
+    grid->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() - kContextRows);
+    grid->scrollTo(cell);
+    grid->setFocus();
+    return true;
+}
+
 // ---- Edits and their history
 
 bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& changes) {
@@ -332,7 +360,12 @@ bool CTableEditor::SetCells(std::size_t table, const std::vector<CellChange>& ch
     if (m_shownGrid) m_shownGrid->CommitEdit();
     std::vector<CellChange> typed = changes;
     for (CellChange& change : typed) change.text = TypedCellText(change.text);
-    return ApplyStep(table, typed);
+    if (!ApplyStep(table, typed)) return false;
+    // Values longer than their column would show cut short.
+    if (CGridCtrl* grid = m_grids.Grid(table); grid && grid->IsSized())
+        for (const CellChange& change : typed)
+            grid->WidenColumnToShow(change.column, QString::fromStdU16String(change.text));
+    return true;
 }
 
 void CTableEditor::NotifyChanged(std::size_t table, const std::vector<CellChange>& changed) {

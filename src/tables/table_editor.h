@@ -9,6 +9,7 @@
 // it marks what differs and reverts cells, rows and tables to it.
 
 #include "editing/document_editor.h"
+#include "tables/table_csv.h"
 #include "tables/table_edit_history.h"
 #include "tables/table_grid_map.h"
 #include "tables/table_model.h"
@@ -73,6 +74,10 @@ public:
     // target of treePath; false (with a box saying why) when nothing was written.
     bool SaveTables(const std::string& treePath);
 
+    // Shows the table (in file order) and makes the cell (in the table's own
+    // numbering) current, scrolled into view; a heading selects its whole
+    // column or row. False when the document has no such cell.
+    bool SelectCell(std::size_t table, std::size_t row, std::size_t column);
     // Sets cells of a table (its index in file order; cells in the table's
     // own numbering, headings included) as one undo step, each text as a
     // typed cell holds it. False, with nothing changed, when there is no such

@@ -94,6 +94,44 @@ std::string Utf16ToUtf8(std::u16string_view units) {
     return out;
 }
 
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& units, std::size_t* badOffset) {
+    units.clear();
+    units.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = 1;
+        char32_t code = lead;
+        char32_t least = 0;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, code = lead & 0x07, least = 0x10000;
+        } else if (lead >= 0xE0) {
+            length = lead <= 0xEF ? 3 : 0, code = lead & 0x0F, least = 0x800;
+        } else if (lead >= 0xC2) {
+            length = 2, code = lead & 0x1F, least = 0x80;
+        } else if (lead >= 0x80) {
+            length = 0;
+        }
+        bool valid = length > 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            if (badOffset) *badOffset = i;
+            return false;
+        }
+        if (code >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(code);
+        }
+        i += length;
+    }
+    return true;
+}
+
 bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText) {
     std::string bytes;
     if (!ReadWholeFile(nativePath, bytes, errorText, kMaxTextFileBytes)) return false;

@@ -45,6 +45,11 @@ bool EncodeCodePage(std::u16string_view units, std::string& bytes, char16_t* unf
 // UTF-8 of UTF-16 text; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view units);
 
+// UTF-16 of UTF-8 text. False at the first byte that is not valid UTF-8
+// (overlong forms, surrogates and values past U+10FFFF are not);
+// badOffset then says where it stands.
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& units, std::size_t* badOffset = nullptr);
+
 // Reads a whole file (native path) and decodes it. False with the system's
 // reason when it cannot be read or is larger than kMaxTextFileBytes.
 bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText);

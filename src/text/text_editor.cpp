@@ -10,11 +10,13 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+#include <climits>
 
 namespace velquor {
 namespace {
@@ -26,6 +28,7 @@ constexpr std::size_t kTooltipLines = 12;
 const QColor kChangedColour(255, 236, 150);
 const QColor kAddedColour(196, 236, 196);
 const QColor kRemovedColour(246, 200, 200);
+constexpr int kContextLines = 2;  // shown above a selected line
 
 // The view's text with '\n' between its lines, every other character as it is.
 std::u16string EditedText(const QPlainTextEdit& view) {
@@ -386,6 +389,21 @@ bool CTextEditor::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CTextEditor::SelectLine(std::size_t number) {
+    if (number == 0 || number > std::size_t(INT_MAX)) return false;
+    const QTextBlock block = m_textView->document()->findBlockByNumber(int(number - 1));
+    if (!block.isValid()) return false;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_textView->setTextCursor(cursor);
+    // Near the top, with a few lines of context above it (the lower part of
+    // the view is where other windows tend to cover it).
+    m_textView->verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - kContextLines));
+    m_textView->ensureCursorVisible();
+    m_textView->setFocus();
+    return true;
 }
 
 }  // namespace velquor

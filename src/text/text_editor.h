@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     bool RevertBlock();
     // The whole text back to the original's, as one undo step.
     void RevertAll();
+    // Selects the line (counted from 1, as lines are numbered in the view) and
+    // scrolls it into view; false when the text has no such line.
+    bool SelectLine(std::size_t number);
 
     QPlainTextEdit* textView() const { return m_textView; }
     CFindBar* findBar() const { return m_findBar; }

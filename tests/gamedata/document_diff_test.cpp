@@ -83,7 +83,7 @@ TEST(DocumentDiff, TheCommandCompareTwoFiles) {
     const test::CliResult missing = test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + original + ".none'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.starts_with("velquor-cli: cannot read ")) << missing.err;
-    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff '" + original + "'").status, 2);
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff a b c").status, 2);
 }
 
 }  // namespace

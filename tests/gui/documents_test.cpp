@@ -26,6 +26,7 @@ using namespace velquor;
 using velquor::test::ChildNamed;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
+using velquor::test::OverwriteAnswer;
 using velquor::test::ReadFile;
 using velquor::test::TypeIntoCell;
 using velquor::test::Window;
@@ -332,19 +333,6 @@ void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
     QVERIFY(window.Select({"A.mob"}));
     QCOMPARE(window.dialog.viewMode(), ViewMode::None);
 }
-
-// Answers every Overwrite / Cancel question with the given choice and counts them.
-class OverwriteAnswer {
-public:
-    explicit OverwriteAnswer(OverwriteChoice choice) {
-        SetOverwriteHandler([this, choice](const QString& text) {
-            questions << text;
-            return choice;
-        });
-    }
-    ~OverwriteAnswer() { SetOverwriteHandler({}); }
-    QStringList questions;
-};
 
 void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
     FakeInstall install;

@@ -61,6 +61,15 @@ MessageRecorder::MessageRecorder() {
 
 MessageRecorder::~MessageRecorder() { SetMessageHandler({}); }
 
+OverwriteAnswer::OverwriteAnswer(OverwriteChoice choice) {
+    SetOverwriteHandler([this, choice](const QString& text) {
+        questions << text;
+        return choice;
+    });
+}
+
+OverwriteAnswer::~OverwriteAnswer() { SetOverwriteHandler({}); }
+
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text) {
     if (!parent) return nullptr;
     for (const auto& child : parent->children)

@@ -49,6 +49,15 @@ public:
     QStringList texts;
 };
 
+// Answers every Overwrite / Cancel question with the given choice while it
+// lives, and records the questions.
+class OverwriteAnswer {
+public:
+    explicit OverwriteAnswer(OverwriteChoice choice);
+    ~OverwriteAnswer();
+    QStringList questions;
+};
+
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
 
 // The item "GameDataSets".

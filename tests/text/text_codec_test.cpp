@@ -81,6 +81,30 @@ TEST(Utf16ToUtf8, ConvertsPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
+TEST(Utf8ToUtf16, ConvertsValidTextAndStopsAtTheFirstInvalidByte) {
+    std::u16string units;
+    EXPECT_TRUE(Utf8ToUtf16("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", units));
+    EXPECT_EQ(units, u"A\u00E9\u20AC\U0001F600");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t badOffset;
+    } cases[] = {
+        {"a lone continuation byte", "ab\x80", 2},
+        {"an overlong form", "\xC0\xAF", 0},
+        {"an overlong three-byte form", "x\xE0\x80\xAF", 1},
+        {"a surrogate", "\xED\xA0\x80", 0},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"cut short", "ok\xE2\x82", 2},
+        {"an 8-bit byte", "Fr\xE9gate", 2},
+    };
+    for (const Case& c : cases) {
+        std::size_t offset = 99;
+        EXPECT_FALSE(Utf8ToUtf16(c.bytes, units, &offset)) << c.name;
+        EXPECT_EQ(offset, c.badOffset) << c.name;
+    }
+}
+
 TEST(ReadTextFile, ReadsFilesAndReportsWhatCannotBeRead) {
     test::TempFolder folder;
     test::WriteFileBytes(folder / "a.txt", Bytes({254, 255, 0, 'h', 0, 'i'}));
