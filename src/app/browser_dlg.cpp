@@ -5,6 +5,7 @@
 #include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/counterpart_banner.h"
+#include "app/elided_label.h"
 #include "app/game_folder.h"
 #include "app/layout_rules.h"
 #include "app/split_handle.h"
@@ -227,17 +228,15 @@ void CBrowserDlg::CreateToolBar() {
     connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
     CreateSearchAndTableActions();
 
-    // The status area: the rest of the toolbar, for short notes such as "Saved".
-    auto* spacer = new QWidget(m_toolBar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolBar->addWidget(spacer);
-    m_statusLabel = new QLabel(m_toolBar);
+    // The status area: the rest of the toolbar, for short notes such as "Saved"
+    // (a long one cut in the middle rather than pushed out of sight).
+    m_statusLabel = new CElidedLabel(m_toolBar);
     m_statusLabel->setObjectName(QStringLiteral("status"));
-    m_statusLabel->setContentsMargins(0, 0, 8, 0);
+    m_statusLabel->setContentsMargins(8, 0, 8, 0);
     m_toolBar->addWidget(m_statusLabel);
     m_statusTimer = new QTimer(this);
     m_statusTimer->setSingleShot(true);
-    connect(m_statusTimer, &QTimer::timeout, m_statusLabel, &QLabel::clear);
+    connect(m_statusTimer, &QTimer::timeout, m_statusLabel, &CElidedLabel::ClearFullText);
 }
 
 void CBrowserDlg::LayoutControls(int cx, int cy) {
@@ -310,11 +309,11 @@ void CBrowserDlg::OnAbout() {
 
 void CBrowserDlg::ShowStatus(const QString& text) {
     if (!m_statusLabel) return;
-    m_statusLabel->setText(text);
+    m_statusLabel->SetFullText(text);
     m_statusTimer->start(kStatusShownMs);
 }
 
-QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
+QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->FullText() : QString(); }
 
 QString CBrowserDlg::folderStatusText() const {
     return m_folderStatus->isVisibleTo(m_statusLine) ? m_folderStatus->text() : QString();

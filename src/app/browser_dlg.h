@@ -26,6 +26,7 @@ namespace velquor {
 
 class CCounterpartBanner;
 class CDataTree;
+class CElidedLabel;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
@@ -169,7 +170,7 @@ private:
     CTableEditor* m_tableEditor = nullptr;
     CTextEditor* m_textEditor = nullptr;
     QToolBar* m_toolBar = nullptr;
-    QLabel* m_statusLabel = nullptr;
+    CElidedLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
     QWidget* m_statusLine = nullptr;
     QLabel* m_fileStatus = nullptr;

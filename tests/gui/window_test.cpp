@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
@@ -35,6 +36,7 @@ private slots:
     void filesNoViewerShowsAreShownInHex();
     void theSplitIsDraggedAndRemembered();
     void aPictureIsDescribedAndItsViewChosen();
+    void aLongStatusNoteIsCutNotHidden();
 };
 
 void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
@@ -168,6 +170,21 @@ void WindowTest::aPictureIsDescribedAndItsViewChosen() {
     QCOMPARE(window.dialog.picture()->View(), PictureView::Fit);
     QVERIFY(window.Select({"notes.txt"}));
     QVERIFY(!bar->isVisible());
+}
+
+void WindowTest::aLongStatusNoteIsCutNotHidden() {
+    FakeInstall install;
+    Window window;
+    window.dialog.resize(600, 400);
+    const QString note = QStringLiteral("Saved ") + QString(300, QLatin1Char('x')) + QStringLiteral("/ships.txt");
+    window.dialog.ShowStatus(note);
+    QCOMPARE(window.dialog.statusText(), note);
+    auto* label = window.dialog.toolBar()->findChild<QLabel*>(QStringLiteral("status"));
+    QVERIFY(label && label->isVisible());
+    QVERIFY(label->geometry().right() <= window.dialog.toolBar()->width());
+    QVERIFY(label->text().startsWith(QStringLiteral("Saved ")));
+    QVERIFY(label->text().endsWith(QStringLiteral("/ships.txt")));
+    QCOMPARE(label->toolTip(), note);
 }
 
 QTEST_MAIN(WindowTest)
