@@ -1,18 +1,11 @@
 #include "archive/archive_file_functions.h"
 
+#include "archive/archive_file.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-#endif
 
 namespace velquor {
 namespace {
@@ -21,54 +14,18 @@ namespace {
 // to the caller's memory.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// One open archive: the file, its size when it was opened, a read position
-// and the buffered stretch of the file. The position may lie beyond the end
-// (as with fseek); reads there deliver nothing.
+// One open archive: the file, a read position and the buffered stretch of
+// the file. The position may lie beyond the end (as with fseek); reads there
+// deliver nothing.
 struct ArchiveStream {
-#ifdef _WIN32
-    HANDLE file = INVALID_HANDLE_VALUE;
-#else
-    int file = -1;
-#endif
-    std::uint64_t size = 0;      // of the file
+    CArchiveFile file;
+    std::uint64_t size = 0;      // of the file, when it was opened
     std::uint64_t padding = 0;   // zero bytes shown before the file's first byte
     std::uint64_t position = 0;  // counts the padding
     std::unique_ptr<unsigned char[]> buffer;
     std::uint64_t bufferStart = 0;  // file offset of buffer[0]
     std::size_t bufferLength = 0;   // bytes of the file held there
-
-    ~ArchiveStream() {
-#ifdef _WIN32
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-#else
-        if (file >= 0) close(file);
-#endif
-    }
 };
-
-// Reads up to count bytes at offset; fewer at the end of the file or on an
-// error (a file cut short meanwhile reads as ending there).
-std::size_t ReadAt(const ArchiveStream& stream, std::uint64_t offset, unsigned char* out, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-#ifdef _WIN32
-        OVERLAPPED at{};
-        const std::uint64_t where = offset + done;
-        at.Offset = static_cast<DWORD>(where);
-        at.OffsetHigh = static_cast<DWORD>(where >> 32);
-        const std::size_t left = count - done;
-        const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD got = 0;
-        if (!ReadFile(stream.file, out + done, ask, &got, &at) || got == 0) break;
-#else
-        const ssize_t got = pread(stream.file, out + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-#endif
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
 
 voidpf ZCALLBACK OpenArchiveFile(voidpf opaque, const void* fileName, int mode) {
     // Archives are only ever read.
@@ -78,20 +35,8 @@ voidpf ZCALLBACK OpenArchiveFile(voidpf opaque, const void* fileName, int mode) 
     stream->buffer.reset(new (std::nothrow) unsigned char[kBufferSize]);
     if (!stream->buffer) return nullptr;
     if (opaque) stream->padding = 1;
-#ifdef _WIN32
-    stream->file = CreateFileA(static_cast<const char*>(fileName), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    LARGE_INTEGER size{};
-    if (stream->file == INVALID_HANDLE_VALUE || !GetFileSizeEx(stream->file, &size) || size.QuadPart < 0)
-        return nullptr;
-    stream->size = static_cast<std::uint64_t>(size.QuadPart);
-#else
-    stream->file = open(static_cast<const char*>(fileName), O_RDONLY | O_CLOEXEC);
-    if (stream->file < 0) return nullptr;
-    struct stat st {};
-    if (fstat(stream->file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
-    stream->size = static_cast<std::uint64_t>(st.st_size);
-#endif
+    if (!stream->file.Open(static_cast<const char*>(fileName))) return nullptr;
+    stream->size = stream->file.Size();
     return stream.release();
 }
 
@@ -111,13 +56,13 @@ uLong ZCALLBACK ReadArchiveFile(voidpf, voidpf opaqueStream, void* buffer, uLong
 
     std::size_t got = 0;
     if (count >= kBufferSize) {
-        got = ReadAt(*stream, offset, out, count);
+        got = stream->file.ReadAt(offset, out, count);
     } else {
         const bool buffered =
             offset >= stream->bufferStart && offset + count <= stream->bufferStart + stream->bufferLength;
         if (!buffered) {
             stream->bufferStart = offset;
-            stream->bufferLength = ReadAt(*stream, offset, stream->buffer.get(), kBufferSize);
+            stream->bufferLength = stream->file.ReadAt(offset, stream->buffer.get(), kBufferSize);
         }
         const std::uint64_t skip = offset - stream->bufferStart;
         const std::size_t held =

@@ -36,12 +36,30 @@ unsigned char UpperCase(unsigned char c) {
     }
 }
 
+char LookupKeyByte(char c) {
+    const unsigned char upper = UpperCase(static_cast<unsigned char>(c));
+    return static_cast<char>(upper == '/' ? '\\' : upper);
+}
+
 }  // namespace
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (UpperCase(static_cast<unsigned char>(a[i])) != UpperCase(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
+void MakeNameLookupKey(std::string_view name, std::string& key) {
+    key.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) key[i] = LookupKeyByte(name[i]);
+}
+
+bool HasNameLookupKey(std::string_view name, std::string_view key) {
+    if (name.size() != key.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (LookupKeyByte(name[i]) != key[i]) return false;
     }
     return true;
 }
