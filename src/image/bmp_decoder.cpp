@@ -296,12 +296,20 @@ bool CBmpDecoder::Decode(CImageStream& stream) {
             return fail("compression type not supported");
         }
         break;
-    case 16:
-        // The 16-bit rows fit inside the 24-bit rows and are widened in place.
-        ReadRows(stream, pixels, static_cast<std::size_t>((w + 1) / 2 * 4 * h));
-        ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+    case 16: {
+        // Widened straight from the file's bytes; a file that ends inside the
+        // rows is read into the 24-bit rows, which they fit into, and widened
+        // in place.
+        const std::size_t bytes = static_cast<std::size_t>((w + 1) / 2 * 4 * h);
+        if (const std::uint8_t* source = stream.ReadSpan(bytes)) {
+            ExpandPackedRows(source, masks[0], masks[1], masks[2], 16);
+        } else {
+            ReadRows(stream, pixels, bytes);
+            ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+        }
         ClearRowPadding(*this);
         break;
+    }
     case 24:
         if (compression != 0) return fail("unknown compression");
         ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));

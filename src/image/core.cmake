@@ -5,6 +5,7 @@ velquor_core_part(image SOURCES
   draw_surface.cpp
   image_memory.cpp
   raster_image.cpp
+  colour_order.cpp
   raster_render.cpp
   image_loader.cpp
   image_formats.cpp

@@ -1,5 +1,6 @@
 #include "image/png_decoder.h"
 
+#include "image/colour_order.h"
 #include "image/image_limits.h"
 #include "image/image_stream.h"
 
@@ -70,16 +71,6 @@ void WidenTwoBitRow(png_byte* row, std::uint32_t width) {
         png_byte& target = row[x / 2];
         target = x % 2 == 0 ? static_cast<png_byte>((target & 0x0F) | (value << 4))
                             : static_cast<png_byte>((target & 0xF0) | value);
-    }
-}
-
-// Splits one red-green-blue-alpha row into blue-green-red pixels and alpha bytes.
-void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        alpha[x] = in[3];
     }
 }
 
@@ -226,11 +217,12 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
             for (int pass = 0; pass < passes; ++pass)
                 for (png_uint_32 j = 0; j < height; ++j) png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
             for (png_uint_32 j = 0; j < height; ++j)
-                SplitAlphaRow(buffer + std::size_t{j} * rowBytes, StoredRow(image, j), AlphaRow(image, j), width);
+                SplitRgbaAsBlueFirst(buffer + std::size_t{j} * rowBytes, StoredRow(image, j), AlphaRow(image, j),
+                                     width);
         } else {
             for (png_uint_32 j = 0; j < height; ++j) {
                 png_read_row(png, buffer, nullptr);
-                SplitAlphaRow(buffer, StoredRow(image, j), AlphaRow(image, j), width);
+                SplitRgbaAsBlueFirst(buffer, StoredRow(image, j), AlphaRow(image, j), width);
             }
         }
     } else {
