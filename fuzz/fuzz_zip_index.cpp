@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!velquor::fuzz::WriteInput(input, data, size)) std::abort();
 
     velquor::test::ComparisonLimits limits;
-    limits.entriesLookedUp = 16;
+    // Each lookup walks the directory with minizip, which on a hostile
+    // directory reads thousands of bytes a record: a few entries' names do.
+    limits.entriesLookedUp = 8;
     limits.dataLimit = velquor::fuzz::kExtractedFileBytes;
     limits.scratchFolder = (folder / "scratch").string();
     std::string difference;

@@ -234,16 +234,22 @@ std::string DifferenceFromMinizip(const std::string& nativePath, const Compariso
     for (std::size_t i = 0; i < listing.entries.size() && i < limits.entriesLookedUp; ++i)
         if (listing.entries[i].readable)
             for (std::string& name : NamesToLookUp(listing.entries[i].info.name)) names.push_back(std::move(name));
+    // minizip's answers first: the index's lookups are compared with them
+    // before and after its tables are made.
+    std::vector<std::int64_t> expected;
+    for (const std::string& name : names)
+        for (const bool bare : {false, true}) expected.push_back(minizip.Find(name.c_str(), bare));
     for (const char* tables : {"without", "with"}) {
         if (std::string(tables) == "with") index->PrepareLookups();
+        std::size_t next = 0;
         for (const std::string& name : names)
             for (const bool bare : {false, true}) {
                 reader.SeekFirst(nullptr);
                 const std::int64_t found = reader.FindEntry(name.c_str(), bare) ? reader.CurrentIndex() : -1;
-                const std::int64_t expected = minizip.Find(name.c_str(), bare);
-                if (found != expected)
+                if (found != expected[next])
                     return "looking up " + Quoted(name) + (bare ? " (bare names too)" : "") + " " + tables +
-                           " tables: index " + std::to_string(found) + ", minizip " + std::to_string(expected);
+                           " tables: index " + std::to_string(found) + ", minizip " + std::to_string(expected[next]);
+                ++next;
             }
     }
 
