@@ -1,6 +1,7 @@
 #include "image/colour_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,10 +80,29 @@ __m128i Bytes(char b0, char b1, char b2, char b3, char b4, char b5, char b6, cha
     return _mm_setr_epi8(b0, b1, b2, b3, b4, b5, b6, b7, b8, b9, b10, b11, b12, b13, b14, b15);
 }
 
+// The pixels to take one by one before out lies on a 16-byte boundary (of
+// which there is one within 16 pixels, 3 and 16 having no common factor).
+std::size_t PixelsBeforeAlignment(const std::uint8_t* out, std::size_t pixels) {
+    std::size_t head = 0;
+    while (head < pixels && (reinterpret_cast<std::uintptr_t>(out + 3 * head) & 15) != 0) ++head;
+    return head;
+}
+
+// Rows of a new picture are written past the cache (non-temporal stores,
+// which must be aligned): a picture of megabytes would only evict what the
+// cache holds, and a line written whole need not be read first.
+template <bool Stream>
+__attribute__((target("ssse3"))) void Store(std::uint8_t* out, __m128i bytes) {
+    if constexpr (Stream) _mm_stream_si128(reinterpret_cast<__m128i*>(out), bytes);
+    else _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
 // 48 bytes (16 pixels) a step: all three loads come before the stores, so
 // the row may be converted in place. -1 in a shuffle gives a zero byte.
-__attribute__((target("ssse3"))) void CopyRedFirstAsBlueFirstSsse3(const std::uint8_t* in, std::uint8_t* out,
-                                                                   std::size_t bytes) {
+// Gives the bytes done.
+template <bool Stream>
+__attribute__((target("ssse3"))) std::size_t CopyRedFirstAsBlueFirstSteps(const std::uint8_t* in, std::uint8_t* out,
+                                                                          std::size_t bytes) {
     const __m128i firstOwn = Bytes(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, -1);
     const __m128i firstFromSecond = Bytes(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1);
     const __m128i secondOwn = Bytes(0, -1, 4, 3, 2, 7, 6, 5, 10, 9, 8, 13, 12, 11, -1, 15);
@@ -100,11 +120,25 @@ __attribute__((target("ssse3"))) void CopyRedFirstAsBlueFirstSsse3(const std::ui
             _mm_or_si128(_mm_shuffle_epi8(b, secondOwn),
                          _mm_or_si128(_mm_shuffle_epi8(a, secondFromFirst), _mm_shuffle_epi8(c, secondFromThird)));
         const __m128i third = _mm_or_si128(_mm_shuffle_epi8(c, thirdOwn), _mm_shuffle_epi8(b, thirdFromSecond));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 16), second);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 32), third);
+        Store<Stream>(out + i, first);
+        Store<Stream>(out + i + 16, second);
+        Store<Stream>(out + i + 32, third);
     }
-    CopyRedFirstAsBlueFirstBytes(in + i, out + i, bytes - i);
+    return i;
+}
+
+__attribute__((target("ssse3"))) void CopyRedFirstAsBlueFirstSsse3(const std::uint8_t* in, std::uint8_t* out,
+                                                                   std::size_t bytes) {
+    if (in == out) {
+        const std::size_t done = CopyRedFirstAsBlueFirstSteps<false>(in, out, bytes);
+        CopyRedFirstAsBlueFirstBytes(in + done, out + done, bytes - done);
+        return;
+    }
+    const std::size_t head = 3 * PixelsBeforeAlignment(out, bytes / 3);
+    CopyRedFirstAsBlueFirstBytes(in, out, head);
+    const std::size_t done = head + CopyRedFirstAsBlueFirstSteps<true>(in + head, out + head, bytes - head);
+    CopyRedFirstAsBlueFirstBytes(in + done, out + done, bytes - done);
+    _mm_sfence();
 }
 
 // 16 pixels a step: each group of four becomes 12 colour bytes then 4 alpha
@@ -173,15 +207,19 @@ __attribute__((target("ssse3"))) void WidenPackedPixels16Ssse3(const std::uint8_
     const __m128i blue2 = Bytes(-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1);
     const __m128i green2 = Bytes(-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1);
     const __m128i red2 = Bytes(10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15);
-    std::size_t x = 0;
+    // Up to the first 16-byte boundary of out, three bytes a pixel.
+    std::size_t x = PixelsBeforeAlignment(out, count);
+    const std::uint32_t* table = PixelsOf16BitValues(channels);
+    for (std::size_t i = 0; i < x; ++i, in += 2, out += 3) std::memcpy(out, &table[in[0] | in[1] << 8], 3);
     for (; x + 16 <= count; x += 16, in += 32, out += 48) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
         const __m128i b = blue.Of(low, high), g = green.Of(low, high), r = red.Of(low, high);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Interleave(b, g, r, blue0, green0, red0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), Interleave(b, g, r, blue1, green1, red1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), Interleave(b, g, r, blue2, green2, red2));
+        Store<true>(out, Interleave(b, g, r, blue0, green0, red0));
+        Store<true>(out + 16, Interleave(b, g, r, blue1, green1, red1));
+        Store<true>(out + 32, Interleave(b, g, r, blue2, green2, red2));
     }
+    _mm_sfence();
     WidenPackedPixels16Table(in, out, count - x, channels);
 }
 

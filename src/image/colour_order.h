@@ -11,7 +11,8 @@ namespace velquor {
 
 // Copies red, green, blue pixels as blue, green, red: `bytes` bytes, whole
 // pixels only (a last group of fewer than 3 bytes is left alone). in and out
-// may be the same row; otherwise they must not overlap.
+// may be the same row; otherwise they must not overlap, and out is taken for
+// the rows of a new picture, written past the cache.
 void CopyRedFirstAsBlueFirst(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes);
 
 // Splits `count` pixels of red, green, blue, alpha into blue, green, red
@@ -27,8 +28,8 @@ struct PackedChannels16 {
 };
 
 // Widens `count` 16-bit pixels (little-endian) into 3-byte pixels, blue
-// first; in and out must not overlap. out must have room for one byte more
-// than the pixels take.
+// first, written past the cache; in and out must not overlap. out must have
+// room for one byte more than the pixels take.
 void WidenPackedPixels16(const std::uint8_t* in, std::uint8_t* out, std::size_t count,
                          const PackedChannels16& channels);
 

@@ -309,11 +309,11 @@ void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t re
     }
 }
 
-void CRasterImage::AddAlphaPlane() {
+void CRasterImage::AddAlphaPlane(bool cleared) {
     DropAlphaPlane();
     if (!ImageSizeAllowed(header.width, header.height, 8)) return;
     const std::size_t bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
-    alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes));
+    alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes, cleared));
 }
 
 void CRasterImage::DropAlphaPlane() {

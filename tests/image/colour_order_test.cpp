@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velquor {
@@ -19,19 +21,25 @@ std::vector<std::uint8_t> Noise(std::size_t size, std::uint32_t seed) {
     return bytes;
 }
 
+// Outputs at every offset from a 16-byte boundary: the copies line their
+// stores up with one.
 TEST(ColourOrder, RedFirstBecomesBlueFirst) {
     for (std::size_t bytes = 0; bytes <= 100; ++bytes) {
-        SCOPED_TRACE(bytes);
-        const std::vector<std::uint8_t> in = Noise(bytes, static_cast<std::uint32_t>(bytes));
-        std::vector<std::uint8_t> expected = in;
-        for (std::size_t i = 0; i + 2 < bytes; i += 3) std::swap(expected[i], expected[i + 2]);
-        std::vector<std::uint8_t> out(bytes, 0xEE);
-        for (std::size_t i = bytes / 3 * 3; i < bytes; ++i) out[i] = in[i];  // a part pixel is left alone
-        CopyRedFirstAsBlueFirst(in.data(), out.data(), bytes);
-        EXPECT_EQ(out, expected);
-        std::vector<std::uint8_t> inPlace = in;
-        CopyRedFirstAsBlueFirst(inPlace.data(), inPlace.data(), bytes);
-        EXPECT_EQ(inPlace, expected);
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes at " + std::to_string(offset));
+            const std::vector<std::uint8_t> in = Noise(bytes, static_cast<std::uint32_t>(bytes));
+            std::vector<std::uint8_t> expected = in;
+            for (std::size_t i = 0; i + 2 < bytes; i += 3) std::swap(expected[i], expected[i + 2]);
+            std::vector<std::uint8_t> buffer(bytes + 32, 0xEE);
+            std::uint8_t* out = buffer.data() + offset;
+            for (std::size_t i = bytes / 3 * 3; i < bytes; ++i) out[i] = in[i];  // a part pixel is left alone
+            CopyRedFirstAsBlueFirst(in.data(), out, bytes);
+            ASSERT_EQ(std::vector<std::uint8_t>(out, out + bytes), expected);
+            std::vector<std::uint8_t> inPlace(buffer.size());
+            std::copy(in.begin(), in.end(), inPlace.begin() + static_cast<std::ptrdiff_t>(offset));
+            CopyRedFirstAsBlueFirst(inPlace.data() + offset, inPlace.data() + offset, bytes);
+            ASSERT_EQ(std::vector<std::uint8_t>(inPlace.data() + offset, inPlace.data() + offset + bytes), expected);
+        }
     }
 }
 
@@ -65,8 +73,9 @@ TEST(ColourOrder, SixteenBitPixelsWidenByTheirChannels) {
         for (std::size_t count = 0; count <= 40; ++count) {
             SCOPED_TRACE(std::string(c.label) + " " + std::to_string(count));
             const std::vector<std::uint8_t> in = Noise(2 * count, static_cast<std::uint32_t>(count) + 7);
-            std::vector<std::uint8_t> out(3 * count + 1, 0xEE);
-            WidenPackedPixels16(in.data(), out.data(), count, c.channels);
+            std::vector<std::uint8_t> buffer(3 * count + 32, 0xEE);
+            std::uint8_t* out = buffer.data() + count % 16;
+            WidenPackedPixels16(in.data(), out, count, c.channels);
             for (std::size_t x = 0; x < count; ++x) {
                 const std::uint32_t w = in[2 * x] | in[2 * x + 1] << 8;
                 for (int ch = 0; ch < 3; ++ch) {
