@@ -23,17 +23,18 @@ function(velquor_add_gtest name)
     PROPERTIES ENVIRONMENT "VELQUOR_SHARED=${VELQUOR_SHARED_DIR}")
 endfunction()
 
-# velquor_add_qtest(<name> <sources...>): a Qt Test program over the GUI layer, run offscreen.
-# velquor_add_qtest(<name> SOURCES <files...>)
+# velquor_add_qtest(<name> SOURCES <files...>): a Qt Test program over the GUI
+# layer, run offscreen, with the GUI test support library. Its settings go to a
+# folder of its own in the build, never to the user's.
 function(velquor_add_qtest name)
   cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
   if(NOT VELQUOR_GUI)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE velquor_gui velquor_core velquor_test_support Qt6::Test Qt6::Widgets)
+  target_link_libraries(${name} PRIVATE velquor_gui_test_support velquor_gui velquor_core Qt6::Test Qt6::Widgets)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELQUOR_SHARED=${VELQUOR_SHARED_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELQUOR_SHARED=${VELQUOR_SHARED_DIR};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings"
     TIMEOUT 300)
 endfunction()

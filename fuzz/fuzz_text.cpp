@@ -1,8 +1,9 @@
 // Fuzz target: the text codec. Any bytes must decode and encode back to
-// exactly themselves; the other encoders must take whatever decoding gives.
+// exactly themselves; the other encoders must take whatever decoding gives,
+// and the encoder of edited text must keep the file's encoding.
 
 #include "fuzz_input.h"
-#include "text/code_page.h"
+#include "platform/code_page.h"
 #include "text/edited_text.h"
 #include "text/text_codec.h"
 
@@ -35,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileLineEnd(content);
     std::string saved;
     char16_t unfit = 0;
-    EncodeEditedText(shown, content, saved, &unfit);
+    if (!EncodeEditedText(shown, content, saved, &unfit)) __builtin_trap();  // every character came from the file
+    // An edited text keeps its encoding, byte order, mark and odd last byte;
+    // without a CR no line end is rewritten, and the file comes back whole.
+    const TextContent again = DecodeText(saved);
+    if (again.encoding != content.encoding || again.strayByte != content.strayByte) __builtin_trap();
+    if (shown.find(u'\r') == std::u16string::npos && saved != input) __builtin_trap();
     return 0;
 }

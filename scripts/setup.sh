@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core
   zip unzip python3 python3-pil time
+  dpkg-dev file desktop-file-utils
 )
 
 missing=()

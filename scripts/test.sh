@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit and GUI tests (offscreen), then the
-# core and GUI tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# together with the replay of every fuzz corpus, and the tests that run
-# threads under ThreadSanitizer.
+# Sets up, builds and runs every test: unit and GUI tests (offscreen), the
+# Debian package's content and desktop entry, then the core and GUI tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, together with
+# the replay of every fuzz corpus, and the tests that run threads under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,6 +15,8 @@ echo "== Build (with benchmarks) =="
 scripts/build.sh build -DVELQUOR_BENCH=ON
 echo "== Tests =="
 ctest --test-dir build --output-on-failure -j 2 --timeout 600
+echo "== Debian package =="
+scripts/check_package.sh build
 
 echo "== Sanitizer build =="
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELQUOR_SANITIZE=ON -DVELQUOR_FUZZ_REPLAY=ON

@@ -4,6 +4,7 @@
 //
 // bench_documents --generate FILE writes the document and exits.
 
+#include "platform/file_reading.h"
 #include "platform/safe_save.h"
 #include "tables/table_document.h"
 #include "text/text_codec.h"
@@ -18,11 +19,11 @@
 #include <string>
 
 #ifdef VELQUOR_BENCH_GUI
-#include "app/browser_dlg.h"
-#include "app/message_boxes.h"
 #include "tables/grid_ctrl.h"
+#include "tables/table_editor.h"
 
 #include <QApplication>
+#include <QWidget>
 #endif
 
 namespace {
@@ -77,7 +78,7 @@ std::string g_longPath;
 
 std::string ReadAll(const std::string& path) {
     std::string bytes, error;
-    if (!velquor::ReadWholeFile(path, bytes, error))
+    if (!velquor::ReadWholeFile(path, bytes, error, velquor::kMaxTextFileBytes))
         std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), error.c_str());
     return bytes;
 }
@@ -118,24 +119,35 @@ void PlainCopy(benchmark::State& state) {
 }
 
 #ifdef VELQUOR_BENCH_GUI
+// Reads the file and shows it in the table editor, as opening it in the window does.
+bool OpenTables(velquor::CTableEditor& editor, const std::string& path) {
+    if (!editor.Open({path, path, ReadAll(path)})) return false;
+    editor.Show();
+    return editor.shownGrid() != nullptr;
+}
+
 void FirstGrid(benchmark::State& state) {
-    velquor::SetMessageHandler([](const QString&, const QString&, velquor::MessageKind) {});
-    velquor::CBrowserDlg window("/tmp/unused-scratch");
+    QWidget window;
+    velquor::CTableEditor editor(&window, {});
+    window.resize(1200, 800);
+    editor.Place(QRect(10, 70, 1180, 720), QPoint(600, 35), 590, 37);
     window.show();
     for (auto _ : state) {
-        if (!window.OpenTextEntry(g_path) || !window.shownGrid()) state.SkipWithError("no grid");
+        if (!OpenTables(editor, g_path)) state.SkipWithError("no grid");
         QApplication::processEvents();  // the first paint of the grid
     }
 }
 
 // The long table: shown, scrolled to its last row and painted, one cell edited there.
 void LongTableGrid(benchmark::State& state) {
-    velquor::SetMessageHandler([](const QString&, const QString&, velquor::MessageKind) {});
-    velquor::CBrowserDlg window("/tmp/unused-scratch");
+    QWidget window;
+    velquor::CTableEditor editor(&window, {});
+    window.resize(1200, 800);
+    editor.Place(QRect(10, 70, 1180, 720), QPoint(600, 35), 590, 37);
     window.show();
     for (auto _ : state) {
-        if (!window.OpenTextEntry(g_longPath) || !window.shownGrid()) state.SkipWithError("no grid");
-        velquor::CGridCtrl* grid = window.shownGrid();
+        if (!OpenTables(editor, g_longPath)) state.SkipWithError("no grid");
+        velquor::CGridCtrl* grid = editor.shownGrid();
         QApplication::processEvents();
         grid->scrollToBottom();
         QApplication::processEvents();

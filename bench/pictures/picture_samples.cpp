@@ -1,5 +1,7 @@
 #include "picture_samples.h"
 
+#include "bmp_writer.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,35 +11,9 @@ namespace velquor::bench {
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A smooth picture with some detail: value of channel c at (x, y).
 std::uint8_t Value(int x, int y, int c) {
     return static_cast<std::uint8_t>((x * (c + 1) + y * (3 - c) + ((x ^ y) & 31)) & 0xFF);
-}
-
-std::string Header(int width, int height, int bits, std::uint32_t compression, const std::string& palette,
-                   const std::string& masks, std::size_t pixelBytes) {
-    std::string info;
-    PutLe(info, 40, 4);
-    PutLe(info, static_cast<std::uint32_t>(width), 4);
-    PutLe(info, static_cast<std::uint32_t>(height), 4);
-    PutLe(info, 1, 2);
-    PutLe(info, static_cast<std::uint32_t>(bits), 2);
-    PutLe(info, compression, 4);
-    PutLe(info, static_cast<std::uint32_t>(pixelBytes), 4);
-    PutLe(info, 2835, 4);
-    PutLe(info, 2835, 4);
-    PutLe(info, static_cast<std::uint32_t>(palette.size() / 4), 4);
-    PutLe(info, 0, 4);
-    const std::size_t offset = 14 + info.size() + palette.size() + masks.size();
-    std::string out = "BM";
-    PutLe(out, static_cast<std::uint32_t>(offset + pixelBytes), 4);
-    PutLe(out, 0, 4);
-    PutLe(out, static_cast<std::uint32_t>(offset), 4);
-    return out + info + palette + masks;
 }
 
 std::string Palette(int entries) {
@@ -134,17 +110,26 @@ std::vector<BmpSample> BmpSamples(int side) {
                                                      : Uncompressed(side, kind.bits);
         std::string masks;
         if (kind.bits == 16) {
-            PutLe(masks, 0xF800, 4);
-            PutLe(masks, 0x07E0, 4);
-            PutLe(masks, 0x001F, 4);
+            test::PutLe(masks, 0xF800, 4);
+            test::PutLe(masks, 0x07E0, 4);
+            test::PutLe(masks, 0x001F, 4);
         } else if (kind.bits == 32) {
-            PutLe(masks, 0xFF0000, 4);
-            PutLe(masks, 0xFF00, 4);
-            PutLe(masks, 0xFF, 4);
+            test::PutLe(masks, 0xFF0000, 4);
+            test::PutLe(masks, 0xFF00, 4);
+            test::PutLe(masks, 0xFF, 4);
         }
         const std::string palette = kind.bits <= 8 ? Palette(1 << kind.bits) : std::string();
-        std::ofstream file(path, std::ios::binary);
-        file << Header(side, side, kind.bits, kind.compression, palette, masks, pixels.size()) << pixels;
+        test::BmpParts parts;
+        parts.width = side;
+        parts.height = side;
+        parts.bitCount = kind.bits;
+        parts.compression = kind.compression;
+        parts.xPelsPerMeter = parts.yPelsPerMeter = 2835;
+        parts.palette = palette;
+        parts.colorsUsed = static_cast<std::uint32_t>(palette.size() / 4);
+        parts.masks = masks;
+        parts.pixels = std::move(pixels);
+        std::ofstream(path, std::ios::binary) << test::MakeBmp(parts);
     }
     return samples;
 }

@@ -16,6 +16,10 @@ QPixmap Canvas(int width, int height) {
     return pixmap;
 }
 
+QIcon Themed(const char* name, const QPixmap& fallback) { return QIcon::fromTheme(name, QIcon(fallback)); }
+
+}  // namespace
+
 QPixmap ProgramPicture(int size) {
     QPixmap pixmap = Canvas(size, size);
     QPainter p(&pixmap);
@@ -33,10 +37,6 @@ QPixmap ProgramPicture(int size) {
     p.drawEllipse(QRectF(s * 0.04, s * 0.4, s * 0.92, s * 0.22));
     return pixmap;
 }
-
-QIcon Themed(const char* name, const QPixmap& fallback) { return QIcon::fromTheme(name, QIcon(fallback)); }
-
-}  // namespace
 
 QIcon ProgramIcon() {
     QIcon icon;

@@ -2,17 +2,30 @@
 
 #include "app/about_box.h"
 #include "app/app_icons.h"
+#include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/counterpart_banner.h"
+#include "app/game_folder.h"
 #include "app/layout_rules.h"
-#include "app/message_boxes.h"
+#include "app/split_handle.h"
+#include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
-#include "browser/tree_rules.h"
+#include "browser/data_tree_view.h"
+#include "browser/entry_saving.h"
+#include "editing/message_boxes.h"
+#include "gamedata/save_target.h"
+#include "image/picture_bar.h"
 #include "image/picture_pane.h"
 #include "platform/install_folder.h"
+#include "platform/qt_code_page.h"
+#include "tables/table_editor.h"
+#include "text/text_editor.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -29,19 +42,14 @@ namespace {
 // The window's first client size: its 556 x 361 dialog units at the dialog font.
 constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
-// The table selector's own width (136 dialog units); the label's (21 x 8),
-// widened when the font needs more room for its text.
-constexpr int kTableComboWidth = 204;
-constexpr int kTableLabelWidth = 32;
-constexpr int kTableLabelHeight = 13;
 constexpr int kStatusShownMs = 8000;
 
 QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 }  // namespace
 
-CBrowserDlg::CBrowserDlg(std::string scratchFolder, QWidget* parent)
-    : QDialog(parent), m_scratchFolder(std::move(scratchFolder)) {
+CBrowserDlg::CBrowserDlg(std::string scratchFolder, std::string commandLineFolder, QWidget* parent)
+    : QDialog(parent), m_scratchFolder(std::move(scratchFolder)), m_commandLineFolder(std::move(commandLineFolder)) {
     setWindowTitle(QStringLiteral("Velquor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -50,15 +58,23 @@ CBrowserDlg::CBrowserDlg(std::string scratchFolder, QWidget* parent)
     OnInitDialog();
 }
 
+// Workers must be gone before the tree they report to, and the editors'
+// grids before the window.
 CBrowserDlg::~CBrowserDlg() {
-    // Workers must be gone before the tree they report to.
-    StopArchiveListings();
-    m_shownGrid = nullptr;
-    m_grids.clear();
+    m_dataTree->StopArchiveListings();
+    m_shownEditor = nullptr;
+    delete m_tableEditor;
+    delete m_textEditor;
 }
 
 void CBrowserDlg::CreateControls() {
-    m_tree = new QTreeView(this);
+    m_picture = new CPicturePane(this);
+    m_picture->setObjectName(QStringLiteral("picture"));
+    m_picture->hide();
+    m_pictureBar = new CPictureBar(this);
+    connect(m_pictureBar, &CPictureBar::viewChosen, m_picture, &CPicturePane::SetView);
+
+    m_tree = new CDataTreeView(this);
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
@@ -68,33 +84,46 @@ void CBrowserDlg::CreateControls() {
     // Long entry paths get a horizontal scroll bar rather than being cut off.
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
-    m_treeModel = new DataTreeModel(m_tree);
-    m_tree->setModel(m_treeModel);
+    m_dataTree = new CDataTree(m_tree);
 
-    m_picture = new CPicturePane(this);
-    m_picture->setObjectName(QStringLiteral("picture"));
-    m_picture->hide();
+    m_textEditor = new CTextEditor(this, Saving());
+    m_tableEditor = new CTableEditor(this, Saving());
 
-    m_textView = new QPlainTextEdit(this);
-    m_textView->setObjectName(QStringLiteral("textView"));
-    m_textView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_textView->hide();
-
-    m_tableCombo = new QComboBox(this);
-    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
-    m_tableCombo->setEditable(false);
-    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
-    m_tableCombo->hide();
-
-    m_tableLabel = new QLabel(QStringLiteral("Table:"), this);
-    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
-                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
-    m_tableLabel->hide();
-
-    connect(m_tree, &QTreeView::expanded, this, &CBrowserDlg::OnItemExpandingTree);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
+
+    m_banner = new CCounterpartBanner(this);
+    connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
+    connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
+
+    m_rawView = new QPlainTextEdit(this);
+    m_rawView->setObjectName(QStringLiteral("rawView"));
+    m_rawView->setReadOnly(true);
+    m_rawView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_rawView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_rawView->hide();
+
+    m_splitHandle = new CSplitHandle(this);
+    connect(m_splitHandle, &CSplitHandle::moved, this, &CBrowserDlg::SetSplit);
+
+    // The bottom line: the file shown, where it is on disk and how it is
+    // written; and what is wrong with the game folder, when anything is.
+    m_statusLine = new QWidget(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    auto* statusLayout = new QHBoxLayout(m_statusLine);
+    statusLayout->setContentsMargins(10, 0, 10, 0);
+    m_fileStatus = new QLabel(m_statusLine);
+    m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
+    m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_fileStatus->setMinimumWidth(1);
+    m_folderStatus = new QLabel(m_statusLine);
+    m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
+    statusLayout->addWidget(m_fileStatus, 1);
+    statusLayout->addWidget(m_folderStatus);
+    m_statusLine->hide();
+
+    for (CDocumentEditor* editor :
+         {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)})
+        editor->SetEditsChangedHandler([this] { UpdateTitle(); });
 }
 
 void CBrowserDlg::OnInitDialog() {
@@ -102,22 +131,50 @@ void CBrowserDlg::OnInitDialog() {
     // window's context menu and on F1.
     auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, m_dataTree, &CDataTree::Refresh);
+    auto* openKey = new QShortcut(OpenGameFolderKey(), this);
+    connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
 
     setWindowIcon(ProgramIcon());
-    LocateInstallFolder();
-
-    TreeNode* top = m_treeModel->AppendChildren(m_treeModel->Root(), {kTopItemText});
-    (void)top;  // the top item has no extension, so it already holds its placeholder
-
     CreateToolBar();
+    LocateInstallFolder();
     LayoutControls(width(), height());
 }
 
 void CBrowserDlg::LocateInstallFolder() {
-    const InstallFolder found = FindInstallFolder();
-    if (found.source == InstallFolderSource::Default)
-        ShowMessageBox(this, QString::fromLatin1(kMissingInstallFolderMessage));
-    m_installFolder = found.folder;
+    const CAppSettings settings;
+    const InstallFolder found = LocateGameFolder(m_commandLineFolder, settings);
+    if (found.missingMessageDue) ShowMessageBox(this, MissingInstallFolderText(found));
+    SetGameFolder(found.folder, GameFolderStatusText(found));
+}
+
+void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString& statusText) {
+    HideViewers();
+    m_viewMode = ViewMode::None;
+    m_shownEditor = nullptr;
+    m_currentPath.clear();
+    m_dataTree->SetRoot(installFolder);
+    m_folderStatus->setText(statusText);
+    m_folderStatus->setVisible(!statusText.isEmpty());
+    SetFileStatus({});
+    UpdateTitle();
+}
+
+void CBrowserDlg::OnOpenGameFolder() {
+    if (!ConfirmDiscardEdits()) return;
+    const QString picked =
+        QFileDialog::getExistingDirectory(this, tr(kOpenGameFolderText), QString::fromStdString(installFolder()));
+    if (picked.isEmpty()) return;
+    m_dataTree->StopArchiveListings();
+    CAppSettings settings;
+    QString error;
+    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, &error);
+    if (!chosen) {
+        ShowMessageBox(this, error);
+        return;
+    }
+    SetGameFolder(chosen->folder, GameFolderStatusText(*chosen));
 }
 
 void CBrowserDlg::CreateToolBar() {
@@ -141,11 +198,19 @@ void CBrowserDlg::CreateToolBar() {
     };
     for (const Button& button : buttons) {
         QAction* action = m_toolBar->addAction(button.icon, tr(button.text));
-        action->setData(button.command);
         action->setObjectName(QString::fromLatin1(button.text).toLower());
         connect(action, &QAction::triggered, this, button.handler);
         if (button.command == kCommandSave) m_toolBar->addSeparator();
     }
+    m_toolBar->addSeparator();
+    // A table document as the text it is written in, the comments above its tables included.
+    m_asTextAction = m_toolBar->addAction(tr("As text"));
+    m_asTextAction->setObjectName(QStringLiteral("asText"));
+    m_asTextAction->setCheckable(true);
+    m_asTextAction->setEnabled(false);
+    m_asTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_asTextAction->setToolTip(tr("Show the table document as text (Ctrl+T)"));
+    connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
 
     // The status area: the rest of the toolbar, for short notes such as "Saved".
     auto* spacer = new QWidget(m_toolBar);
@@ -162,15 +227,28 @@ void CBrowserDlg::CreateToolBar() {
 
 void CBrowserDlg::LayoutControls(int cx, int cy) {
     if (m_toolBar) m_toolBar->setGeometry(0, 0, std::max(cx, 0), m_toolBar->sizeHint().height());
+    // The status line takes the bottom of the window; the rest is laid out as before.
+    if (m_statusLine && m_statusLine->isVisibleTo(this)) {
+        const int height = m_statusLine->sizeHint().height() + 2;
+        cy -= height;
+        m_statusLine->setGeometry(0, cy, std::max(cx, 0), height);
+    }
 
-    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy);
+    LayoutOptions options;
+    options.split = m_split;
+    if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
+    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
+    m_banner->setGeometry(ToQRect(layout.banner));
     m_tree->setGeometry(ToQRect(layout.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
-    for (auto& entry : m_grids)
-        if (entry.second) entry.second->setGeometry(ToQRect(layout.viewer));
-    m_textView->setGeometry(ToQRect(layout.textView));
-    m_tableCombo->move(layout.selectorLeft, 35);
-    m_tableLabel->move(layout.labelRight - m_tableLabel->width(), layout.labelTop);
+    m_pictureBar->setGeometry(layout.viewer.left, layout.selectorTop, layout.viewer.width,
+                              m_pictureBar->sizeHint().height());
+    m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
+                         layout.labelTop);
+    m_textEditor->Place(ToQRect(layout.textView));
+    m_rawView->setGeometry(ToQRect(layout.textView));
+    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, layout.tree.top, kSplitHandleWidth,
+                               layout.tree.height);
     update();
 }
 
@@ -179,8 +257,32 @@ void CBrowserDlg::resizeEvent(QResizeEvent* event) {
     if (m_tree) LayoutControls(event->size().width(), event->size().height());
 }
 
+void CBrowserDlg::showEvent(QShowEvent* event) {
+    // The size and place the window had when it was last closed, and its split.
+    if (!m_geometryRestored) {
+        m_geometryRestored = true;
+        const CAppSettings settings;
+        const QByteArray geometry = settings.windowGeometry();
+        if (!geometry.isEmpty()) restoreGeometry(geometry);
+        bool known = false;
+        const int split = settings.splitterState().toInt(&known);
+        if (known) SetSplit(split);
+    }
+    QDialog::showEvent(event);
+}
+
+void CBrowserDlg::RememberGeometry() {
+    CAppSettings settings;
+    settings.setWindowGeometry(saveGeometry());
+    settings.setSplitterState(QByteArray::number(m_split));
+    settings.sync();
+}
+
 void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    QAction* open = menu.addAction(tr(kOpenGameFolderText), this, &CBrowserDlg::OnOpenGameFolder);
+    open->setShortcut(OpenGameFolderKey());
+    menu.addSeparator();
     menu.addAction(tr(kAboutEntryText), this, &CBrowserDlg::OnAbout);
     menu.exec(event->globalPos());
 }
@@ -191,27 +293,6 @@ void CBrowserDlg::OnAbout() {
     about.exec();
 }
 
-void CBrowserDlg::OnSave() {
-    switch (m_viewMode) {
-    case ViewMode::Table: SaveTables(m_currentPath); break;
-    case ViewMode::Text: SaveText(); break;
-    case ViewMode::None:
-    case ViewMode::Image: break;
-    }
-}
-
-void CBrowserDlg::OnCut() {
-    if (m_viewMode == ViewMode::Text) m_textView->cut();
-}
-
-void CBrowserDlg::OnCopy() {
-    if (m_viewMode == ViewMode::Text) m_textView->copy();
-}
-
-void CBrowserDlg::OnPaste() {
-    if (m_viewMode == ViewMode::Text) m_textView->paste();
-}
-
 void CBrowserDlg::ShowStatus(const QString& text) {
     if (!m_statusLabel) return;
     m_statusLabel->setText(text);
@@ -220,10 +301,58 @@ void CBrowserDlg::ShowStatus(const QString& text) {
 
 QString CBrowserDlg::statusText() const { return m_statusLabel ? m_statusLabel->text() : QString(); }
 
+QString CBrowserDlg::folderStatusText() const {
+    return m_folderStatus->isVisibleTo(m_statusLine) ? m_folderStatus->text() : QString();
+}
+
+QString CBrowserDlg::fileStatusText() const { return m_fileStatus->text(); }
+
+void CBrowserDlg::SetFileStatus(const QString& text) {
+    m_fileStatus->setText(text);
+    m_fileStatus->setToolTip(text);
+    const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
+    if (shown != m_statusLine->isVisibleTo(this)) {
+        m_statusLine->setVisible(shown);
+        LayoutControls(width(), height());
+    }
+}
+
+void CBrowserDlg::SetSplit(int split) {
+    // The tree and the document each keep some room.
+    m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::UpdateTitle() {
+    const std::size_t slash = m_currentPath.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()
+                       ? QStringLiteral("Velquor")
+                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)));
+    setWindowModified(m_shownEditor && m_shownEditor->HasUnsavedEdits());
+}
+
 void CBrowserDlg::reject() {
     if (!ConfirmDiscardEdits()) return;
-    StopArchiveListings();
+    m_dataTree->StopArchiveListings();
+    RememberGeometry();
     QDialog::reject();
+}
+
+DocumentSaving CBrowserDlg::Saving() {
+    DocumentSaving saving;
+    saving.write = [this](const SaveRequest& request) {
+        std::string target;
+        if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
+        ShowStatus(SavedNote(target));
+        // The new or changed loose file shows in the tree at once, with its marks.
+        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) m_dataTree->NoteSaved(*saved);
+        return true;
+    };
+    saving.refuse = [this](const std::string& treePath, const QString& reason) {
+        ShowNotSaved(this, treePath, reason);
+    };
+    return saving;
 }
 
 }  // namespace velquor

@@ -1,21 +1,28 @@
 #include "app/editor_app.h"
 
 #include "app/browser_dlg.h"
+#include "app/command_line.h"
+#include "platform/program_version.h"
 #include "platform/scratch_folder.h"
+
+#include <vector>
 
 namespace velquor {
 
 CEditorApp::CEditorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Velquor"));
     setApplicationDisplayName(QStringLiteral("Velquor"));
-    setApplicationVersion(QStringLiteral("0.0.9.1"));
+    setApplicationVersion(QString::fromLatin1(ProgramVersion()));
+    const AppCommandLine line = ParseAppCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.command == AppCommand::Bad) m_commandLineError = line.error;
+    else m_commandLineFolder = line.folder;
 }
 
 bool CEditorApp::InitInstance() {
     // Made before the window so entries can be extracted; removed once it has gone.
     m_scratchFolder = std::make_unique<ScratchFolder>();
     {
-        CBrowserDlg window(m_scratchFolder->Path());
+        CBrowserDlg window(m_scratchFolder->Path(), m_commandLineFolder);
         window.exec();
     }  // the window, its grids and its workers are gone here
     return false;

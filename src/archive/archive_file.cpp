@@ -3,11 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #endif
 
 #include <cstdint>
@@ -31,9 +28,7 @@ bool CArchiveBuffer::Allocate(std::size_t bytes) {
         if (mapping == MAP_FAILED) return false;
         const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapping) + kHugePage - 1) & ~(kHugePage - 1);
         m_data = reinterpret_cast<unsigned char*>(start);
-#ifdef MADV_HUGEPAGE
-        madvise(m_data, (bytes + kHugePage - 1) & ~(kHugePage - 1), MADV_HUGEPAGE);
-#endif
+        AdviseHugePages(m_data, (bytes + kHugePage - 1) & ~(kHugePage - 1));
         m_mapping = mapping;
         m_mappedLength = length;
         return true;
@@ -74,60 +69,11 @@ std::optional<ArchiveFileIdentity> IdentityOfHandle(HANDLE file) {
     return identity;
 }
 
-HANDLE OpenForReading(const std::string& nativePath) {
-    return CreateFileA(nativePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::optional<ArchiveFileIdentity> IdentityOfOpenFile(const CReadOnlyFile& file) {
+    return IdentityOfHandle(static_cast<HANDLE>(file.Handle()));
 }
 
 }  // namespace
-
-std::optional<ArchiveFileIdentity> IdentifyArchiveFile(const std::string& nativePath) {
-    const HANDLE file = OpenForReading(nativePath);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    const std::optional<ArchiveFileIdentity> identity = IdentityOfHandle(file);
-    CloseHandle(file);
-    return identity;
-}
-
-CArchiveFile::~CArchiveFile() { Close(); }
-
-bool CArchiveFile::Open(const std::string& nativePath) {
-    Close();
-    const HANDLE file = OpenForReading(nativePath);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const std::optional<ArchiveFileIdentity> identity = IdentityOfHandle(file);
-    if (!identity) {
-        CloseHandle(file);
-        return false;
-    }
-    m_file = file;
-    m_identity = *identity;
-    return true;
-}
-
-bool CArchiveFile::IsOpen() const { return m_file != nullptr; }
-
-void CArchiveFile::Close() {
-    if (m_file) CloseHandle(static_cast<HANDLE>(m_file));
-    m_file = nullptr;
-    m_identity = {};
-}
-
-std::size_t CArchiveFile::ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count) const {
-    std::size_t done = 0;
-    while (m_file && done < count) {
-        OVERLAPPED at{};
-        const std::uint64_t where = offset + done;
-        at.Offset = static_cast<DWORD>(where);
-        at.OffsetHigh = static_cast<DWORD>(where >> 32);
-        const std::size_t left = count - done;
-        const DWORD ask = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-        DWORD got = 0;
-        if (!ReadFile(static_cast<HANDLE>(m_file), out + done, ask, &got, &at) || got == 0) break;
-        done += got;
-    }
-    return done;
-}
 
 #else
 
@@ -144,51 +90,32 @@ std::optional<ArchiveFileIdentity> IdentityOfStat(const struct stat& st) {
     return identity;
 }
 
-}  // namespace
-
-std::optional<ArchiveFileIdentity> IdentifyArchiveFile(const std::string& nativePath) {
+std::optional<ArchiveFileIdentity> IdentityOfOpenFile(const CReadOnlyFile& file) {
     struct stat st {};
-    if (stat(nativePath.c_str(), &st) != 0) return std::nullopt;
+    if (fstat(file.Handle(), &st) != 0) return std::nullopt;
     return IdentityOfStat(st);
 }
 
-CArchiveFile::~CArchiveFile() { Close(); }
+}  // namespace
+
+#endif
+
+std::optional<ArchiveFileIdentity> IdentifyArchiveFile(const std::string& nativePath) {
+    CReadOnlyFile file;
+    if (!file.Open(nativePath)) return std::nullopt;
+    return IdentityOfOpenFile(file);
+}
 
 bool CArchiveFile::Open(const std::string& nativePath) {
-    Close();
-    const int file = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat st {};
-    const std::optional<ArchiveFileIdentity> identity =
-        fstat(file, &st) == 0 ? IdentityOfStat(st) : std::optional<ArchiveFileIdentity>();
+    m_identity = {};
+    if (!m_file.Open(nativePath)) return false;
+    const std::optional<ArchiveFileIdentity> identity = IdentityOfOpenFile(m_file);
     if (!identity) {
-        close(file);
+        m_file.Close();
         return false;
     }
-    m_file = file;
     m_identity = *identity;
     return true;
 }
-
-bool CArchiveFile::IsOpen() const { return m_file >= 0; }
-
-void CArchiveFile::Close() {
-    if (m_file >= 0) close(m_file);
-    m_file = -1;
-    m_identity = {};
-}
-
-std::size_t CArchiveFile::ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count) const {
-    std::size_t done = 0;
-    while (m_file >= 0 && done < count) {
-        const ssize_t got = pread(m_file, out + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-#endif
 
 }  // namespace velquor

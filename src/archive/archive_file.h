@@ -1,13 +1,16 @@
 #pragma once
-// Every access to an archive file, for the archive index and for minizip's
-// file functions: open it for reading, tell which file it is (so that a kept
-// index can be checked against the file later), and read stretches of it at
-// given offsets, into memory made for them here.
+// An archive file as the archive index and minizip's file functions read it:
+// opened through the platform's file reading, told apart from other files
+// and other versions of itself (so that a kept index can be checked against
+// the file later), read in stretches at given offsets into memory made for
+// them here.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/file_reading.h"
 
 namespace velquor {
 
@@ -51,30 +54,21 @@ private:
 
 class CArchiveFile {
 public:
-    CArchiveFile() = default;
-    ~CArchiveFile();
-    CArchiveFile(const CArchiveFile&) = delete;
-    CArchiveFile& operator=(const CArchiveFile&) = delete;
-
     // Opens a regular file for reading; false (and closed) otherwise.
     bool Open(const std::string& nativePath);
-    bool IsOpen() const;
+    bool IsOpen() const { return m_file.IsOpen(); }
     // Taken when the file was opened.
     const ArchiveFileIdentity& Identity() const { return m_identity; }
     std::uint64_t Size() const { return m_identity.size; }
 
     // Reads up to count bytes at offset; fewer at the end of the file or on an
     // error (a file cut short meanwhile reads as ending there).
-    std::size_t ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count) const;
+    std::size_t ReadAt(std::uint64_t offset, unsigned char* out, std::size_t count) const {
+        return m_file.ReadAt(offset, out, count);
+    }
 
 private:
-    void Close();
-
-#ifdef _WIN32
-    void* m_file = nullptr;  // HANDLE; null when closed
-#else
-    int m_file = -1;
-#endif
+    CReadOnlyFile m_file;
     ArchiveFileIdentity m_identity;
 };
 

@@ -1,6 +1,6 @@
 #include "archive/archive_index.h"
 
-#include "archive/entry_names.h"
+#include "platform/path_rules.h"
 
 #include <algorithm>
 #include <cstring>

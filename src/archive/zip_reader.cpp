@@ -1,79 +1,21 @@
 #include "archive/zip_reader.h"
 
 #include "archive/archive_file_functions.h"
-#include "archive/entry_names.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
+#include "platform/file_writing.h"
 #include "platform/native_path.h"
+#include "platform/path_rules.h"
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-#endif
-
 namespace velquor {
 namespace {
 
 unzFile Handle(void* handle) { return static_cast<unzFile>(handle); }
-
-// An output file, created anew; on POSIX never through a link left in the way.
-class COutputFile {
-public:
-    explicit COutputFile(const std::string& nativePath) {
-#ifdef _WIN32
-        m_file =
-            CreateFileA(nativePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-#else
-        m_fd = open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-#endif
-    }
-    ~COutputFile() { Close(); }
-    COutputFile(const COutputFile&) = delete;
-    COutputFile& operator=(const COutputFile&) = delete;
-
-#ifdef _WIN32
-    bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
-    bool WriteAll(const char* data, std::size_t size) {
-        DWORD written = 0;
-        return WriteFile(m_file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
-    }
-    void Close() {
-        if (IsOpen()) CloseHandle(m_file);
-        m_file = INVALID_HANDLE_VALUE;
-    }
-#else
-    bool IsOpen() const { return m_fd >= 0; }
-    bool WriteAll(const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t written = write(m_fd, data, size);
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
-    }
-    void Close() {
-        if (IsOpen()) close(m_fd);
-        m_fd = -1;
-    }
-#endif
-
-private:
-#ifdef _WIN32
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-#else
-    int m_fd = -1;
-#endif
-};
 
 }  // namespace
 
@@ -227,7 +169,7 @@ bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
     if (!FitsPathLimit(native)) return false;
     if (!MakeParentFolders(outputPath)) return false;
 
-    COutputFile output(native);
+    CNewFile output(native);
     if (!output.IsOpen()) return false;
     if (unzOpenCurrentFile(Handle(archiveHandle)) != UNZ_OK) return false;  // the empty file stays
     std::vector<char> buffer(kBlockSize);

@@ -42,6 +42,7 @@ bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>&
             if (i > 0 && batchNames >= maxBatchNames) {
                 // A full batch waits for the one before it, so the receiver
                 // never has more than one queued and its thread gets a turn.
+                if (sink.Busy()) sink.Waiting();
                 while (sink.Busy()) {
                     if (stop.load(std::memory_order_relaxed)) return true;
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -40,6 +40,8 @@ public:
     virtual void Indexed(std::shared_ptr<const CArchiveIndex> index) { (void)index; }
     virtual void Deliver(std::vector<ListingSegment> segments) = 0;
     virtual void Finished() = 0;
+    // A full batch begins to wait for the receiver (see Busy).
+    virtual void Waiting() {}
     // True while earlier batches still wait to be applied; the walk then
     // gathers more segments into the next batch, up to its size limit.
     virtual bool Busy() const { return false; }

@@ -1,16 +1,11 @@
-// The archive listing members of the main window: a worker per archive that
-// walks its directory, and the steps on the window's thread that show it.
+// The workers that list archives, and the hand-over of what they find to the
+// window's thread.
 
 #include "browser/archive_listing.h"
-
-#include "app/browser_dlg.h"
-#include "browser/archive_entry_walk.h"
-#include "browser/data_tree_model.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTreeView>
 
 #include <mutex>
 #include <utility>
@@ -53,11 +48,14 @@ void TakingOver([[maybe_unused]] QEvent* event) {
 // see, so every listing batch would be reported as a race.)
 class CListingMailbox : public QObject {
 public:
+    // Only the first call of a batch wakes the window's thread. The wake-up
+    // is posted under the mutex too: two workers posting at once then pass
+    // through Qt's queue one after the other in a way the sanitizer sees.
     void Post(std::function<void()> call) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_calls.push_back(std::move(call));
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool wasEmpty = m_calls.empty();
+        m_calls.push_back(std::move(call));
+        if (!wasEmpty) return;
         auto* wakeUp = new QEvent(QEvent::User);
         HandingOver(wakeUp);
         QCoreApplication::postEvent(this, wakeUp);
@@ -105,6 +103,13 @@ void ArchiveListings::StopAll() {
     m_stop = false;
 }
 
+int ArchiveListings::Running() const {
+    int running = 0;
+    for (const auto& worker : m_workers)
+        if (!worker->done) ++running;
+    return running;
+}
+
 void ArchiveListings::JoinFinished() {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
         if ((*it)->done) {
@@ -123,75 +128,41 @@ namespace {
 // joins the workers and then drops the calls not yet run.
 class CTreeListingSink : public CListingSink {
 public:
-    CTreeListingSink(ArchiveListings& listings, std::function<void(std::int64_t)> opened,
-                     std::function<void(std::vector<ListingSegment>)> deliver, std::function<void()> finished)
-        : m_listings(listings), m_opened(std::move(opened)), m_deliver(std::move(deliver)),
-          m_finished(std::move(finished)), m_pending(std::make_shared<std::atomic<int>>(0)) {}
+    CTreeListingSink(ArchiveListings& listings, ListingCallbacks callbacks)
+        : m_listings(listings), m_callbacks(std::move(callbacks)), m_pending(std::make_shared<std::atomic<int>>(0)) {}
 
     void Opened(std::int64_t count) override {
-        m_listings.PostToOwner([opened = m_opened, count] { opened(count); });
+        m_listings.PostToOwner([opened = m_callbacks.opened, count] { opened(count); });
     }
     void Deliver(std::vector<ListingSegment> segments) override {
         ++*m_pending;
-        m_listings.PostToOwner([deliver = m_deliver, pending = m_pending, segments = std::move(segments)]() mutable {
-            deliver(std::move(segments));
-            --*pending;
-        });
+        m_listings.PostToOwner(
+            [deliver = m_callbacks.deliver, pending = m_pending, segments = std::move(segments)]() mutable {
+                deliver(std::move(segments));
+                --*pending;
+            });
     }
     void Finished() override {
-        m_listings.PostToOwner([finished = m_finished] { finished(); });
+        m_listings.PostToOwner([finished = m_callbacks.finished] { finished(); });
+    }
+    void Waiting() override {
+        if (m_callbacks.waiting) m_callbacks.waiting();
     }
     bool Busy() const override { return *m_pending > 0; }
 
 private:
     ArchiveListings& m_listings;
-    std::function<void(std::int64_t)> m_opened;
-    std::function<void(std::vector<ListingSegment>)> m_deliver;
-    std::function<void()> m_finished;
+    ListingCallbacks m_callbacks;
     std::shared_ptr<std::atomic<int>> m_pending;  // batches queued but not yet applied
 };
 
 }  // namespace
 
-void CBrowserDlg::StartArchiveListing(TreeNode* archiveItem) {
-    if (!archiveItem) return;
-    // Text and path are taken here, on the window's thread; the worker only reads the archive.
-    const std::string text = archiveItem->text;
-    const std::string path = BuildItemPath(archiveItem);
-
-    // Set when the archive has opened, read by the batches after it (all on the window's thread).
-    auto entryCount = std::make_shared<std::int64_t>(0);
-    auto opened = [this, archiveItem, text, entryCount](std::int64_t count) {
-        *entryCount = count;
-        m_treeModel->SetNodeText(archiveItem, LoadingText(text, 0, count));
-        m_tree->collapse(m_treeModel->IndexFromNode(archiveItem));
-        // The expand button stays while the entries arrive, and for an archive with none.
-        m_treeModel->SetKeepExpandButton(archiveItem, true);
-    };
-    auto deliver = [this, archiveItem, text, entryCount](std::vector<ListingSegment> segments) {
-        for (const ListingSegment& segment : segments) {
-            if (segment.progressIndex > 0)
-                m_treeModel->SetNodeText(archiveItem, LoadingText(text, segment.progressIndex, *entryCount));
-            m_treeModel->AppendChildren(archiveItem, segment.names);
-        }
-    };
-    auto finished = [this, archiveItem, text] {
-        m_treeModel->SetNodeText(archiveItem, text);
-        m_tree->expand(m_treeModel->IndexFromNode(archiveItem));
-    };
-
-    if (!m_listings) m_listings = new ArchiveListings;
-    m_listings->Start([listings = m_listings, path, opened, deliver, finished](const std::atomic<bool>& stop) {
-        CTreeListingSink sink(*listings, opened, deliver, finished);
+void StartListing(ArchiveListings& listings, std::string archivePath, ListingCallbacks callbacks) {
+    listings.Start([&listings, path = std::move(archivePath), callbacks](const std::atomic<bool>& stop) {
+        CTreeListingSink sink(listings, callbacks);
         WalkArchiveEntries(path, stop, sink);
     });
-}
-
-void CBrowserDlg::StopArchiveListings() {
-    if (!m_listings) return;
-    m_listings->StopAll();
-    delete m_listings;
-    m_listings = nullptr;
 }
 
 }  // namespace velquor

@@ -5,9 +5,13 @@
 // thread. Stopping sets one flag that every worker checks per entry, then
 // joins them.
 
+#include "browser/archive_entry_walk.h"
+
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,8 @@ public:
     void Start(std::function<void(const std::atomic<bool>& stop)> work);
     // Asks every worker to stop and waits until each has ended.
     void StopAll();
+    // Workers that have not ended yet.
+    int Running() const;
     // From any thread: runs call on the thread that made this object, after
     // every call posted before it. Calls not yet run when this object goes
     // are dropped.
@@ -42,5 +48,18 @@ private:
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::unique_ptr<CListingMailbox> m_mailbox;
 };
+
+// What a listing reports, each call run on the listings' owner thread.
+struct ListingCallbacks {
+    std::function<void(std::int64_t count)> opened;
+    std::function<void(std::vector<ListingSegment> segments)> deliver;
+    std::function<void()> finished;
+    // Run on the worker itself, not posted: a full batch begins to wait for
+    // the window to take the one before it.
+    std::function<void()> waiting;
+};
+
+// Lists the archive (a tree path) on a new worker of listings.
+void StartListing(ArchiveListings& listings, std::string archivePath, ListingCallbacks callbacks);
 
 }  // namespace velquor

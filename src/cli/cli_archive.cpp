@@ -1,13 +1,13 @@
+#include "archive/entry_extraction.h"
 #include "archive/zip_reader.h"
+#include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "platform/code_page.h"
 #include "platform/native_path.h"
-#include "text/code_page.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace velquor::cli {
 namespace {
@@ -34,11 +34,6 @@ void AppendJsonEntry(std::string& out, const ZipEntryInfo& info) {
     out += info.isFolder ? ",\"isFolder\":true}" : ",\"isFolder\":false}";
 }
 
-void WriteStandardOutput(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
 // A listing is written in pieces of about this size.
 constexpr std::size_t kListingPiece = std::size_t{64} << 10;
 
@@ -51,14 +46,10 @@ void AppendNameUtf8(std::string& out, std::string_view name) {
 }  // namespace
 
 int RunList(const Args& args) {
-    bool json = false;
-    std::vector<std::string> positional;
-    for (const std::string& arg : args) {
-        if (arg == "--json") json = true;
-        else if (arg.starts_with("--")) return Usage();
-        else positional.push_back(arg);
-    }
-    if (positional.size() != 1) return Usage();
+    const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--json"}, {});
+    if (!parsed || parsed->words.size() != 1) return Usage();
+    const bool json = parsed->Has("--json");
+    const std::vector<std::string>& positional = parsed->words;
 
     CZipReader reader;
     if (!reader.OpenArchive(positional[0].c_str())) return Fail("cannot open the archive " + positional[0]);
@@ -96,18 +87,19 @@ int RunExtract(const Args& args) {
     const std::string& destination = args[2];
     std::replace(entry.begin(), entry.end(), '\\', '/');
 
-    CZipReader reader;
-    if (!reader.OpenArchive(archive.c_str())) return Fail("cannot open the archive " + archive);
-    if (!reader.FindEntry(entry.c_str(), true)) return Fail("no entry " + entry + " in " + archive);
-    ZipEntryInfo info;
-    if (!reader.ReadCurrentInfo(info)) return Fail("cannot read the entry " + entry);
-    if (info.isFolder) return Fail("the entry " + entry + " is a folder; nothing to extract");
-    // DEST is a native path: the reader only creates folders below its top, so make DEST itself here.
-    std::error_code ignored;
-    std::filesystem::create_directories(ToNativePath(destination), ignored);
-    if (!reader.ExtractCurrent(destination.c_str(), false))
-        return Fail("cannot extract " + CodePageToUtf8(info.name) + " into " + destination);
-    WriteStandardOutput(ToNativePath(CZipReader::OutputPath(destination, CodePageToUtf8(info.name), false)) + "\n");
+    // DEST is a native path: the reader only creates folders below its top, so DEST itself is made first.
+    const EntryExtraction extraction = ExtractEntryByName(archive, entry, destination, true);
+    switch (extraction.outcome) {
+    case ExtractionOutcome::Extracted: break;
+    case ExtractionOutcome::ArchiveUnopened: return Fail("cannot open the archive " + archive);
+    case ExtractionOutcome::EntryMissing: return Fail("no entry " + entry + " in " + archive);
+    case ExtractionOutcome::EntryUnreadable: return Fail("cannot read the entry " + entry);
+    case ExtractionOutcome::EntryIsFolder: return Fail("the entry " + entry + " is a folder; nothing to extract");
+    case ExtractionOutcome::NotWritten:
+        return Fail("cannot extract " + CodePageToUtf8(extraction.entryName) + " into " + destination);
+    }
+    WriteStandardOutput(ToNativePath(CZipReader::OutputPath(destination, CodePageToUtf8(extraction.entryName), false)) +
+                        "\n");
     return 0;
 }
 

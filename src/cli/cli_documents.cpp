@@ -1,7 +1,9 @@
+#include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
+#include "cli/cli_tree_paths.h"
+#include "gamedata/save_target.h"
 #include "tables/table_document.h"
-#include "text/save_target.h"
 #include "text/text_codec.h"
 
 #include <cstdio>
@@ -18,21 +20,13 @@ struct DocumentArgs {
 
 // FILE [--json] [--write OUT]; false on a bad command line.
 bool ParseDocumentArgs(const Args& args, bool allowJson, DocumentArgs& parsed) {
-    bool haveFile = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--json" && allowJson) {
-            parsed.json = true;
-        } else if (arg == "--write" && i + 1 < args.size() && !parsed.writeTo) {
-            parsed.writeTo = args[++i];
-        } else if (arg.starts_with("--") || haveFile) {
-            return false;
-        } else {
-            parsed.file = arg;
-            haveFile = true;
-        }
-    }
-    return haveFile;
+    const std::optional<ParsedArgs> words =
+        allowJson ? ParseArgs(args, {"--json"}, {"--write"}) : ParseArgs(args, {}, {"--write"});
+    if (!words || words->words.size() != 1) return false;
+    parsed.file = words->words[0];
+    parsed.json = words->Has("--json");
+    if (const std::string* out = words->Value("--write")) parsed.writeTo = *out;
+    return true;
 }
 
 bool ReadFile(const std::string& path, TextContent& content) {
@@ -40,11 +34,6 @@ bool ReadFile(const std::string& path, TextContent& content) {
     if (ReadTextFile(path, content, error)) return true;
     Fail("cannot read " + path + ": " + error);
     return false;
-}
-
-void WriteStandardOutput(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }
 
 void AppendJsonTable(std::string& out, const CTableDocument& document, std::size_t table) {
@@ -106,7 +95,7 @@ int RunText(const Args& args) {
 
 int RunSaveTarget(const Args& args) {
     if (args.size() != 1 || args[0].starts_with("--")) return Usage();
-    const std::optional<std::string> target = SaveTargetPath(args[0]);
+    const std::optional<std::string> target = SaveTargetPath(TreePathOfArgument(args[0]));
     if (!target) return Fail("no save target: the entry name in " + args[0] + " leads outside its folder");
     WriteStandardOutput(*target + '\n');
     return 0;

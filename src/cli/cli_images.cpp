@@ -1,14 +1,14 @@
 // velquor-cli decode and render.
+#include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include "browser/tree_rules.h"
 #include "image/draw_surface.h"
 #include "image/image_limits.h"
 #include "image/image_loader.h"
 #include "image/image_stream.h"
 #include "image/raster_image.h"
-#include "text/code_page.h"
+#include "platform/code_page.h"
 
 #include <png.h>
 
@@ -23,23 +23,6 @@
 namespace velquor::cli {
 
 namespace {
-
-// The command line's extension table (wider than the picture pane's).
-std::optional<int> FormatFromExtension(std::string_view path) {
-    struct Row {
-        const char* extension;
-        int code;
-    };
-    static constexpr Row kRows[] = {
-        {".bmp", kFormatBmp}, {".gif", kFormatGif},  {".jpg", kFormatJpeg}, {".jpeg", kFormatJpeg},
-        {".png", kFormatPng}, {".ico", kFormatIcon}, {".tif", kFormatTiff}, {".tiff", kFormatTiff},
-        {".tga", kFormatTga}, {".pcx", kFormatPcx},
-    };
-    const std::string_view extension = PathExtension(path);
-    for (const Row& row : kRows)
-        if (EqualsIgnoringAsciiCase(extension, row.extension)) return row.code;
-    return std::nullopt;
-}
 
 std::optional<long long> ParseInteger(std::string_view text) {
     long long value = 0;
@@ -57,13 +40,19 @@ std::optional<int> ParseInt(std::string_view text) {
 // Decodes a native path with a format code. False when the file cannot be
 // opened (with a message in openError) or the decoder fails.
 bool DecodeFile(const std::string& path, int format, CRasterImage& image, std::string& openError) {
-    CMappedFile file;
+    CPictureFile file;
     if (!file.Open(path)) {
         openError = "cannot open " + path;
         return false;
     }
     CImageStream stream = file.Stream();
     return image.LoadFromStream(stream, format);
+}
+
+// The one line a failed decode prints: why the file could not be opened, or the decoder's message.
+int DecodeFailure(const CRasterImage& image, const std::string& openError) {
+    if (!openError.empty()) return Fail(openError);
+    return Fail(image.LastError()[0] ? CodePageToUtf8(image.LastError()) : "the picture cannot be decoded");
 }
 
 std::string DescribeJson(const CRasterImage& image, bool ok) {
@@ -147,33 +136,26 @@ bool SurfaceSizeAllowed(long long width, long long height) {
 }  // namespace
 
 int RunDecode(const Args& args) {
-    if (args.empty()) return Usage();
-    const std::string& path = args[0];
+    const std::optional<ParsedArgs> parsed = ParseArgs(args, {}, {"--format", "--page", "--dib", "--alpha", "--png"});
+    if (!parsed || parsed->words.size() != 1) return Usage();
+    const std::string& path = parsed->words[0];
     std::optional<int> format;
     int page = 0;
-    std::string dibOut, alphaOut, pngOut;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (i + 1 >= args.size()) return Usage();
-        const std::string& value = args[++i];
-        if (option == "--format") {
-            format = ParseInt(value);
-            if (!format) return Usage();
-        } else if (option == "--page") {
-            const auto parsed = ParseInt(value);
-            if (!parsed) return Usage();
-            page = *parsed;
-        } else if (option == "--dib") {
-            dibOut = value;
-        } else if (option == "--alpha") {
-            alphaOut = value;
-        } else if (option == "--png") {
-            pngOut = value;
-        } else {
-            return Usage();
-        }
+    if (const std::string* value = parsed->Value("--format")) {
+        format = ParseInt(*value);
+        if (!format) return Usage();
     }
-    if (!format) format = FormatFromExtension(path);
+    if (const std::string* value = parsed->Value("--page")) {
+        const auto number = ParseInt(*value);
+        if (!number) return Usage();
+        page = *number;
+    }
+    const auto option = [&](std::string_view name) {
+        const std::string* value = parsed->Value(name);
+        return value ? *value : std::string();
+    };
+    const std::string dibOut = option("--dib"), alphaOut = option("--alpha"), pngOut = option("--png");
+    if (!format && FormatForPath(path) >= 0) format = FormatForPath(path);
     if (!format) return Fail("unknown picture extension (give --format): " + path);
 
     CRasterImage image(*format);
@@ -182,10 +164,7 @@ int RunDecode(const Args& args) {
     const bool ok = DecodeFile(path, *format, image, openError);
     std::cout << DescribeJson(image, ok) << '\n';
     std::cout.flush();
-    if (!ok) {
-        if (!openError.empty()) return Fail(openError);
-        return Fail(image.LastError()[0] ? CodePageToUtf8(image.LastError()) : "the picture cannot be decoded");
-    }
+    if (!ok) return DecodeFailure(image, openError);
 
     if (!dibOut.empty() && !WriteOutputFile(dibOut, std::string_view(reinterpret_cast<const char*>(image.dib),
                                                                      static_cast<std::size_t>(image.BlockBytes()))))
@@ -208,64 +187,55 @@ int RunDecode(const Args& args) {
 }
 
 int RunRender(const Args& args) {
-    if (args.size() < 3) return Usage();
-    const std::string& path = args[0];
-    const auto width = ParseInt(args[1]);
-    const auto height = ParseInt(args[2]);
+    const std::optional<ParsedArgs> parsed = ParseArgs(args, {}, {"--background", "--clip", "--repeat", "--out"});
+    if (!parsed || parsed->words.size() != 3) return Usage();
+    const std::string& path = parsed->words[0];
+    const auto width = ParseInt(parsed->words[1]);
+    const auto height = ParseInt(parsed->words[2]);
     if (!width || !height || *width <= 0 || *height <= 0) return Usage();
     std::uint8_t background[3] = {0, 0, 0};  // red, green, blue
     std::optional<SurfaceRect> clip;
     long long repeat = 1;
-    std::string out;
-    for (std::size_t i = 3; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (i + 1 >= args.size()) return Usage();
-        const std::string& value = args[++i];
-        if (option == "--background") {
-            unsigned colour = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), colour, 16);
-            if (value.size() != 6 || error != std::errc() || end != value.data() + value.size()) return Usage();
-            background[0] = static_cast<std::uint8_t>(colour >> 16);
-            background[1] = static_cast<std::uint8_t>(colour >> 8);
-            background[2] = static_cast<std::uint8_t>(colour);
-        } else if (option == "--clip") {
-            int parts[4];
-            std::size_t start = 0;
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t comma = k < 3 ? value.find(',', start) : value.size();
-                if (comma == std::string::npos) return Usage();
-                const auto part = ParseInt(std::string_view(value).substr(start, comma - start));
-                if (!part) return Usage();
-                parts[k] = *part;
-                start = comma + 1;
-            }
-            clip = SurfaceRect{parts[0], parts[1], parts[2], parts[3]};
-        } else if (option == "--repeat") {
-            const auto parsed = ParseInteger(value);
-            if (!parsed || *parsed < 1) return Usage();
-            repeat = *parsed;
-        } else if (option == "--out") {
-            out = value;
-        } else {
-            return Usage();
-        }
+    if (const std::string* value = parsed->Value("--background")) {
+        unsigned colour = 0;
+        const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), colour, 16);
+        if (value->size() != 6 || error != std::errc() || end != value->data() + value->size()) return Usage();
+        background[0] = static_cast<std::uint8_t>(colour >> 16);
+        background[1] = static_cast<std::uint8_t>(colour >> 8);
+        background[2] = static_cast<std::uint8_t>(colour);
     }
-    if (out.empty()) return Usage();
-    const auto format = FormatFromExtension(path);
-    if (!format) return Fail("unknown picture extension: " + path);
+    if (const std::string* value = parsed->Value("--clip")) {
+        int parts[4];
+        std::size_t start = 0;
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t comma = k < 3 ? value->find(',', start) : value->size();
+            if (comma == std::string::npos) return Usage();
+            const auto part = ParseInt(std::string_view(*value).substr(start, comma - start));
+            if (!part) return Usage();
+            parts[k] = *part;
+            start = comma + 1;
+        }
+        clip = SurfaceRect{parts[0], parts[1], parts[2], parts[3]};
+    }
+    if (const std::string* value = parsed->Value("--repeat")) {
+        const auto number = ParseInteger(*value);
+        if (!number || *number < 1) return Usage();
+        repeat = *number;
+    }
+    const std::string* out = parsed->Value("--out");
+    if (!out) return Usage();
+    const int format = FormatForPath(path);
+    if (format < 0) return Fail("unknown picture extension: " + path);
     if (!SurfaceSizeAllowed(*width, *height)) return Fail("the surface is too large");
 
-    CRasterImage image(*format);
+    CRasterImage image(format);
     std::string openError;
-    if (!DecodeFile(path, *format, image, openError)) {
-        if (!openError.empty()) return Fail(openError);
-        return Fail(image.LastError()[0] ? CodePageToUtf8(image.LastError()) : "the picture cannot be decoded");
-    }
+    if (!DecodeFile(path, format, image, openError)) return DecodeFailure(image, openError);
     DrawSurface surface(*width, *height);
     surface.Fill(background[0], background[1], background[2]);
     if (clip) surface.SetClipBox(*clip);
     for (long long n = 0; n < repeat; ++n) image.Render(&surface, 0, 0, *width, *height);
-    return WriteOutputFile(out, EncodePpm(surface)) ? 0 : 1;
+    return WriteOutputFile(*out, EncodePpm(surface)) ? 0 : 1;
 }
 
 }  // namespace velquor::cli

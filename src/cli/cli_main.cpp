@@ -3,7 +3,6 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -22,6 +21,7 @@ constexpr Command kCommands[] = {
     {"decode", velquor::cli::RunDecode},
     {"render", velquor::cli::RunRender},
     {"install-folder", velquor::cli::RunInstallFolder},
+    {"overrides", velquor::cli::RunOverrides},
 };
 
 }  // namespace
@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return velquor::cli::Usage();
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        velquor::cli::Usage();
+        velquor::cli::Help();
         return 0;
     }
+    if (name == "--version") return argc > 2 ? velquor::cli::Usage() : velquor::cli::Version();
     for (const Command& command : kCommands) {
         if (name == command.name) return command.run(velquor::cli::Args(argv + 2, argv + argc));
     }

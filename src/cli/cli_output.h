@@ -10,11 +10,20 @@ namespace velquor::cli {
 // Prints the usage text to standard error and returns 2.
 int Usage();
 
+// Prints the description of every command to standard output.
+void Help();
+
+// Prints "velquor-cli VERSION" to standard output and returns 0.
+int Version();
+
 // Prints "velquor-cli: <message>" to standard error and returns 1.
 int Fail(std::string_view message);
 
 // A JSON string literal (quotes included) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
+
+// Writes text to standard output as it is, at once.
+void WriteStandardOutput(std::string_view text);
 
 // Writes bytes to a file given on the command line (a native path); false and
 // a message through Fail's format when that fails.

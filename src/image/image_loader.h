@@ -18,16 +18,15 @@
 
 namespace velquor {
 
-// A plain integer so that any value can be passed (and refused).
-using ImageFormat = int;
-inline constexpr ImageFormat kFormatBmp = 0;
-inline constexpr ImageFormat kFormatGif = 1;
-inline constexpr ImageFormat kFormatJpeg = 2;
-inline constexpr ImageFormat kFormatPng = 3;
-inline constexpr ImageFormat kFormatIcon = 4;
-inline constexpr ImageFormat kFormatTiff = 5;
-inline constexpr ImageFormat kFormatTga = 6;
-inline constexpr ImageFormat kFormatPcx = 7;
+// Format codes are plain integers so that any value can be passed (and refused).
+inline constexpr int kFormatBmp = 0;
+inline constexpr int kFormatGif = 1;
+inline constexpr int kFormatJpeg = 2;
+inline constexpr int kFormatPng = 3;
+inline constexpr int kFormatIcon = 4;
+inline constexpr int kFormatTiff = 5;
+inline constexpr int kFormatTga = 6;
+inline constexpr int kFormatPcx = 7;
 
 inline constexpr const char* kUnsupportedFormatMessage = "Unsupported operation for this format";
 
@@ -42,6 +41,10 @@ DecodeEntry FindDecoder(int formatCode);
 // ".tiff", case ignored) applied to the extension of a path's last component;
 // -1 when the extension is not a picture extension of the pane.
 int PaneFormatForPath(std::string_view path);
+
+// Every picture extension the decoders read (the pane's, and ".tif", ".ico",
+// ".tga", ".pcx"); -1 for any other.
+int FormatForPath(std::string_view path);
 
 // Runs one decoder of class Decoder on a fresh object. With PassesPage the
 // target's pageIndex is handed to it (icons and TIFF pages).

@@ -2,13 +2,7 @@
 
 #include "image/image_memory.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace velquor {
@@ -56,13 +50,12 @@ bool CImageStream::Seek(std::int64_t offset, SeekOrigin origin) {
     return true;
 }
 
-CMappedFile::~CMappedFile() { Close(); }
+CPictureFile::~CPictureFile() { Close(); }
 
-void CMappedFile::Close() {
-    if (m_mapped) munmap(const_cast<std::uint8_t*>(m_data), m_size);
+void CPictureFile::Close() {
+    m_mapping.Unmap();
     FreeImageMemory(m_block);
     m_block = nullptr;
-    m_mapped = false;
     m_data = nullptr;
     m_size = 0;
 }
@@ -71,46 +64,24 @@ namespace {
 
 constexpr std::uint64_t kReadAtMost = std::uint64_t{1} << 30;
 
-bool ReadWhole(int fd, std::uint8_t* out, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, out + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
-bool CMappedFile::Open(const std::string& nativePath) {
+bool CPictureFile::Open(const std::string& nativePath) {
     Close();
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    bool ok = false;
+    CReadOnlyFile file;
+    if (!file.Open(nativePath)) return false;
+    const std::uint64_t size = file.Size();
     if (size <= kReadAtMost) {
-        m_block = AllocateImageMemory(static_cast<std::size_t>(size), false);
-        ok = m_block && ReadWhole(fd, static_cast<std::uint8_t*>(m_block), static_cast<std::size_t>(size));
-        if (ok) m_data = static_cast<const std::uint8_t*>(m_block);
-    } else {
-        void* map = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
-        ok = map != MAP_FAILED;
-        if (ok) {
-            m_data = static_cast<const std::uint8_t*>(map);
-            m_mapped = true;
+        const auto bytes = static_cast<std::size_t>(size);
+        m_block = AllocateImageMemory(bytes, false);
+        if (!m_block || file.ReadAt(0, m_block, bytes) != bytes) {
+            Close();
+            return false;
         }
-    }
-    ::close(fd);
-    if (!ok) {
-        Close();
-        return false;
+        m_data = static_cast<const std::uint8_t*>(m_block);
+    } else {
+        if (!m_mapping.Map(file)) return false;
+        m_data = m_mapping.Data();
     }
     m_size = static_cast<std::size_t>(size);
     return true;

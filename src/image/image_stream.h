@@ -5,6 +5,8 @@
 // left, seeks may pass the end (later reads then return nothing), and the
 // end-of-file flag is set by a read that comes up short, as feof reports it.
 
+#include "platform/file_reading.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,16 +55,16 @@ private:
     bool m_endOfFile = false;
 };
 
-// A whole file in memory, to be read through a CImageStream. Files up to
+// A picture file in memory, to be read through a CImageStream. Files up to
 // 1 GiB are read into a block that is reused from one file to the next (on a
 // virtual machine, copying out of a fresh mapping costs several times a
 // read); larger ones are mapped.
-class CMappedFile {
+class CPictureFile {
 public:
-    CMappedFile() = default;
-    ~CMappedFile();
-    CMappedFile(const CMappedFile&) = delete;
-    CMappedFile& operator=(const CMappedFile&) = delete;
+    CPictureFile() = default;
+    ~CPictureFile();
+    CPictureFile(const CPictureFile&) = delete;
+    CPictureFile& operator=(const CPictureFile&) = delete;
 
     // Opens and reads a native path; false when it cannot be opened or read.
     bool Open(const std::string& nativePath);
@@ -75,7 +77,7 @@ public:
 private:
     const std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
-    bool m_mapped = false;
+    CFileMapping m_mapping;   // the content when it was mapped
     void* m_block = nullptr;  // the content when it was read
 };
 

@@ -1,6 +1,6 @@
 #include "image/picture_pane.h"
 
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
 #include "image/draw_surface.h"
 #include "image/image_loader.h"
 
@@ -41,6 +41,12 @@ bool CPicturePane::LoadPicture(const std::string& localPath) {
     return true;
 }
 
+void CPicturePane::SetView(PictureView view) {
+    if (view == m_view) return;
+    m_view = view;
+    update();
+}
+
 void CPicturePane::paintEvent(QPaintEvent* event) { OnPaint(event->region()); }
 
 void CPicturePane::OnPaint(const QRegion& region) {
@@ -55,8 +61,23 @@ void CPicturePane::OnPaint(const QRegion& region) {
         if (area.isEmpty()) continue;
         QImage buffer(area.size(), QImage::Format_BGR888);
         buffer.fill(background);
+        const PictureRect place = PlacePicture(m_view, image.Width(), image.Height(), client.width(), client.height());
+        const QRect target(client.left() + place.left, client.top() + place.top, place.width, place.height);
+        if (m_view != PictureView::Stretch && HasTransparency(image)) {
+            // Transparent pixels show a checkerboard, as picture editors show them.
+            QPainter board(&buffer);
+            const QRect squares = target.intersected(area);
+            constexpr int kSquare = 8;
+            for (int y = squares.top() - (squares.top() - target.top()) % kSquare; y <= squares.bottom(); y += kSquare)
+                for (int x = squares.left() - (squares.left() - target.left()) % kSquare; x <= squares.right();
+                     x += kSquare) {
+                    const bool dark = (((x - target.left()) / kSquare) + ((y - target.top()) / kSquare)) % 2;
+                    board.fillRect(QRect(x, y, kSquare, kSquare).intersected(squares).translated(-area.topLeft()),
+                                   dark ? QColor(204, 204, 204) : QColor(255, 255, 255));
+                }
+        }
         DrawSurface surface(buffer.bits(), area.width(), area.height(), buffer.bytesPerLine(), area.left(), area.top());
-        if (image.Render(&surface, client.left(), client.top(), client.width(), client.height()))
+        if (image.Render(&surface, target.left(), target.top(), target.width(), target.height()))
             painter.drawImage(area.topLeft(), buffer);
     }
 }

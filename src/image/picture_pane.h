@@ -1,9 +1,12 @@
 #pragma once
-// The picture pane: holds one decoded picture and paints it stretched over its
-// whole client area (each axis on its own, aspect not kept) through
-// CRasterImage::Render, repainting only the region Qt asks for.
+// The picture pane: holds one decoded picture and paints it through
+// CRasterImage::Render, repainting only the region Qt asks for: stretched
+// over its whole client area (each axis on its own, aspect not kept), or, as
+// the user chooses, fitted keeping its aspect or at its own size, over a
+// checkerboard where it is transparent.
 
 #include "image/image_warnings.h"
+#include "image/picture_view.h"
 #include "image/raster_image.h"
 
 #include <QWidget>
@@ -26,12 +29,16 @@ public:
     // The picture shown; replaced only by a successful load.
     CRasterImage image{0};
 
+    void SetView(PictureView view);
+    PictureView View() const { return m_view; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void OnPaint(const QRegion& region);
     ImageWarningHandler m_previousWarningHandler;
+    PictureView m_view = PictureView::Stretch;
 };
 
 }  // namespace velquor

@@ -1,6 +1,7 @@
 #pragma once
 // Small file-system queries and folder creation on native paths.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,30 @@ namespace velquor {
 bool PathExists(const std::string& nativePath);
 bool IsFolder(const std::string& nativePath);
 
+// A file's size and last-write time (nanoseconds since the epoch), to tell
+// whether it changed; size -1 when there is no such file.
+struct FileStamp {
+    std::int64_t size = -1;
+    std::int64_t time = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& nativePath);
+
 // Creates one folder (its parent must exist). True when it exists afterwards.
 bool MakeFolder(const std::string& nativePath);
 
-// The names in a folder in the order the file system reports them, without
-// "." and "..". An empty list when the folder cannot be read.
+// The names in a folder without "." and "..", in the order Windows lists a
+// folder: by name without regard to letter case (names that differ only in
+// case, which a Linux folder can hold, in byte order). An empty list when the
+// folder cannot be read.
 std::vector<std::string> ListFolderNames(const std::string& nativePath);
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// The same listing, each name with whether it is a folder (links followed).
+std::vector<FolderEntry> ListFolder(const std::string& nativePath);
 
 }  // namespace velquor

@@ -1,9 +1,13 @@
 #include "platform/install_folder.h"
 
+#include "platform/file_system.h"
 #include "platform/native_path.h"
+#include "platform/path_rules.h"
 #include "platform/wine_prefix.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -15,12 +19,9 @@
 namespace velquor {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+// The install key's full path below HKEY_LOCAL_MACHINE.
+std::string InstallKeyPath(bool wow6432Node) {
+    return std::string(wow6432Node ? "Software\\Wow6432Node\\" : "Software\\") + std::string(kInstallKey);
 }
 
 int HexDigit(char c) {
@@ -177,7 +178,8 @@ std::optional<std::string> UsableFolder(std::optional<std::string> value) {
 std::optional<std::string> ReadWindowsRegistry() {
     HKEY key = nullptr;
     // Read-only, from the 32-bit view the game itself writes to.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, InstallKeyPath(false).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     char buffer[kInstallValueCapacity] = {};
     DWORD size = sizeof buffer;
@@ -188,13 +190,40 @@ std::optional<std::string> ReadWindowsRegistry() {
 }
 #endif
 
+std::optional<std::string> ReadPrefixRegistry(const std::string& prefix) {
+    std::ifstream in(prefix + "/system.reg", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return ReadInstallFolderFromRegistryText(text.str());
+}
+
+// Fills in where the folder is and what it holds, mapped through its prefix.
+InstallFolder Completed(InstallFolder found) {
+    found.nativeFolder = ToNativePath(found.folder, found.winePrefix);
+    found.folderExists = IsFolder(found.nativeFolder);
+    found.hasDataFolder =
+        found.folderExists && IsFolder(ToNativePath(found.folder + "\\" + kDataFolderName, found.winePrefix));
+    return found;
+}
+
+bool HasDriveLetter(std::string_view folder) { return folder.size() >= 2 && folder[1] == ':'; }
+
 }  // namespace
 
 std::optional<std::string> ReadInstallFolderFromRegistryText(std::string_view systemReg) {
+    // A prefix's system.reg runs to megabytes, and the lookup reads one per
+    // prefix it finds: one without the key's last name is passed over unparsed.
+    const std::string_view keyName = kInstallKey.substr(kInstallKey.rfind('\\') + 1);
+    const auto sameLetter = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    if (std::search(systemReg.begin(), systemReg.end(), keyName.begin(), keyName.end(), sameLetter) == systemReg.end())
+        return std::nullopt;
     const std::vector<std::string> lines = JoinedLines(systemReg);
     const bool win64 = systemReg.find("#arch=win64") != std::string_view::npos;
-    const std::string plain = "Software\\Infogrames\\Master Of Orion III";
-    const std::string wow = "Software\\Wow6432Node\\Infogrames\\Master Of Orion III";
+    const std::string plain = InstallKeyPath(false);
+    const std::string wow = InstallKeyPath(true);
     // A 32-bit program on a 64-bit prefix sees the Wow6432Node key first.
     const std::string& first = win64 ? wow : plain;
     const std::string& second = win64 ? plain : wow;
@@ -202,36 +231,62 @@ std::optional<std::string> ReadInstallFolderFromRegistryText(std::string_view sy
     return UsableFolder(FindValueUnderKey(lines, second));
 }
 
-InstallFolder FindInstallFolder() {
-    InstallFolder result;
+std::optional<InstallFolder> NativeInstallFolder(std::string_view nativeFolder, InstallFolderSource source) {
+    if (nativeFolder.empty()) return std::nullopt;
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(nativeFolder), ec);
+    if (ec) return std::nullopt;
+    path = path.lexically_normal();
+    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();  // "/a/b/" is "/a/b"
+    const std::optional<std::string> folder = FromNativePath(path.string());
+    if (!folder) return std::nullopt;
+    InstallFolder found;
+    found.folder = *folder;
+    found.source = source;
+    return Completed(std::move(found));
+}
+
+InstallFolder FindInstallFolder(const InstallFolderRequest& request) {
+    if (auto chosen = NativeInstallFolder(request.commandLineFolder, InstallFolderSource::CommandLine)) return *chosen;
+
+    InstallFolder found;
 #ifdef _WIN32
     if (auto value = UsableFolder(ReadWindowsRegistry())) {
-        result.folder = *value;
-        result.source = InstallFolderSource::Registry;
+        found.folder = *value;
+        found.source = InstallFolderSource::Registry;
+        return Completed(std::move(found));
     }
 #else
-    std::ifstream in(WinePrefixFolder() + "/system.reg", std::ios::binary);
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        if (auto value = ReadInstallFolderFromRegistryText(text.str())) {
-            result.folder = *value;
-            result.source = InstallFolderSource::Wine;
+    for (const std::string& prefix : WinePrefixCandidates()) {
+        if (auto value = ReadPrefixRegistry(prefix)) {
+            found.folder = *value;
+            found.source = InstallFolderSource::Wine;
+            // A value without a drive letter does not depend on the prefix.
+            if (HasDriveLetter(found.folder)) found.winePrefix = prefix;
+            return Completed(std::move(found));
         }
     }
 #endif
-    if (result.folder.empty()) {
-        result.folder = kDefaultInstallFolder;
-        result.source = InstallFolderSource::Default;
+
+    if (auto chosen = NativeInstallFolder(request.rememberedFolder, InstallFolderSource::Settings)) {
+        chosen->missingMessageDue = true;
+        return *chosen;
     }
-    result.nativeFolder = ToNativePath(result.folder);
-    return result;
+    found.folder = kDefaultInstallFolder;
+    found.source = InstallFolderSource::Default;
+#ifndef _WIN32
+    found.winePrefix = DefaultWinePrefix();
+#endif
+    found.missingMessageDue = true;
+    return Completed(std::move(found));
 }
 
 const char* InstallFolderSourceName(InstallFolderSource source) {
     switch (source) {
+    case InstallFolderSource::CommandLine: return "command-line";
     case InstallFolderSource::Registry: return "registry";
     case InstallFolderSource::Wine: return "wine";
+    case InstallFolderSource::Settings: return "settings";
     case InstallFolderSource::Default: return "default";
     }
     return "default";

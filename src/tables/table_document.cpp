@@ -1,11 +1,12 @@
 #include "tables/table_document.h"
 
+#include "platform/code_page.h"
 #include "tables/table_rows.h"
 #include "tables/table_scan.h"
 #include "tables/table_writer.h"
-#include "text/code_page.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     using String = std::basic_string<Ch>;
     using View = std::basic_string_view<Ch>;
 
-    explicit CTableDocumentOf(String text, bool wasUtf16) : m_text(std::move(text)), m_wasUtf16(wasUtf16) {
+    CTableDocumentOf(String text, TextEncoding encoding, std::string strayByte)
+        : m_text(std::move(text)), m_encoding(encoding), m_strayByte(std::move(strayByte)) {
         const View document(m_text);
         m_lineEnd = DocumentLineEnd<Ch>(document);
         std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(document, m_lineEnd);
@@ -41,12 +43,9 @@ public:
             table.span = std::move(span);
             m_tables.push_back(std::move(table));
         }
-        // An edited table never reaches into the next one.
-        for (std::size_t i = 0; i + 1 < m_tables.size(); ++i)
-            m_tables[i].rows.spanEnd = std::min(m_tables[i].rows.spanEnd, m_tables[i + 1].span.begin);
     }
 
-    bool WasUtf16() const override { return m_wasUtf16; }
+    bool WasUtf16() const override { return m_encoding != TextEncoding::EightBit; }
     std::size_t TableCount() const override { return m_tables.size(); }
 
     std::u16string Name(std::size_t table) const override {
@@ -72,7 +71,9 @@ public:
         Table& t = m_tables[table];
         if (row >= t.rows.rows.size() || column >= t.rows.columns || (row == 0 && column == 0)) return false;
         if (Cell(table, row, column) == text) return true;
-        t.edits[{row, column}] = std::u16string(text);
+        // The text the file has is no edit: a row whose edits are all taken back is saved as it was.
+        if (ToUnits(t.rows.Cell(m_text, row, column)) == text) t.edits.erase({row, column});
+        else t.edits[{row, column}] = std::u16string(text);
         m_unsaved = true;
         return true;
     }
@@ -93,7 +94,15 @@ public:
         if constexpr (sizeof(Ch) == 1) {
             bytes = std::move(out);
         } else {
-            if (!EncodeCodePage(out, bytes)) bytes = EncodeUtf16LittleEndian(out);
+            // 8-bit text when the code page holds every character, unless its
+            // first two bytes would then read as a UTF-16 mark.
+            if (!EncodeCodePage(out, bytes) || HasUtf16Mark(bytes)) {
+                TextContent content;
+                content.encoding = m_encoding;
+                content.units = std::move(out);
+                content.strayByte = m_strayByte;
+                bytes = EncodeAsRead(content);
+            }
         }
         return true;
     }
@@ -105,21 +114,56 @@ private:
         std::map<std::pair<std::size_t, std::size_t>, std::u16string> edits;
     };
 
-    // True when the rewritten text of an edited table reads back as one table
-    // of the same name, rows and cells. A cell holding a tab, a line end or a
-    // marker word would not; such a table is not saved, so the file keeps what
-    // it had. The text around the table cannot change how it reads: the scan
-    // goes on after the table's own "TableEnd", which the check finds first.
-    bool ReadsBackAsEdited(std::size_t table, View text) const {
-        const std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(text, m_lineEnd);
-        if (spans.size() != 1 || spans[0].begin != 0 || spans[0].name != m_tables[table].span.name) return false;
-        const TableRows<Ch> again = ReadTableRows<Ch>(text, spans[0], m_lineEnd);
-        const Table& t = m_tables[table];
+    // A stretch of the text read that the saved text holds anew: [begin, end)
+    // became size characters.
+    struct Rewrite {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t size;
+    };
+
+    // True when the saved text reads back as this document with its edits:
+    // read with the same line ends, opened as tables when it was, holding the
+    // same tables under the same names where they stood, and in every edited
+    // table the same rows and cells but for the edits. A cell holding a tab, a
+    // line end or a marker word would break that, and so would a CR LF made in
+    // a document read with LF alone, or an edit of the text that names a table
+    // or marks the document as tables; such a document is not saved. An
+    // unedited table keeps its bytes, so standing where it stood, read with the
+    // same line ends, it reads as it did.
+    bool ReadsBackAsEdited(View saved, const std::vector<Rewrite>& rewrites) const {
+        if (DocumentLineEnd<Ch>(saved) != m_lineEnd) return false;
+        if (!IsTableDocument<Ch>(saved) && IsTableDocument<Ch>(View(m_text))) return false;
+        const std::vector<TableSpan<Ch>> spans = ScanTables<Ch>(saved, m_lineEnd);
+        if (spans.size() != m_tables.size()) return false;
+        std::size_t passed = 0;
+        std::ptrdiff_t shift = 0;
+        // Where a position of the text read outside every rewrite lies in the saved text.
+        const auto moved = [&](std::size_t at) {
+            for (; passed < rewrites.size() && rewrites[passed].end <= at; ++passed)
+                shift += std::ptrdiff_t(rewrites[passed].size) -
+                         std::ptrdiff_t(rewrites[passed].end - rewrites[passed].begin);
+            return std::size_t(std::ptrdiff_t(at) + shift);
+        };
+        for (std::size_t i = 0; i < m_tables.size(); ++i) {
+            const Table& t = m_tables[i];
+            if (spans[i].name != t.span.name || spans[i].begin != moved(t.span.begin) ||
+                spans[i].end != moved(t.span.end))
+                return false;
+            if (!t.edits.empty() && !RowsReadBackAsEdited(t, saved, spans[i])) return false;
+        }
+        return true;
+    }
+
+    // True when the table that span marks in the saved text has the rows and
+    // cells of table t with its edits.
+    bool RowsReadBackAsEdited(const Table& t, View saved, const TableSpan<Ch>& span) const {
+        const TableRows<Ch> again = ReadTableRows<Ch>(saved, span, m_lineEnd);
         if (again.rows.size() != t.rows.rows.size()) return false;
         const std::size_t columns = std::max(t.rows.columns, again.columns);
         for (std::size_t row = 0; row < again.rows.size(); ++row) {
             const std::vector<View> expected = RowCells(t.rows, m_text, row);
-            const std::vector<View> got = RowCells(again, text, row);
+            const std::vector<View> got = RowCells(again, saved, row);
             for (std::size_t column = row == 0 ? 1 : 0; column < columns; ++column) {
                 const View want = column < expected.size() && column < t.rows.columns ? expected[column] : View();
                 const View have = column < got.size() && column < again.columns ? got[column] : View();
@@ -139,47 +183,59 @@ private:
         return std::vector<View>(cells.begin(), cells.end());
     }
 
-    // The document with every edited table rewritten in place.
+    // The document with every edited row written anew in its place, in the
+    // writer's form: its K cells joined by tabs, then the line end. A row made
+    // of several lines becomes one. Every other byte is copied as it was read.
     bool Assemble(String& out, std::string& reason) const {
         const View document(m_text);
-        out.reserve(m_text.size() + m_text.size() / 8);
+        const std::size_t lineEndLength = LineEndLength(m_lineEnd);
+        out.reserve(m_text.size() + m_text.size() / 64);
+        std::vector<Rewrite> rewrites;
         std::size_t copied = 0;
         for (const Table& t : m_tables) {
-            if (t.edits.empty()) continue;
-            out.append(document.substr(copied, t.span.begin - copied));
-            bool fits = true;
-            char16_t unfit = 0;
-            const auto cell = [&](std::size_t row, std::size_t column) -> String {
-                const auto edit = t.edits.find({row, column});
-                if (edit == t.edits.end()) return String(t.rows.Cell(document, row, column));
-                if constexpr (sizeof(Ch) == 1) {
-                    std::string encoded;
-                    if (!EncodeCodePage(edit->second, encoded, &unfit)) fits = false;
-                    return encoded;
-                } else {
-                    return edit->second;
+            for (auto edit = t.edits.begin(); edit != t.edits.end();) {
+                const std::size_t row = edit->first.first;
+                const TableRow& source = t.rows.rows[row];
+                out.append(document.substr(copied, source.begin - copied));
+                const std::size_t written = out.size();
+                char16_t unfit = 0;
+                bool fits = true;
+                const auto cell = [&](std::size_t column) -> String {
+                    // The heading row keeps the first cell it had, which the table never shows.
+                    if (row == 0 && column == 0) return String(t.rows.FileCell(document, 0, 0));
+                    const auto changed = t.edits.find({row, column});
+                    if (changed == t.edits.end()) return String(t.rows.Cell(document, row, column));
+                    if constexpr (sizeof(Ch) == 1) {
+                        std::string encoded;
+                        if (!EncodeCodePage(changed->second, encoded, &unfit)) fits = false;
+                        return encoded;
+                    } else {
+                        return changed->second;
+                    }
+                };
+                WriteTableRow<Ch>(out, t.rows.columns, cell, m_lineEnd);
+                if (!fits) {
+                    reason = CharacterReason(unfit);
+                    return false;
                 }
-            };
-            const std::size_t written = out.size();
-            WriteTable<Ch>(out, View(t.span.name), t.rows.rows.size(), t.rows.columns, cell, m_lineEnd);
-            if (!fits) {
-                reason = CharacterReason(unfit);
-                return false;
+                copied = source.end + lineEndLength;
+                rewrites.push_back({source.begin, copied, out.size() - written});
+                while (edit != t.edits.end() && edit->first.first == row) ++edit;
             }
-            if (!ReadsBackAsEdited(std::size_t(&t - m_tables.data()), View(out).substr(written))) {
-                reason =
-                    "an edited table would not read back as it was edited (a cell or the table's name holds a "
-                    "tab, a line end or a table marker word)";
-                return false;
-            }
-            copied = t.rows.spanEnd;
         }
         out.append(document.substr(copied));
+        if (!rewrites.empty() && !ReadsBackAsEdited(View(out), rewrites)) {
+            reason =
+                "the edited document would not read back as it was edited (a cell holds a tab, a line end or a "
+                "table marker word, or the edit would change how the document's tables are found)";
+            return false;
+        }
         return true;
     }
 
     String m_text;
-    bool m_wasUtf16;
+    TextEncoding m_encoding;
+    std::string m_strayByte;  // an odd last byte after the UTF-16 text, kept when it stays UTF-16
     TableLineEnd m_lineEnd = TableLineEnd::CrLf;
     std::vector<Table> m_tables;
 };
@@ -191,8 +247,10 @@ bool IsTableText(const TextContent& content) {
 }
 
 std::unique_ptr<CTableDocument> CTableDocument::Read(TextContent content) {
-    if (content.WasUtf16()) return std::make_unique<CTableDocumentOf<char16_t>>(std::move(content.units), true);
-    return std::make_unique<CTableDocumentOf<char>>(std::move(content.bytes), false);
+    if (content.WasUtf16())
+        return std::make_unique<CTableDocumentOf<char16_t>>(std::move(content.units), content.encoding,
+                                                            std::move(content.strayByte));
+    return std::make_unique<CTableDocumentOf<char>>(std::move(content.bytes), content.encoding, std::string());
 }
 
 }  // namespace velquor

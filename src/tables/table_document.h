@@ -2,8 +2,8 @@
 // A table document opened for editing. It keeps the file's text and, for each
 // table, where its rows lie; cells are read from the text when asked for and
 // edits are kept beside it. Saving keeps everything the user did not edit byte
-// for byte: text outside the tables, their order, and every unedited table. An
-// edited table is written in the writer's form in its own place.
+// for byte: text outside the tables, their order, their marker lines and every
+// unedited row. An edited row is written in the writer's form in its own place.
 
 #include "text/text_codec.h"
 
@@ -32,7 +32,8 @@ public:
     virtual std::u16string Cell(std::size_t table, std::size_t row, std::size_t column) const = 0;
 
     // Sets a cell; false (and nothing changes) outside the table and at (0, 0),
-    // which is never written. Setting a cell to the text it has is no edit.
+    // which the table never shows. Setting a cell to the text it has is no edit, and
+    // setting it back to the file's text takes its edit back.
     virtual bool SetCell(std::size_t table, std::size_t row, std::size_t column, std::u16string_view text) = 0;
     virtual bool IsEdited(std::size_t table) const = 0;
 
@@ -41,10 +42,12 @@ public:
     void MarkSaved() { m_unsaved = false; }
 
     // The file Save writes. An 8-bit document stays 8-bit; a UTF-16 one becomes
-    // 8-bit when the code page holds all its characters, else UTF-16
-    // little-endian with its mark. False with a reason when nothing may be
-    // written: no table was found (the file would lose its text), or an 8-bit
-    // document holds an edit the code page cannot store.
+    // 8-bit when the code page holds all its characters (and the bytes would not
+    // begin with a UTF-16 mark), else stays UTF-16 as it was read: its byte
+    // order, its mark and an odd last byte. False with a reason when nothing
+    // may be written: no table was found (the file would lose its text), an
+    // 8-bit document holds an edit the code page cannot store, or the file
+    // would not read back as the edited document.
     virtual bool SaveBytes(std::string& bytes, std::string& reason) const = 0;
 
 protected:

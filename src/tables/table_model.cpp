@@ -1,6 +1,7 @@
 #include "tables/table_model.h"
 
 #include "tables/table_document.h"
+#include "tables/typed_cell.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,12 +51,8 @@ Qt::ItemFlags CTableModel::flags(const QModelIndex& index) const {
 
 bool CTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    // A tab or line end in a cell would split the table when it is read again.
-    QString text = value.toString();
-    for (QChar& c : text)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
     if (!m_document->SetCell(m_table, std::size_t(index.row()) + 1, std::size_t(index.column()) + 1,
-                             text.toStdU16String()))
+                             TypedCellText(value.toString().toStdU16String())))
         return false;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;

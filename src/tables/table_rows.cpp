@@ -35,8 +35,6 @@ std::size_t LineStartBefore(std::basic_string_view<Ch> text, std::size_t at, std
     return kNotFound;
 }
 
-std::size_t LineEndSize(TableLineEnd lineEnd) { return lineEnd == TableLineEnd::CrLf ? 2 : 1; }
-
 // The index of the rightmost non-empty cell of a line, or kNotFound.
 template <class Ch>
 std::size_t LastFilledColumn(std::basic_string_view<Ch> line) {
@@ -74,9 +72,9 @@ std::vector<std::basic_string_view<Ch>> SplitCells(std::basic_string_view<Ch> li
 }
 
 template <class Ch>
-std::basic_string_view<Ch> TableRows<Ch>::Cell(std::basic_string_view<Ch> document, std::size_t row,
-                                               std::size_t column) const {
-    if (row >= rows.size() || column >= columns || (row == 0 && column == 0)) return {};
+std::basic_string_view<Ch> TableRows<Ch>::FileCell(std::basic_string_view<Ch> document, std::size_t row,
+                                                   std::size_t column) const {
+    if (row >= rows.size()) return {};
     const TableRow& source = rows[row];
     if (source.merged != TableRow::kOwnLine) {
         const auto& cells = merged[source.merged];
@@ -86,21 +84,17 @@ std::basic_string_view<Ch> TableRows<Ch>::Cell(std::basic_string_view<Ch> docume
 }
 
 template <class Ch>
+std::basic_string_view<Ch> TableRows<Ch>::Cell(std::basic_string_view<Ch> document, std::size_t row,
+                                               std::size_t column) const {
+    if (row >= rows.size() || column >= columns || (row == 0 && column == 0)) return {};
+    return FileCell(document, row, column);
+}
+
+template <class Ch>
 TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd) {
     TableRows<Ch> table;
     const std::size_t endWord = span.end - kEndWord;
-    const std::size_t lineEndSize = LineEndSize(lineEnd);
-
-    // The "TableEnd" line and, when one follows, a line of nothing but tabs.
-    const std::size_t endLineEnd = NextLineEnd<Ch>(document, span.end, document.size(), lineEnd);
-    table.spanEnd = endLineEnd == kNotFound ? document.size() : endLineEnd + lineEndSize;
-    if (table.spanEnd < document.size() && document[table.spanEnd] == Ch('\t')) {
-        std::size_t tabsEnd = table.spanEnd;
-        while (tabsEnd < document.size() && document[tabsEnd] == Ch('\t')) ++tabsEnd;
-        const std::size_t next = NextLineEnd<Ch>(document, tabsEnd, document.size(), lineEnd);
-        if (tabsEnd == document.size()) table.spanEnd = tabsEnd;
-        else if (next == tabsEnd) table.spanEnd = next + lineEndSize;
-    }
+    const std::size_t lineEndSize = LineEndLength(lineEnd);
 
     const std::size_t firstLineEnd = NextLineEnd<Ch>(document, span.begin, endWord, lineEnd);
     if (firstLineEnd == kNotFound) return table;
@@ -111,6 +105,7 @@ TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan
     const std::basic_string<Ch> skipWord = Widen<Ch>("RowHeadingsStart");
     CForwardFinder<Ch> skipWords(document, skipWord);
     std::vector<std::basic_string<Ch>> pending;  // cells waiting at the current row
+    std::size_t pendingBegin = 0;                // the first line they came from
     std::size_t widest = 0;
     bool anyFilled = false;
     auto noteFilled = [&](std::size_t column) {
@@ -121,8 +116,8 @@ TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan
         if (pending.size() < cells.size()) pending.resize(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) pending[i] = cells[i];
     };
-    auto finishMerged = [&]() {
-        table.rows.push_back({0, 0, table.merged.size()});
+    auto finishMerged = [&](std::size_t end) {
+        table.rows.push_back({pendingBegin, end, table.merged.size()});
         table.merged.push_back(std::move(pending));
         pending.clear();
     };
@@ -151,6 +146,7 @@ TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan
                 const std::vector<std::basic_string_view<Ch>> cells = SplitCells<Ch>(line.substr(0, skipAt));
                 for (std::size_t i = 0; i < cells.size(); ++i)
                     if (!cells[i].empty()) noteFilled(i);
+                if (pending.empty()) pendingBegin = lineBegin;
                 overlay(cells);
             }
             continue;
@@ -162,7 +158,7 @@ TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan
             table.rows.push_back({lineBegin, end, TableRow::kOwnLine});
         } else {
             overlay(SplitCells<Ch>(line));
-            finishMerged();
+            finishMerged(end);
         }
     }
     // Cells left waiting after the last line belong to no row.

@@ -17,7 +17,9 @@ namespace velquor {
 
 struct TableRow {
     static constexpr std::size_t kOwnLine = static_cast<std::size_t>(-1);
-    std::size_t begin = 0;  // the line, its line end left out
+    // The row's line, its line end left out; for a row made of several lines,
+    // from the first line whose cells it holds through the line that ends it.
+    std::size_t begin = 0;
     std::size_t end = 0;
     std::size_t merged = kOwnLine;  // else the row's cells are TableRows::merged[merged]
 };
@@ -27,10 +29,11 @@ struct TableRows {
     std::vector<TableRow> rows;                              // R rows
     std::vector<std::vector<std::basic_string<Ch>>> merged;  // rows made of more than one line
     std::size_t columns = 1;                                 // K: past the rightmost non-empty cell, at least 1
-    std::size_t spanEnd = 0;  // past the "TableEnd" line and a line of tabs right after it
 
     // The cell as the table shows it: empty at (0, 0) and outside R x K.
     std::basic_string_view<Ch> Cell(std::basic_string_view<Ch> document, std::size_t row, std::size_t column) const;
+    // The cell as the file holds it, (0, 0) and cells past K included.
+    std::basic_string_view<Ch> FileCell(std::basic_string_view<Ch> document, std::size_t row, std::size_t column) const;
 };
 
 // Reads the table that span marks in document.

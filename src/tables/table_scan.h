@@ -13,6 +13,8 @@ namespace velquor {
 // Lines end in CR LF; a document with no CR LF anywhere is read with LF alone.
 enum class TableLineEnd { CrLf, Lf };
 
+inline std::size_t LineEndLength(TableLineEnd lineEnd) { return lineEnd == TableLineEnd::CrLf ? 2 : 1; }
+
 template <class Ch>
 TableLineEnd DocumentLineEnd(std::basic_string_view<Ch> document);
 

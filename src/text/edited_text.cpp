@@ -1,5 +1,7 @@
 #include "text/edited_text.h"
 
+#include <utility>
+
 namespace velquor {
 namespace {
 
@@ -28,7 +30,11 @@ bool EncodeEditedText(std::u16string_view shown, const TextContent& original, st
         else text += c;
     }
     if (original.WasUtf16()) {
-        fileBytes = EncodeUtf16LittleEndian(text);
+        TextContent edited;
+        edited.encoding = original.encoding;
+        edited.units = std::move(text);
+        edited.strayByte = original.strayByte;
+        fileBytes = EncodeAsRead(edited);
         return true;
     }
     return EncodeCodePage(text, fileBytes, unfit);

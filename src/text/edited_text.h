@@ -15,8 +15,9 @@ enum class LineEnd { CrLf, Lf, Cr };
 LineEnd FileLineEnd(const TextContent& content);
 
 // shown: the edited text with '\n' between its lines. A UTF-16 file is written
-// little-endian with its mark; an 8-bit file through the code page, which fails
-// (false, unfit = the first character it lacks) rather than lose a character.
+// in its own byte order with its mark, and keeps an odd last byte it had; an
+// 8-bit file through the code page, which fails (false, unfit = the first
+// character it lacks) rather than lose a character.
 bool EncodeEditedText(std::u16string_view shown, const TextContent& original, std::string& fileBytes,
                       char16_t* unfit = nullptr);
 

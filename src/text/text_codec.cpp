@@ -1,31 +1,13 @@
 #include "text/text_codec.h"
 
-#include "text/code_page.h"
+#include "platform/code_page.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
+#include "platform/file_reading.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace velquor {
 namespace {
-
-// A large file read whole costs a page fault per 4 KiB page otherwise, which
-// on some machines outweighs the reading itself.
-void AdviseHugePages(char* buffer, std::size_t size) {
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = 2u << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-    (void)size;
-#endif
-}
 
 bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -112,62 +94,9 @@ std::string Utf16ToUtf8(std::u16string_view units) {
     return out;
 }
 
-bool ReadWholeFile(const std::string& nativePath, std::string& result, std::string& errorText) {
-    errorText.clear();
-    const int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorText = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        errorText = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-        close(fd);
-        return false;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxTextFileBytes) {
-        errorText = "the file is too large";
-        close(fd);
-        return false;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    // The file may grow while it is read: read on to its end, within the limit.
-    for (;;) {
-        char spare[4096];
-        const bool full = done == bytes.size();
-        char* target = full ? spare : bytes.data() + done;
-        const std::size_t room = full ? sizeof spare : bytes.size() - done;
-        const ssize_t got = read(fd, target, room);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            errorText = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (got == 0) break;
-        if (full) {
-            if (bytes.size() + static_cast<std::size_t>(got) > kMaxTextFileBytes) {
-                errorText = "the file is too large";
-                close(fd);
-                return false;
-            }
-            bytes.append(spare, static_cast<std::size_t>(got));
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    close(fd);
-    bytes.resize(done);
-    result = std::move(bytes);
-    return true;
-}
-
 bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText) {
     std::string bytes;
-    if (!ReadWholeFile(nativePath, bytes, errorText)) return false;
+    if (!ReadWholeFile(nativePath, bytes, errorText, kMaxTextFileBytes)) return false;
     content = DecodeText(std::move(bytes));
     return true;
 }

@@ -45,10 +45,6 @@ bool EncodeCodePage(std::u16string_view units, std::string& bytes, char16_t* unf
 // UTF-8 of UTF-16 text; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view units);
 
-// Reads a whole file (native path) as it is. False with the system's reason
-// when it cannot be read or is larger than kMaxTextFileBytes.
-bool ReadWholeFile(const std::string& nativePath, std::string& bytes, std::string& errorText);
-
 // Reads a whole file (native path) and decodes it. False with the system's
 // reason when it cannot be read or is larger than kMaxTextFileBytes.
 bool ReadTextFile(const std::string& nativePath, TextContent& content, std::string& errorText);

@@ -32,5 +32,20 @@ TEST(LayoutRulesTest, NegativeSizesCountAsZero) {
     EXPECT_EQ(layout.textView, (ControlRect{5, 35, 0, 0}));
 }
 
+TEST(LayoutRulesTest, TheUsersSplitAndTheBannerMoveTheDocumentArea) {
+    LayoutOptions options;
+    options.split = 400;
+    options.bannerHeight = 30;
+    const MainWindowLayout layout = ComputeMainWindowLayout(900, 600, options);
+    EXPECT_EQ(layout.tree, (ControlRect{10, 35, 375, 555}));
+    EXPECT_EQ(layout.banner, (ControlRect{405, 35, 485, 25}));
+    EXPECT_EQ(layout.viewer, (ControlRect{405, 100, 485, 490}));
+    EXPECT_EQ(layout.textView, (ControlRect{405, 65, 485, 525}));
+    EXPECT_EQ(layout.selectorLeft, 655);  // halfway across the document area
+    EXPECT_EQ(layout.labelRight, 645);
+    EXPECT_EQ(layout.labelTop, 67);
+    EXPECT_EQ(layout.selectorTop, 65);
+}
+
 }  // namespace
 }  // namespace velquor

@@ -1,7 +1,7 @@
 #include "minizip_walk.h"
 
 #include "archive/archive_file_functions.h"
-#include "archive/entry_names.h"
+#include "platform/path_rules.h"
 #include "archive/zip_reader.h"
 #include "platform/native_path.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/browser_dlg.h"
 #include "app/editor_app.h"
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
 
 #include <QDir>
 #include <QFile>

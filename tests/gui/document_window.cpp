@@ -13,7 +13,7 @@
 
 namespace velquor::test {
 
-Window::Window(const QString& scratch) : dialog(scratch.toStdString()) {
+Window::Window(const QString& scratch) : dialog((scratch.isEmpty() ? ownScratch.path() : scratch).toStdString()) {
     dialog.show();
     top = dialog.treeModel()->Root()->children.front().get();
     dialog.tree()->expand(dialog.treeModel()->IndexFromNode(top));
@@ -27,6 +27,7 @@ bool Window::Select(const std::vector<std::string>& texts) {
         if (!node) return false;
     }
     dialog.tree()->setCurrentIndex(dialog.treeModel()->IndexFromNode(node));
+    QCoreApplication::processEvents();  // a refused change is undone through a queued call
     return dialog.tree()->currentIndex() == dialog.treeModel()->IndexFromNode(node);
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -15,12 +16,14 @@ namespace velquor::test {
 
 class Window {
 public:
-    explicit Window(const QString& scratch = QStringLiteral("/tmp/unused-scratch"));
+    // scratch: the folder entries are extracted into; a fresh one of its own when empty.
+    explicit Window(const QString& scratch = {});
     // Selects the item at a path of item texts below "GameDataSets".
     bool Select(const std::vector<std::string>& texts);
     QStringList SelectorItems() const;
     void ChooseTable(const QString& name);
 
+    QTemporaryDir ownScratch;  // before the dialog, which is made with it
     CBrowserDlg dialog;
     TreeNode* top = nullptr;
 };

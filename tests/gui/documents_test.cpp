@@ -5,12 +5,15 @@
 #include "app/view_mode.h"
 #include "browser/data_tree_model.h"
 #include "tables/grid_ctrl.h"
+#include "text/text_editor.h"
 
 #include "document_window.h"
 #include "gui_test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -80,6 +83,8 @@ private slots:
     void textsRoundTripInBothEncodings();
     void failedSaveNamesTheFileAndKeepsIt();
     void archiveEntrySavesBesideTheArchive();
+    void theArchiveIsTheFirstComponentEndingInMob();
+    void aModsLooseCopyIsNeverReplacedWithoutAWord();
 };
 
 void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
@@ -120,16 +125,9 @@ void DocumentsTest::tableEditSurvivesSwitchingAndIsSavedInPlace() {
     window.dialog.OnSave();
     QCOMPARE(messages.texts, QStringList());
     QVERIFY(window.dialog.statusText().startsWith(QStringLiteral("Saved ")));
+    // The edited row alone is written anew; the cell set back to its text is no edit.
     QByteArray expected = kShips;
-    expected.replace(0, expected.indexOf("TableStart\tArmour"),
-                     "// Ship tables\r\n"
-                     "TableStart\tShips\t\t\r\n"
-                     "ColumnHeadingsStart\tCost\tSpeed\r\n"
-                     "RowHeadingsStart\t\t\t\r\n"
-                     "Scout\t10\t5\r\n"
-                     "Frigate\t30\t3\r\n"
-                     "TableEnd\t\t\t\r\n"
-                     "\t\t\t\r\n");
+    expected.replace("Frigate\t25\t3\r\n", "Frigate\t30\t3\r\n");
     QCOMPARE(ReadFile(install.dataFolder() + "/ships.txt"), expected);
 
     // Read back: away and to the file again.
@@ -164,6 +162,18 @@ void DocumentsTest::unsavedEditsAreAskedAbout() {
         QVERIFY(answer.questions.front().contains(QStringLiteral("ships.txt")));
         QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
         QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("7"));
+        // Clicked with the mouse: after Cancel the shown file's item is current
+        // and the only one selected, not the item clicked.
+        TreeNode* notes = ChildNamed(window.top, "notes.txt");
+        const QModelIndex notesIndex = window.dialog.treeModel()->IndexFromNode(notes);
+        const QRect notesRow = window.dialog.tree()->visualRect(notesIndex);
+        QTest::mouseClick(window.dialog.tree()->viewport(), Qt::LeftButton, {}, notesRow.center());
+        QCoreApplication::processEvents();
+        QCOMPARE(answer.questions.size(), 2);
+        const QModelIndex shipsIndex = window.dialog.treeModel()->IndexFromNode(ChildNamed(window.top, "ships.txt"));
+        QCOMPARE(window.dialog.tree()->currentIndex(), shipsIndex);
+        QCOMPARE(window.dialog.tree()->selectionModel()->selectedIndexes(), QModelIndexList{shipsIndex});
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
         // Closing is refused the same way.
         window.dialog.reject();
         QVERIFY(window.dialog.isVisible());
@@ -273,9 +283,7 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(messages.texts, QStringList());
     // Both missing folders are made beside the archive, which is left as it was.
     QByteArray expected = kShips;
-    expected.replace("TableStart\tArmour\r\nColumnHeadingsStart\tValue\r\nPlate\t3\r\nTableEnd\r\n",
-                     "TableStart\tArmour\t\r\nColumnHeadingsStart\tValue\r\nRowHeadingsStart\t\t\r\n"
-                     "Plate\t4\r\nTableEnd\t\t\r\n\t\t\r\n");
+    expected.replace("Plate\t3\r\n", "Plate\t4\r\n");
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Tables/Deep/ships.txt"), expected);
     QCOMPARE(ReadFile(archive), archiveBytes);
 
@@ -286,6 +294,139 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.front().contains(QStringLiteral("Blocked\\notes.txt")));
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
+}
+
+void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
+    FakeInstall install;
+    QVERIFY(WriteArchive(install.dataFolder() + "/UPPER.MOB", {{"x.txt", "upper"}}));
+    QVERIFY(WriteArchive(install.dataFolder() + "/A.mob", {{"inner.mob/x.txt", "inner"}}));
+    install.writeFile(QStringLiteral("notes.mob.txt"), "loose");
+    MessageRecorder messages;
+    Window window;
+    for (const char* archive : {"UPPER.MOB", "A.mob"}) {
+        TreeNode* item = ChildNamed(window.top, archive);
+        QVERIFY(item);
+        window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(item));
+        QTRY_VERIFY(!item->children.empty() && item->children.front()->text.find("Loading") == std::string::npos);
+    }
+    struct Case {
+        std::vector<std::string> item;
+        QString shown;
+        QString savedAs;  // below GameDataSets
+    } cases[] = {
+        {{"UPPER.MOB", "x.txt"}, QStringLiteral("upper"), QStringLiteral("x.txt")},
+        {{"A.mob", "inner.mob\\x.txt"}, QStringLiteral("inner"), QStringLiteral("inner.mob/x.txt")},
+        {{"notes.mob.txt"}, QStringLiteral("loose"), QStringLiteral("notes.mob.txt")},
+    };
+    for (const Case& c : cases) {
+        QVERIFY(window.Select(c.item));
+        QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
+        QCOMPARE(window.dialog.textView()->toPlainText(), c.shown);
+        window.dialog.textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.dialog.textView(), QStringLiteral("!"));
+        window.dialog.OnSave();
+        QCOMPARE(messages.texts, QStringList());
+        QCOMPARE(ReadFile(install.dataFolder() + "/" + c.savedAs), (c.shown + "!").toUtf8());
+    }
+    // The archives themselves show nothing.
+    QVERIFY(window.Select({"A.mob"}));
+    QCOMPARE(window.dialog.viewMode(), ViewMode::None);
+}
+
+// Answers every Overwrite / Cancel question with the given choice and counts them.
+class OverwriteAnswer {
+public:
+    explicit OverwriteAnswer(OverwriteChoice choice) {
+        SetOverwriteHandler([this, choice](const QString& text) {
+            questions << text;
+            return choice;
+        });
+    }
+    ~OverwriteAnswer() { SetOverwriteHandler({}); }
+    QStringList questions;
+};
+
+void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
+    FakeInstall install;
+    const QByteArray original = "entry as archived\r\n";
+    const QByteArray mod = "the mod's copy\r\n";
+    QVERIFY(WriteArchive(install.dataFolder() + "/Spreadsheets.mob",
+                         {{"Spreadsheets/DEATables.txt", original}, {"Spreadsheets/Same.txt", original}}));
+    // The mod's copies, in the letter case a mod tool left them.
+    install.writeFile(QStringLiteral("SPREADSHEETS/DEATABLES.TXT"), mod);
+    install.writeFile(QStringLiteral("SPREADSHEETS/same.txt"), original);
+    const QString modFile = install.dataFolder() + "/SPREADSHEETS/DEATABLES.TXT";
+    MessageRecorder messages;
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Spreadsheets.mob");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(ChildNamed(archive, "Spreadsheets\\Same.txt") != nullptr);
+    const auto type = [&](const QString& text) {
+        window.dialog.textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.dialog.textView(), text);
+    };
+
+    // Unedited: never written over a copy that differs; the user is told why.
+    QVERIFY(window.Select({"Spreadsheets.mob", "Spreadsheets\\DEATables.txt"}));
+    QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("entry as archived\n"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Overwrite);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.front().startsWith(QStringLiteral("Nothing was written")));
+    QCOMPARE(ReadFile(modFile), mod);
+
+    // Edited: asked, naming the mod's file; Cancel keeps it.
+    type(QStringLiteral("x"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+        QVERIFY(answer.questions.front().contains(QStringLiteral("SPREADSHEETS/DEATABLES.TXT")));
+    }
+    QCOMPARE(ReadFile(modFile), mod);
+    // Overwrite replaces that very file; no second one appears beside it.
+    {
+        OverwriteAnswer answer(OverwriteChoice::Overwrite);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("entry as archived\r\nx"));
+    QCOMPARE(QDir(install.dataFolder() + "/SPREADSHEETS").entryList(QDir::Files),
+             (QStringList{"DEATABLES.TXT", "same.txt"}));
+    QVERIFY(!QFile::exists(install.dataFolder() + "/Spreadsheets"));
+    // Saved again after more edits: the file holds what was saved last, so no question.
+    type(QStringLiteral("y"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("entry as archived\r\nxy"));
+
+    // Another program changes the loose file while it is shown: asked again.
+    QVERIFY(window.Select({"SPREADSHEETS", "DEATABLES.TXT"}));
+    install.writeFile(QStringLiteral("SPREADSHEETS/DEATABLES.TXT"), "changed elsewhere");
+    type(QStringLiteral("z"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 1);
+    }
+    QCOMPARE(ReadFile(modFile), QByteArray("changed elsewhere"));
+    window.dialog.textEditor()->DiscardEdits();
+
+    // A copy equal to the entry: saved without a question.
+    QVERIFY(window.Select({"Spreadsheets.mob", "Spreadsheets\\Same.txt"}));
+    type(QStringLiteral("!"));
+    {
+        OverwriteAnswer answer(OverwriteChoice::Cancel);
+        window.dialog.OnSave();
+        QCOMPARE(answer.questions.size(), 0);
+    }
+    QCOMPARE(ReadFile(install.dataFolder() + "/SPREADSHEETS/same.txt"), QByteArray("entry as archived\r\n!"));
 }
 
 QTEST_MAIN(DocumentsTest)

@@ -1,8 +1,13 @@
 #include "gui_test_support.h"
 
+#include "app/browser_dlg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTreeView>
 
 namespace velquor::test {
 
@@ -10,6 +15,11 @@ FakeInstall::FakeInstall(bool withRegistry) {
     m_hadPrefix = qEnvironmentVariableIsSet("WINEPREFIX");
     m_oldPrefix = qgetenv("WINEPREFIX");
     qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    // Settings of its own, empty at the start: nothing a window remembers
+    // reaches the next test.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
     QDir().mkpath(dataFolder());
     if (withRegistry) {
         QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
@@ -23,6 +33,9 @@ FakeInstall::FakeInstall(bool withRegistry) {
 FakeInstall::~FakeInstall() {
     if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);
     else qunsetenv("WINEPREFIX");
+    qputenv("HOME", m_oldHome);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QString FakeInstall::dataFolder() const { return m_prefix.path() + QStringLiteral("/drive_c/Moo3/GameDataSets"); }
@@ -32,6 +45,10 @@ void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+std::filesystem::path FakeInstall::nativeFile(const std::string& relativePath) const {
+    return std::filesystem::path(dataFolder().toStdString()) / relativePath;
 }
 
 void FakeInstall::makeFolder(const QString& relativePath) const {
@@ -49,6 +66,18 @@ TreeNode* ChildNamed(TreeNode* parent, const std::string& text) {
     for (const auto& child : parent->children)
         if (child->text == text) return child.get();
     return nullptr;
+}
+
+TreeNode* TopItem(CBrowserDlg& window) { return window.treeModel()->Root()->children.front().get(); }
+
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name) {
+    window.tree()->expand(window.treeModel()->IndexFromNode(TopItem(window)));
+    return ChildNamed(TopItem(window), name);
+}
+
+bool Listed(CBrowserDlg& window, TreeNode* archive) {
+    return archive->keepExpandButton && archive->text.find("Loading") == std::string::npos &&
+           window.tree()->isExpanded(window.treeModel()->IndexFromNode(archive));
 }
 
 }  // namespace velquor::test

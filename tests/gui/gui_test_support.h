@@ -2,19 +2,25 @@
 // Helpers for GUI tests: a game install inside a Wine prefix made in a
 // temporary folder, message boxes recorded instead of shown, and tree lookups.
 
-#include "app/message_boxes.h"
 #include "browser/data_tree_model.h"
+#include "editing/message_boxes.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <string>
+
+namespace velquor {
+class CBrowserDlg;
+}
 
 namespace velquor::test {
 
 // A Wine prefix whose registry names C:\Moo3 as the install folder (unless
-// told to leave it out); WINEPREFIX points at it while the object lives.
+// told to leave it out); WINEPREFIX points at it while the object lives, and
+// HOME at an empty folder, so that no prefix of the machine's user is found.
 class FakeInstall {
 public:
     explicit FakeInstall(bool withRegistry = true);
@@ -22,12 +28,16 @@ public:
 
     // The native GameDataSets folder.
     QString dataFolder() const;
+    // A native path inside it.
+    std::filesystem::path nativeFile(const std::string& relativePath) const;
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     void makeFolder(const QString& relativePath) const;
 
 private:
     QTemporaryDir m_prefix;
+    QTemporaryDir m_home;
     QByteArray m_oldPrefix;
+    QByteArray m_oldHome;
     bool m_hadPrefix = false;
 };
 
@@ -40,5 +50,12 @@ public:
 };
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
+
+// The item "GameDataSets".
+TreeNode* TopItem(CBrowserDlg& window);
+// Expands "GameDataSets" and returns the item of one of its files.
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name);
+// The listing of an archive item has ended: its own text again, expanded.
+bool Listed(CBrowserDlg& window, TreeNode* archive);
 
 }  // namespace velquor::test

@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -41,7 +44,8 @@ private slots:
 void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     QCOMPARE(messages.texts.size(), 0);
     QCOMPARE(window.windowTitle(), QStringLiteral("Velquor"));
     QCOMPARE(window.installFolder(), std::string("C:\\Moo3"));
@@ -66,12 +70,38 @@ void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
 void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     FakeInstall install(false);
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
-    QCOMPARE(messages.texts, QStringList{QStringLiteral("Error, could not find Moo3 install dir, will use default")});
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    QCOMPARE(messages.texts.size(), 1);
+    // The sentence as it always was, then the folder used and how to choose another.
+    const QStringList lines = messages.texts.front().split(QLatin1Char('\n'));
+    QCOMPARE(lines.front(), QStringLiteral("Error, could not find Moo3 install dir, will use default"));
+    QVERIFY(messages.texts.front().contains(QStringLiteral("Master of Orion 3")));
+    QVERIFY(messages.texts.front().contains(QStringLiteral("Open game folder...")));
     QCOMPARE(window.installFolder(), std::string(kDefaultInstallFolder));
     TreeNode* top = window.treeModel()->Root()->children.front().get();
     QCOMPARE(window.BuildItemPath(top),
              std::string("C:\\Program Files\\Infogrames Interactive\\Master of Orion 3\\GameDataSets"));
+    // The bottom line says the folder is not there, and the layout leaves room for it.
+    QVERIFY(window.folderStatusText().contains(QStringLiteral("does not exist")));
+
+    // Choosing the game's folder with the dialog starts the tree again there,
+    // and the next window finds it again.
+    const QString game = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->selectFile(game);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.OnOpenGameFolder();
+    QCOMPARE(window.folderStatusText(), QString());
+    TreeNode* newTop = window.treeModel()->Root()->children.front().get();
+    QCOMPARE(QString::fromStdString(window.BuildItemPath(newTop)).replace(QLatin1Char('\\'), QLatin1Char('/')),
+             game + QStringLiteral("/GameDataSets"));
+    CBrowserDlg again(scratch.path().toStdString());
+    QCOMPARE(again.installFolder(), window.installFolder());
+    QCOMPARE(messages.texts.size(), 2);  // the folder chosen before is named at each start
 }
 
 void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
@@ -82,7 +112,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
     install.writeFile(QStringLiteral("ReadMe.txt"), "x");
     install.writeFile(QStringLiteral("X.MOB"), "not a zip");
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     DataTreeModel* model = window.treeModel();
     TreeNode* top = model->Root()->children.front().get();
 
@@ -119,7 +150,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
 void MainWindowTest::placesControlsByTheLayoutRules() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.LayoutControls(900, 600);
     QCOMPARE(window.tree()->geometry(), QRect(10, 35, 275, 555));
     QCOMPARE(window.picture()->geometry(), QRect(305, 70, 585, 520));
@@ -139,7 +171,8 @@ void MainWindowTest::placesControlsByTheLayoutRules() {
 void MainWindowTest::commandsDoNothingOutsideTheirModes() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QCOMPARE(window.viewMode(), ViewMode::None);
     window.textView()->setPlainText(QStringLiteral("keep me"));
@@ -158,7 +191,8 @@ void MainWindowTest::commandsDoNothingOutsideTheirModes() {
 void MainWindowTest::escapeClosesTheWindow() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -169,7 +203,8 @@ void MainWindowTest::escapeClosesTheWindow() {
 void MainWindowTest::aboutBoxShowsTheVersion() {
     FakeInstall install;
     MessageRecorder messages;
-    CBrowserDlg window("/tmp/unused-scratch");
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
     window.show();
     QString title;
     QStringList labels;

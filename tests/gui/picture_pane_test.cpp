@@ -4,36 +4,26 @@
 #include "image/picture_pane.h"
 #include "image/image_warnings.h"
 
-#include "app/message_boxes.h"
+#include "editing/message_boxes.h"
+
+#include "bmp_writer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
 
-void PutLe(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 // A 24-bit BMP whose pixel (x, y from the top) is pure red, green or blue by (x + y) % 3.
 std::string StripedBmp(int width, int height) {
     const int stride = (width * 3 + 3) / 4 * 4;
-    std::string out = "BM";
-    PutLe(out, 54 + stride * height, 4);
-    PutLe(out, 0, 4);
-    PutLe(out, 54, 4);
-    PutLe(out, 40, 4);
-    PutLe(out, width, 4);
-    PutLe(out, height, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, 24, 2);
-    out.append(24, '\0');
+    velquor::test::BmpParts parts;
+    parts.width = width;
+    parts.height = height;
+    parts.bitCount = 24;
     for (int row = height - 1; row >= 0; --row) {
         std::string line;
         for (int x = 0; x < width; ++x) {
@@ -43,21 +33,13 @@ std::string StripedBmp(int width, int height) {
             line += k == 0 ? '\xFF' : '\0';  // red
         }
         line.resize(stride, '\0');
-        out += line;
+        parts.pixels += line;
     }
-    return out;
+    return velquor::test::MakeBmp(parts);
 }
 
 QColor Expected(int x, int y) {
     return QColor::fromRgb((x + y) % 3 == 0 ? 255 : 0, (x + y) % 3 == 1 ? 255 : 0, (x + y) % 3 == 2 ? 255 : 0);
-}
-
-// The source row (from the top) that pane row r shows when a picture of
-// `rows` rows is stretched over `paneRows`: the row under the lower edge of
-// pane row r, with the single-precision factor.
-int SourceRow(int r, int rows, int paneRows) {
-    const float factor = static_cast<float>(rows) / static_cast<float>(paneRows);
-    return std::min(rows - 1, static_cast<int>(std::ceil((r + 1) * static_cast<double>(factor))) - 1);
 }
 
 }  // namespace
@@ -115,14 +97,39 @@ private slots:
         pane.resize(300, 300);
         const QImage shot = pane.grab().toImage();
         QCOMPARE(shot.size(), QSize(300, 300));
-        // Each source pixel covers about 3 x 6 pane pixels.
-        for (int y = 0; y < 300; y += 7)
-            for (int x = 0; x < 300; x += 13) QCOMPARE(shot.pixelColor(x, y), Expected(x / 3, SourceRow(y, 50, 300)));
+        // Each source pixel covers 3 x 6 pane pixels, the rows as the single-precision
+        // factor 50 / 300 places them: pane row 5 already shows source row 1.
+        const struct {
+            int paneRow, sourceRow;
+        } rows[] = {{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 2}, {150, 25}, {298, 49}, {299, 49}};
+        for (const auto& row : rows)
+            for (int x = 0; x < 300; x += 13) QCOMPARE(shot.pixelColor(x, row.paneRow), Expected(x / 3, row.sourceRow));
         QCOMPARE(shot.pixelColor(299, 299), Expected(99, 49));
         pane.resize(50, 25);  // shrunk
         const QImage small = pane.grab().toImage();
         QCOMPARE(small.pixelColor(49, 24), Expected(98, 49));
         QCOMPARE(small.pixelColor(0, 0), Expected(0, 1));
+    }
+
+    // Fitted, the picture keeps its aspect and is centred; at its own size a
+    // pixel is a pixel; the background shows around it.
+    void FitsOrShowsAtActualSize() {
+        velquor::CPicturePane pane;
+        QVERIFY(pane.LoadPicture(Write("wide.bmp", StripedBmp(20, 10))));
+        pane.resize(100, 100);
+        const QColor background = pane.palette().color(pane.backgroundRole());
+        pane.SetView(velquor::PictureView::Fit);
+        QImage shot = pane.grab().toImage();
+        QCOMPARE(shot.pixelColor(50, 10), background);  // above the 100 x 50 picture
+        QCOMPARE(shot.pixelColor(0, 25), Expected(0, 0));
+        QCOMPARE(shot.pixelColor(99, 74), Expected(19, 9));
+        QCOMPARE(shot.pixelColor(50, 80), background);
+        pane.SetView(velquor::PictureView::ActualSize);
+        shot = pane.grab().toImage();
+        QCOMPARE(shot.pixelColor(39, 44), background);
+        QCOMPARE(shot.pixelColor(40, 45), Expected(0, 0));
+        QCOMPARE(shot.pixelColor(59, 54), Expected(19, 9));
+        QCOMPARE(shot.pixelColor(60, 55), background);
     }
 
     void RepaintsOnlyTheRegionAskedFor() {

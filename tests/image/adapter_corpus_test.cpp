@@ -24,7 +24,7 @@ struct Outcome {
 
 Outcome Decode(const std::filesystem::path& path, int format, int page = 0) {
     Outcome out;
-    CMappedFile file;
+    CPictureFile file;
     if (!file.Open(path.string())) return out;
     CImageStream stream = file.Stream();
     CRasterImage image;
@@ -176,7 +176,7 @@ TEST(AdapterCorpus, MultiPageTiffs) {
          {Case{"tiff/pillow/multipage.tiff", 3}, Case{"tiff/file-scraper/valid_6.0_multiple_tiffs.tif", 3},
           Case{"tiff/file-scraper/valid_6.0_multiple_pages_and_modes.tif", 4}}) {
         SCOPED_TRACE(c.file);
-        CMappedFile file;
+        CPictureFile file;
         ASSERT_TRUE(file.Open((*corpus / c.file).string()));
         for (int page = 0; page <= c.pages; ++page) {
             CImageStream stream = file.Stream();

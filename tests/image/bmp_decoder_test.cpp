@@ -1,6 +1,6 @@
 // The BMP decoder on files built in the test: header forms, pixel paths,
 // run-length data and the failure messages.
-#include "bmp_test_writer.h"
+#include "bmp_writer.h"
 
 #include "image/bmp_decoder.h"
 #include "image/image_stream.h"

@@ -1,5 +1,5 @@
 // velquor-cli decode and render, run as a script would run them.
-#include "bmp_test_writer.h"
+#include "bmp_writer.h"
 
 #include "cli_runner.h"
 #include "test_support.h"

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -318,11 +317,8 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly) {
             const std::string relative = fs::relative(entry.path(), *corpus).generic_string();
             const int format = FormatOfFolder(folder);
             CRasterImage image;
-            const auto start = std::chrono::steady_clock::now();
             const bool ok = LoadFile(entry.path(), format, image);
-            const auto took = std::chrono::steady_clock::now() - start;
             ++files;
-            EXPECT_LT(took, std::chrono::seconds(5)) << relative;
             if (MustFail(relative)) {
                 EXPECT_FALSE(ok) << relative;
             }

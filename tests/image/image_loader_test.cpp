@@ -1,6 +1,6 @@
 // The loader: dispatch by format code, the target untouched on failure, the
 // picture pane's extension table, and the byte stream decoders read.
-#include "bmp_test_writer.h"
+#include "bmp_writer.h"
 
 #include "image/image_loader.h"
 #include "image/image_stream.h"

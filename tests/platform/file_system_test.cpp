@@ -16,15 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileSystemTest, ListsEveryNameButDotAndDotDot) {
+TEST(FileSystemTest, ListsEveryNameButDotAndDotDotByNameIgnoringCase) {
     test::TempFolder folder;
     fs::create_directory(folder / "sub");
     fs::create_directory(folder / "version.2");
+    fs::create_directory(folder / "Data");
     test::WriteFileBytes(folder / ".hidden", "");
     test::WriteFileBytes(folder / "noext", "");
-    std::vector<std::string> names = ListFolderNames(folder.str());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "noext", "sub", "version.2"}));
+    test::WriteFileBytes(folder / "Data.mob", "");
+    test::WriteFileBytes(folder / "ZETA.txt", "");
+    test::WriteFileBytes(folder / "alpha.txt", "");
+    test::WriteFileBytes(folder / "ALPHA.txt", "");
+    test::WriteFileBytes(folder / "_under", "");
+    const std::vector<std::string> names = ListFolderNames(folder.str());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "ALPHA.txt", "alpha.txt", "Data", "Data.mob", "noext", "sub",
+                                               "version.2", "ZETA.txt", "_under"}));
     EXPECT_TRUE(ListFolderNames(folder.str() + "/missing").empty());
     EXPECT_TRUE(ListFolderNames(folder.str() + "/noext").empty());
 }

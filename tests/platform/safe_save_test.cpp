@@ -150,9 +150,13 @@ TEST(SafeSaveTest, KilledSaveLeavesOldFileWholeAndNextSaveClearsItsTemp) {
     ASSERT_GE(child, 0);
     if (child == 0) SaveUntilStalled(path);
     const std::string tempPrefix = ".ships.txt.velquor-" + std::to_string(child) + "-";
+    // Until the child's temporary file holds the stall size, or the child has
+    // ended without getting there; a hang is caught by the test's timeout.
     bool grown = false;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !grown && std::chrono::steady_clock::now() < deadline;) {
+    for (bool ended = false; !grown && !ended;) {
+        siginfo_t info{};
+        ended =
+            waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
         for (const auto& entry : fs::directory_iterator(folder.path())) {
             std::error_code ignored;
             if (entry.path().filename().string().starts_with(tempPrefix) &&

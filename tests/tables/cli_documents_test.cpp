@@ -41,6 +41,13 @@ TEST(CliDocuments, PrintsAndWritesAsTheProgramDoes) {
         {"save-target 'D:\\Game\\GameDataSets\\Data.mob\\Tables\\Ships.txt'", 0,
          "D:\\Game\\GameDataSets\\Tables\\Ships.txt\n"},
         {"save-target 'D:\\Game\\GameDataSets\\Data.mob\\..\\Ships.txt'", 1, ""},
+        {"save-target 'D:\\Game\\GameDataSets\\A.MOB\\x.txt'", 0, "D:\\Game\\GameDataSets\\x.txt\n"},
+        {"save-target 'D:\\Game\\GameDataSets\\old.mob.backup\\x.txt'", 0,
+         "D:\\Game\\GameDataSets\\old.mob.backup\\x.txt\n"},
+        {"save-target 'D:\\Game\\GameDataSets\\Spreadsheets.mobile\\x.txt'", 0,
+         "D:\\Game\\GameDataSets\\Spreadsheets.mobile\\x.txt\n"},
+        {"save-target 'D:\\Game\\GameDataSets\\A.mob\\inner.mob\\x.txt'", 0,
+         "D:\\Game\\GameDataSets\\inner.mob\\x.txt\n"},
         {"tables", 2, ""},
         {"text a b", 2, ""},
     };

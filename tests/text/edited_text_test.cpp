@@ -27,10 +27,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EditedCase{"Lf", "a\nb\r\n", u"a\nc", "a\nc"}, EditedCase{"Cr", "a\rb", u"x\ny", "x\ry"},
                       EditedCase{"NoLineEndGivesCrLf", "ab", u"a\nb", "a\r\nb"},
                       EditedCase{"HighBytesStay", "\x85\xA0\x80", u"\u2026\u00A0\u20AC!", "\x85\xA0\x80!"},
-                      EditedCase{"Utf16BigEndianBecomesLittle", std::string("\xFE\xFF\0a\0\n", 6), u"a\n\u0141",
+                      EditedCase{"Utf16LittleEndianStaysLittle",
+                                 std::string("\xFF\xFE"
+                                             "a\0\n\0",
+                                             6),
+                                 u"a\n\u0141",
                                  std::string("\xFF\xFE"
                                              "a\0\n\0\x41\x01",
-                                             8)}),
+                                             8)},
+                      EditedCase{"Utf16BigEndianStaysBig", std::string("\xFE\xFF\0a\0\n", 6), u"a\n\u0141",
+                                 std::string("\xFE\xFF\0a\0\n\x01\x41", 8)},
+                      // An odd last byte after the units is kept where it stood.
+                      EditedCase{"Utf16StrayByteKept", std::string("\xFE\xFF\0a\x07", 5), u"ab",
+                                 std::string("\xFE\xFF\0a\0b\x07", 7)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditedText, RefusesACharacterAnEightBitFileCannotHold) {

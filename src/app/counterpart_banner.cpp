@@ -1,0 +1,69 @@
+#include "app/counterpart_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace velquor {
+
+CCounterpartBanner::CCounterpartBanner(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("banner"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(255, 244, 204));  // a pale yellow that stands out from the document
+    colours.setColor(QPalette::WindowText, QColor(60, 45, 0));
+    setPalette(colours);
+    m_text = new QLabel(this);
+    m_text->setMinimumWidth(1);  // the text is fitted to the banner, not the banner to it
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setTextFormat(Qt::PlainText);
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("bannerButton"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 1, 2, 1);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        if (m_opensLooseCopy) emit openLooseCopy();
+        else emit compareWithOriginal();
+    });
+    hide();
+}
+
+void CCounterpartBanner::ShowLooseCopy(const QString& nativePath) {
+    m_button->setText(tr("Open the loose copy"));
+    SetText(tr("The game reads the loose copy %1 instead").arg(nativePath));
+    m_opensLooseCopy = true;
+    show();
+}
+
+void CCounterpartBanner::ShowOriginal(const QString& archive, const QString& entry) {
+    m_button->setText(tr("Compare with the original"));
+    SetText(tr("Overrides %1 %2").arg(archive, entry));
+    m_opensLooseCopy = false;
+    show();
+}
+
+QString CCounterpartBanner::text() const { return m_fullText; }
+
+void CCounterpartBanner::SetText(const QString& text) {
+    m_fullText = text;
+    setToolTip(text);
+    FitText();
+}
+
+void CCounterpartBanner::FitText() {
+    const int room = std::max(0, width() - m_button->sizeHint().width() - 24);
+    m_text->setText(m_text->fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, room));
+}
+
+void CCounterpartBanner::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    FitText();
+}
+
+}  // namespace velquor

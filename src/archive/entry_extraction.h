@@ -1,0 +1,24 @@
+#pragma once
+// Extracting one entry, found by its name, into a folder: what opening an
+// archive entry in the window does, and what velquor-cli extract does.
+
+#include <string>
+
+namespace velquor {
+
+enum class ExtractionOutcome { Extracted, ArchiveUnopened, EntryMissing, EntryUnreadable, EntryIsFolder, NotWritten };
+
+struct EntryExtraction {
+    ExtractionOutcome outcome = ExtractionOutcome::ArchiveUnopened;
+    std::string entryName;   // as the archive lists it ("\" separators)
+    std::string outputPath;  // the file written, in the folder's form
+};
+
+// innerPath has "/" separators and is found as FindEntry finds it, bare
+// names included. The entry is written below folder with its own folders;
+// with makeFolder the folder itself and its missing parents are made first,
+// once the entry has been found.
+EntryExtraction ExtractEntryByName(const std::string& archivePath, const std::string& innerPath,
+                                   const std::string& folder, bool makeFolder = false);
+
+}  // namespace velquor

@@ -1,0 +1,40 @@
+#pragma once
+// Every message box Velquor shows goes through here, so tests can answer them
+// instead of a user.
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+class QWidget;
+
+namespace velquor {
+
+enum class MessageKind { Information, Warning, Error };
+enum class SaveChoice { Save, Discard, Cancel };
+enum class OverwriteChoice { Overwrite, Cancel };
+
+// A box with an OK button. An empty caption gives the program's name.
+void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind = MessageKind::Warning,
+                    const QString& caption = {});
+
+// "Could not save <file>:" and the reason, as an error box. file: a path in
+// the program's form (8-bit code page).
+void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason);
+
+// Save, Discard or Cancel for unsaved edits.
+SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
+
+// Overwrite or Cancel, Cancel the default.
+OverwriteChoice AskOverwrite(QWidget* parent, const QString& text);
+
+// Tests: while set, boxes are handed to these instead of being shown.
+using MessageHandler = std::function<void(const QString& caption, const QString& text, MessageKind kind)>;
+using SaveChoiceHandler = std::function<SaveChoice(const QString& text)>;
+using OverwriteHandler = std::function<OverwriteChoice(const QString& text)>;
+void SetMessageHandler(MessageHandler handler);
+void SetSaveChoiceHandler(SaveChoiceHandler handler);
+void SetOverwriteHandler(OverwriteHandler handler);
+
+}  // namespace velquor

@@ -1,0 +1,129 @@
+#include "gamedata/override_marks.h"
+
+#include "archive/zip_reader.h"
+#include "gamedata/archive_paths.h"
+#include "platform/file_system.h"
+#include "platform/native_path.h"
+#include "platform/path_rules.h"
+
+namespace velquor {
+namespace {
+
+bool IsFileEntry(const ZipEntryInfo& info) { return !info.name.empty() && info.name.back() != '\\'; }
+
+// The folder of a path in the program's form: everything before its last "\".
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath, const std::atomic<bool>& stop) {
+    std::vector<EntryOverride> found;
+    CZipReader reader;
+    if (!reader.OpenArchive(archiveTreePath.c_str())) return found;
+    CLooseCopyFinder finder(ToNativePath(ParentOf(archiveTreePath)));
+    const std::int64_t count = reader.CountEntries();
+    ZipEntryInfo info;
+    std::size_t position = 0;
+    // The same entries, in the same order, as the listing puts into the tree.
+    std::int64_t index = 0;
+    for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index) {
+        if (stop.load(std::memory_order_relaxed)) return {};
+        if (!reader.ReadCurrentInfo(info) || !IsFileEntry(info)) continue;
+        std::string loose = finder.Find(info.name);
+        if (!loose.empty()) found.push_back({position, info.name, std::move(loose), info.unpackedSize, info.crc32});
+        ++position;
+    }
+    return found;
+}
+
+void CompareOverrides(std::vector<EntryOverride>& overrides, const std::atomic<bool>& stop) {
+    for (EntryOverride& entry : overrides) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        entry.state = CompareLooseCopy(entry.loosePath, entry.size, entry.crc);
+    }
+}
+
+std::shared_ptr<const CArchiveNames::Names> CArchiveNames::Read(const std::string& archiveNative) {
+    const FileStamp stamp = StampOf(archiveNative);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto known = m_archives.find(archiveNative);
+        if (known != m_archives.end() && known->second->size == stamp.size && known->second->time == stamp.time)
+            return known->second;
+    }
+    auto names = std::make_shared<Names>();
+    names->size = stamp.size;
+    names->time = stamp.time;
+    CZipReader reader;
+    if (reader.OpenArchive(archiveNative.c_str())) {
+        const std::int64_t count = reader.CountEntries();
+        ZipEntryInfo info;
+        std::int64_t index = 0;
+        for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index)
+            if (reader.ReadCurrentInfo(info) && IsFileEntry(info))
+                names->byFoldedName.emplace(FoldedName(info.name), info.name);  // the first of a name stays
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_archives[archiveNative] = names;
+    return names;
+}
+
+std::optional<std::string> CArchiveNames::Find(const std::string& archiveNative, const std::string& name) {
+    const std::shared_ptr<const Names> names = Read(archiveNative);
+    std::string folded = FoldedName(name);
+    for (char& c : folded)
+        if (c == '/') c = '\\';
+    const auto hit = names->byFoldedName.find(folded);
+    if (hit == names->byFoldedName.end()) return std::nullopt;
+    return hit->second;
+}
+
+std::vector<LooseOverride> FindLooseOverrides(const std::string& folderTreePath, const std::string& dataFolder,
+                                              const std::vector<std::string>& fileNames, CArchiveNames& names) {
+    std::vector<LooseOverride> found;
+    if (folderTreePath.size() < dataFolder.size() || folderTreePath.compare(0, dataFolder.size(), dataFolder) != 0)
+        return found;
+    // The folders from this one up to the data folder, each with the path
+    // below it to the files' folder.
+    struct Level {
+        std::string folder;
+        std::string below;  // "" or "a\b\"
+    };
+    std::vector<Level> levels;
+    std::string folder = folderTreePath, below;
+    for (;;) {
+        levels.push_back({folder, below});
+        if (folder.size() <= dataFolder.size()) break;
+        const std::size_t slash = folder.rfind('\\');
+        if (slash == std::string::npos || slash < dataFolder.size()) break;
+        below = folder.substr(slash + 1) + "\\" + below;
+        folder.resize(slash);
+    }
+    std::vector<std::vector<std::string>> archivesOfLevel(levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        for (const FolderEntry& entry : ListFolder(ToNativePath(levels[level].folder)))
+            if (!entry.isFolder && IsArchiveName(entry.name)) archivesOfLevel[level].push_back(entry.name);
+
+    for (const std::string& file : fileNames) {
+        if (IsArchiveName(file)) continue;
+        bool matched = false;
+        for (std::size_t level = 0; level < levels.size() && !matched; ++level) {
+            for (const std::string& archive : archivesOfLevel[level]) {
+                const std::string archiveTreePath = levels[level].folder + "\\" + archive;
+                const std::optional<std::string> entry =
+                    names.Find(ToNativePath(archiveTreePath), levels[level].below + file);
+                if (entry) {
+                    found.push_back({file, archiveTreePath, *entry});
+                    matched = true;
+                    break;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace velquor
