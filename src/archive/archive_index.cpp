@@ -128,9 +128,18 @@ bool StartsWithEndRecord(const CArchiveFile& file) {
 
 }  // namespace
 
+namespace {
+
+std::atomic<std::uint64_t> directoriesRead{0};
+
+}  // namespace
+
+std::uint64_t CArchiveIndex::DirectoriesRead() { return directoriesRead.load(std::memory_order_relaxed); }
+
 std::shared_ptr<const CArchiveIndex> CArchiveIndex::Build(const std::string& nativePath) {
     CArchiveFile file;
     if (!file.Open(nativePath)) return nullptr;
+    directoriesRead.fetch_add(1, std::memory_order_relaxed);
     try {
         std::shared_ptr<CArchiveIndex> index(new CArchiveIndex);
         // minizip never finds an end record at the very start of a file, so an

@@ -47,6 +47,9 @@ public:
     // open it, when its directory is larger than kMaxDirectoryBytes, or when
     // the file cannot be read or the memory cannot be had.
     static std::shared_ptr<const CArchiveIndex> Build(const std::string& nativePath);
+    // How many directories Build has read in this process, refused ones
+    // included: what shows that a kept index spared a reader the walk.
+    static std::uint64_t DirectoriesRead();
 
     const std::string& NativePath() const { return m_nativePath; }
     const ArchiveFileIdentity& Identity() const { return m_identity; }
