@@ -1,6 +1,7 @@
 // Opening one entry of a big archive the way the window does, with and
 // without the index its listing kept: open, find the entry by name, extract
 // it. The archive is the one compare_with_unzip.py makes (VELQUOR_BENCH_ARCHIVE).
+#include "archive/entry_extraction.h"
 #include "archive/zip_reader.h"
 #include "platform/scratch_folder.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 using velquor::CArchiveIndex;
 using velquor::CZipReader;
+using velquor::ExtractEntryByName;
 
 std::string ArchivePath() {
     const char* path = std::getenv("VELQUOR_BENCH_ARCHIVE");
@@ -36,9 +38,8 @@ void OpenFindExtract(benchmark::State& state, bool keptIndex) {
     }
     velquor::ScratchFolder scratch;
     for (auto _ : state) {
-        CZipReader reader;
-        if (!reader.OpenArchive(archive.c_str(), kept) || !reader.FindEntry(kLastEntry, true) ||
-            !reader.ExtractCurrent(scratch.Path().c_str(), false)) {
+        if (ExtractEntryByName(archive, kLastEntry, scratch.Path(), false, kept).outcome !=
+            velquor::ExtractionOutcome::Extracted) {
             state.SkipWithError("cannot open, find or extract the entry");
             return;
         }

@@ -264,7 +264,7 @@ void CBrowserDlg::ExpandItem(TreeNode* item) { m_dataTree->ExpandItem(item); }
 
 bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath);
+    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath, &m_dataTree->KeptIndexes());
     QApplication::restoreOverrideCursor();
     return extracted;
 }
