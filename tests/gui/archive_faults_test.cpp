@@ -40,7 +40,7 @@ void CheckEntryNotShownButLooseFileIs(CBrowserDlg& window, TreeNode* entry) {
     window.ShowEntry(entry);
     QCOMPARE(window.viewMode(), ViewMode::None);
     QVERIFY(window.textView()->isHidden());
-    QCOMPARE(window.currentPath(), before);
+    QCOMPARE(QString::fromStdString(window.currentPath()), QString::fromStdString(before));
     window.ShowEntry(ChildNamed(TopItem(window), "loose.txt"));
     QCOMPARE(window.viewMode(), ViewMode::Text);
 }
