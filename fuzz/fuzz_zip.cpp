@@ -7,76 +7,23 @@
 #include "archive/zip_reader.h"
 #include "fuzz_input.h"
 #include "platform/scratch_folder.h"
-
-#include <sys/resource.h>
+#include "zip_fuzz_files.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace {
 
 namespace fs = std::filesystem;
+using velquor::fuzz::CFileSizeLimit;
+using velquor::fuzz::CountNames;
 
-// Entries extracted per input, and the most one extracted file may hold: a
-// small archive can inflate to gigabytes, which would only slow the run.
+// Entries extracted per input.
 constexpr std::int64_t kEntriesExtracted = 8;
-constexpr rlim_t kExtractedFileBytes = rlim_t{8} << 20;
-
-// The private folder of this process: the input file and, while an input
-// runs, its scratch folder. Removed when the process ends.
-const fs::path& PrivateFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "velquor-fuzz-zip-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        // Scratch folders are made inside it, so a stray write is seen.
-        setenv("TMPDIR", pattern.c_str(), 1);
-        // A write past the file size limit then fails instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(PrivateFolder(), ignored);
-        });
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
-bool WriteInput(const fs::path& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
-
-// The number of names directly in the folder.
-std::size_t CountNames(const fs::path& folder) {
-    std::error_code error;
-    std::size_t count = 0;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
-    return count;
-}
-
-// Limits the size of every file written while it lives.
-class CFileSizeLimit {
-public:
-    explicit CFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = std::min(bytes, m_saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~CFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 std::string SlashName(std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -114,9 +61,9 @@ void ListAndSearch(velquor::CZipReader& reader) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > velquor::fuzz::kMaxInputBytes) return -1;
-    const fs::path& folder = PrivateFolder();
+    const fs::path& folder = velquor::fuzz::PrivateFolder();
     const fs::path input = folder / "input.mob";
-    if (!WriteInput(input, data, size)) std::abort();
+    if (!velquor::fuzz::WriteInput(input, data, size)) std::abort();
 
     {
         velquor::CZipReader reader;
@@ -125,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             velquor::ScratchFolder scratch;
             if (scratch.Path().empty()) std::abort();
             {
-                const CFileSizeLimit limit(kExtractedFileBytes);
+                const CFileSizeLimit limit(velquor::fuzz::kExtractedFileBytes);
                 std::int64_t index = 0;
                 for (bool more = reader.SeekFirst(nullptr); more && index < kEntriesExtracted;
                      more = reader.SeekNext(nullptr), ++index)

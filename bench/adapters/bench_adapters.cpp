@@ -361,9 +361,13 @@ void BareTiffRgbaSlices(benchmark::State& state, const std::string& kind, bool r
     }
 }
 
-// Encoded strips read straight into the picture buffer.
-void BareTiffStrips(benchmark::State& state, const std::string& kind) {
+// Encoded strips read straight into the picture buffer: for the RGB kinds
+// the floor of any adapter, which must also turn red-first pixels blue-first
+// and rows bottom-up.
+void BareTiffStrips(benchmark::State& state, const std::string& kind, bool reuse) {
     const std::string& bytes = Picture(kind);
+    std::unique_ptr<std::uint8_t[]> block;
+    std::size_t blockSize = 0;
     for (auto _ : state) {
         TiffMemory memory{&bytes};
         TIFF* tif = OpenTiff(memory);
@@ -371,15 +375,14 @@ void BareTiffStrips(benchmark::State& state, const std::string& kind) {
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
         const tmsize_t rowBytes = TIFFScanlineSize(tif);
-        std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[static_cast<std::size_t>(rowBytes) * height]);
+        std::uint8_t* out = OutputBlock(block, blockSize, static_cast<std::size_t>(rowBytes) * height, reuse);
         for (std::uint32_t first = 0; first < height; first += rowsPerStrip) {
             const std::uint32_t rows = std::min(rowsPerStrip, height - first);
-            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), out.get() + first * rowBytes,
-                                     rows * rowBytes) < 0)
+            if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, first, 0), out + first * rowBytes, rows * rowBytes) < 0)
                 state.SkipWithError("libtiff error");
         }
         TIFFClose(tif);
-        benchmark::DoNotOptimize(out.get());
+        benchmark::DoNotOptimize(out);
     }
 }
 
@@ -438,11 +441,13 @@ void Register() {
         benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffRgbaSlices, kind, false);
         benchmark::RegisterBenchmark((std::string("bare-reuse/") + kind).c_str(), BareTiffRgbaSlices, kind, true);
         benchmark::RegisterBenchmark((std::string("bare-whole/") + kind).c_str(), BareTiffRgbaWhole, kind);
+        benchmark::RegisterBenchmark((std::string("bare-strips/") + kind).c_str(), BareTiffStrips, kind, false);
+        benchmark::RegisterBenchmark((std::string("bare-strips-reuse/") + kind).c_str(), BareTiffStrips, kind, true);
     }
     for (const char* kind : {"tiff-grey8-strips", "tiff-palette8-lzw-strips"}) {
         benchmark::RegisterBenchmark((std::string("adapter/") + kind).c_str(), Adapter<velquor::CTiffDecoder>, kind);
         benchmark::RegisterBenchmark((std::string("bare/") + kind).c_str(), BareTiffScanlines, kind);
-        benchmark::RegisterBenchmark((std::string("bare-strips/") + kind).c_str(), BareTiffStrips, kind);
+        benchmark::RegisterBenchmark((std::string("bare-strips/") + kind).c_str(), BareTiffStrips, kind, false);
     }
 }
 

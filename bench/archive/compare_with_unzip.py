@@ -20,13 +20,20 @@ def make_archive(path, entries):
             archive.writestr(f"{folder}/entry_{i:06d}.txt", f"Entry {i}\tvalue {i * 7}\n")
 
 
-def best_time(command, runs):
-    best = None
+def elapsed(command):
+    start = time.perf_counter()
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def best_times(ours, theirs, runs):
+    """Best of several runs each, taken in turns, so that a busy spell of a
+    shared machine falls on both sides alike."""
+    best = [None, None]
     for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
+        for side, command in enumerate((ours, theirs)):
+            taken = elapsed(command)
+            best[side] = taken if best[side] is None else min(best[side], taken)
     return best
 
 
@@ -48,15 +55,14 @@ def main():
     destination = os.path.join(work, "extracted")
 
     rows = [
-        ("list", [options.cli, "list", archive], ["unzip", "-l", archive], 0.3),
-        ("extract last", [options.cli, "extract", archive, last, destination], ["unzip", "-p", archive, last], 5.0),
+        ("list", [options.cli, "list", archive], ["unzip", "-l", archive], 0.2),
+        ("extract last", [options.cli, "extract", archive, last, destination], ["unzip", "-p", archive, last], 1.5),
     ]
     print(f"archive: {archive} ({options.entries} entries, {os.path.getsize(archive)} bytes); best of {options.runs} runs")
     print(f"{'task':<14}{'velquor-cli':>14}{'unzip':>12}{'ratio':>9}{'target':>9}")
     failed = False
     for task, ours, theirs, target in rows:
-        ours_time = best_time(ours, options.runs)
-        theirs_time = best_time(theirs, options.runs)
+        ours_time, theirs_time = best_times(ours, theirs, options.runs)
         ratio = ours_time / theirs_time
         failed |= ratio > target
         print(f"{task:<14}{ours_time * 1000:>12.1f}ms{theirs_time * 1000:>10.1f}ms{ratio:>9.3f}{'<= ' + str(target):>9}")

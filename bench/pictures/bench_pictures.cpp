@@ -46,21 +46,33 @@ void BmpStb(benchmark::State& state, std::string path) {
     }
 }
 
-// Opens the file and reads it whole into a fresh buffer.
-void PlainRead(benchmark::State& state, std::string path) {
+// Opens the file and reads it whole into a fresh buffer, or (with reuse)
+// into one kept from read to read, as the picture core keeps its blocks:
+// then no page of it is new, which on some machines costs more than the read.
+void PlainRead(benchmark::State& state, std::string path, bool reuse) {
+    std::unique_ptr<char[]> kept;
+    std::size_t keptSize = 0;
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY);
         struct stat info {};
         fstat(fd, &info);
-        std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(info.st_size)]);
+        std::unique_ptr<char[]> fresh;
+        if (!reuse || keptSize != static_cast<std::size_t>(info.st_size)) {
+            fresh.reset(new char[static_cast<std::size_t>(info.st_size)]);
+            if (reuse) {
+                kept = std::move(fresh);
+                keptSize = static_cast<std::size_t>(info.st_size);
+            }
+        }
+        char* buffer = reuse ? kept.get() : fresh.get();
         std::size_t done = 0;
         while (done < static_cast<std::size_t>(info.st_size)) {
-            const ssize_t got = ::read(fd, buffer.get() + done, static_cast<std::size_t>(info.st_size) - done);
+            const ssize_t got = ::read(fd, buffer + done, static_cast<std::size_t>(info.st_size) - done);
             if (got <= 0) break;
             done += static_cast<std::size_t>(got);
         }
         ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
+        benchmark::DoNotOptimize(buffer);
     }
 }
 
@@ -120,7 +132,10 @@ int main(int argc, char** argv) {
         if (sample.kind.rfind("rle", 0) != 0)  // stb_image reads no run-length bitmaps
             benchmark::RegisterBenchmark(("BmpDecode/stb_image/" + sample.kind).c_str(), BmpStb, sample.path)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BmpDecode/plain_read/" + sample.kind).c_str(), PlainRead, sample.path)
+        benchmark::RegisterBenchmark(("BmpDecode/plain_read/" + sample.kind).c_str(), PlainRead, sample.path, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BmpDecode/plain_read_reuse/" + sample.kind).c_str(), PlainRead, sample.path,
+                                     true)
             ->Unit(benchmark::kMillisecond);
     }
     for (const auto& sample : samples) {

@@ -6,6 +6,7 @@
 
 #include "app/counterpart_banner.h"
 #include "archive/entry_extraction.h"
+#include "archive/kept_archive_indexes.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 #include "browser/document_kind.h"
@@ -203,7 +204,9 @@ void CBrowserDlg::OnCompareWithOriginal() {
     if (!m_shownEditor || m_counterpartEntry.empty()) return;
     std::string inner = m_counterpartEntry;
     std::replace(inner.begin(), inner.end(), '\\', '/');
-    const EntryExtraction original = ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder);
+    const EntryExtraction original =
+        ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder, false,
+                           m_dataTree->KeptIndexes().FindOrBuild(ToNativePath(m_counterpartPath)));
     std::string bytes, error;
     if (original.outcome != ExtractionOutcome::Extracted ||
         !ReadWholeFile(ToNativePath(original.outputPath), bytes, error, kMaxTextFileBytes)) {
@@ -285,7 +288,7 @@ void CBrowserDlg::ExpandItem(TreeNode* item) { m_dataTree->ExpandItem(item); }
 
 bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath);
+    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath, &m_dataTree->KeptIndexes());
     QApplication::restoreOverrideCursor();
     return extracted;
 }

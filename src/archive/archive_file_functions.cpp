@@ -1,6 +1,6 @@
 #include "archive/archive_file_functions.h"
 
-#include "platform/file_reading.h"
+#include "archive/archive_file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,12 +14,12 @@ namespace {
 // to the caller's memory.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// One open archive: the file, its size when it was opened, a read position
-// and the buffered stretch of the file. The position may lie beyond the end
-// (as with fseek); reads there deliver nothing.
+// One open archive: the file, a read position and the buffered stretch of
+// the file. The position may lie beyond the end (as with fseek); reads there
+// deliver nothing.
 struct ArchiveStream {
-    CReadOnlyFile file;
-    std::uint64_t size = 0;      // of the file
+    CArchiveFile file;
+    std::uint64_t size = 0;      // of the file, when it was opened
     std::uint64_t padding = 0;   // zero bytes shown before the file's first byte
     std::uint64_t position = 0;  // counts the padding
     std::unique_ptr<unsigned char[]> buffer;

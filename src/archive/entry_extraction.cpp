@@ -9,10 +9,11 @@
 namespace velquor {
 
 EntryExtraction ExtractEntryByName(const std::string& archivePath, const std::string& innerPath,
-                                   const std::string& folder, bool makeFolder) {
+                                   const std::string& folder, bool makeFolder,
+                                   std::shared_ptr<const CArchiveIndex> index) {
     EntryExtraction result;
     CZipReader reader;
-    if (!reader.OpenArchive(archivePath.c_str())) return result;
+    if (!reader.OpenArchive(archivePath.c_str(), std::move(index))) return result;
     result.outcome = ExtractionOutcome::EntryMissing;
     if (!reader.FindEntry(innerPath.c_str(), true)) return result;
     ZipEntryInfo info;

@@ -2,6 +2,9 @@
 // Extracting one entry, found by its name, into a folder: what opening an
 // archive entry in the window does, and what velquor-cli extract does.
 
+#include "archive/archive_index.h"
+
+#include <memory>
 #include <string>
 
 namespace velquor {
@@ -17,8 +20,10 @@ struct EntryExtraction {
 // innerPath has "/" separators and is found as FindEntry finds it, bare
 // names included. The entry is written below folder with its own folders;
 // with makeFolder the folder itself and its missing parents are made first,
-// once the entry has been found.
+// once the entry has been found. An index of the archive made earlier is used
+// while the file is still the one indexed, sparing the read of its directory.
 EntryExtraction ExtractEntryByName(const std::string& archivePath, const std::string& innerPath,
-                                   const std::string& folder, bool makeFolder = false);
+                                   const std::string& folder, bool makeFolder = false,
+                                   std::shared_ptr<const CArchiveIndex> index = nullptr);
 
 }  // namespace velquor

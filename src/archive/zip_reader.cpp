@@ -1,7 +1,6 @@
 #include "archive/zip_reader.h"
 
 #include "archive/archive_file_functions.h"
-#include "platform/file_reading.h"
 #include "platform/file_system.h"
 #include "platform/file_times.h"
 #include "platform/file_writing.h"
@@ -11,30 +10,12 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace velquor {
 namespace {
 
 unzFile Handle(void* handle) { return static_cast<unzFile>(handle); }
-
-// The text in a buffer that minizip filled with `stored` bytes: at most the
-// buffer's capacity, and never past a NUL (names are C strings to everyone
-// who uses them, so a NUL ends a name here too).
-std::string TextFromBuffer(const char* buffer, std::size_t capacity, unsigned long stored) {
-    const std::size_t length = std::min<std::size_t>(capacity, stored);
-    return std::string(buffer, ::strnlen(buffer, length));
-}
-
-// True when the file begins with an end-of-central-directory record, as an
-// archive without entries does.
-bool StartsWithEndRecord(const std::string& nativePath) {
-    CReadOnlyFile file;
-    unsigned char signature[4] = {};
-    const bool read = file.Open(nativePath) && file.ReadAt(0, signature, sizeof signature) == sizeof signature;
-    return read && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 5 && signature[3] == 6;
-}
 
 }  // namespace
 
@@ -44,19 +25,21 @@ CZipReader::CZipReader(const char* archivePath) {
 
 CZipReader::~CZipReader() { CloseArchive(); }
 
-bool CZipReader::OpenArchive(const char* archivePath) {
+bool CZipReader::OpenArchive(const char* archivePath) { return OpenArchive(archivePath, nullptr); }
+
+bool CZipReader::OpenArchive(const char* archivePath, std::shared_ptr<const CArchiveIndex> index) {
     CloseArchive();
     if (!archivePath) return false;
     const std::string native = ToNativePath(archivePath);
     if (!FitsPathLimit(native)) return false;
+    if (!index || !index->IsCurrentFor(native)) index = CArchiveIndex::Build(native);
+    if (!index) return false;
     zlib_filefunc64_def functions{};
-    FillArchiveFileFunctions(functions);
+    FillArchiveFileFunctions(functions, index->OpensPadded());
     archiveHandle = unzOpen2_64(native.c_str(), &functions);
-    if (!archiveHandle && StartsWithEndRecord(native)) {
-        FillArchiveFileFunctions(functions, true);
-        archiveHandle = unzOpen2_64(native.c_str(), &functions);
-    }
     if (!archiveHandle) return false;
+    m_index = std::move(index);
+    m_current = m_index->Count() > 0 ? 0 : kNoEntry;
     const std::string path = archivePath;
     targetFolder = path.substr(0, std::min(path.rfind('.'), path.size()));
     return true;
@@ -67,24 +50,16 @@ bool CZipReader::CloseArchive() {
     unzCloseCurrentFile(Handle(archiveHandle));
     const int result = unzClose(Handle(archiveHandle));
     archiveHandle = nullptr;
+    m_index.reset();
+    m_current = kNoEntry;
     return result == UNZ_OK;
 }
 
-std::int64_t CZipReader::CountEntries() {
-    if (!archiveHandle) return 0;
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(Handle(archiveHandle), &global) != UNZ_OK) return 0;
-    // A zip64 record can claim any count; the walk stops at the real end anyway.
-    return global.number_entry > static_cast<ZPOS64_T>(INT64_MAX) ? INT64_MAX
-                                                                  : static_cast<std::int64_t>(global.number_entry);
-}
+std::int64_t CZipReader::CountEntries() { return archiveHandle ? m_index->Count() : 0; }
 
 bool CZipReader::SeekEntry(std::int64_t index) {
     if (!archiveHandle || index < 0 || index >= CountEntries()) return false;
-    SeekFirst(nullptr);
-    for (std::int64_t i = 0; i < index; ++i) {
-        if (!SeekNext(nullptr)) return false;
-    }
+    m_current = index;
     return true;
 }
 
@@ -95,28 +70,7 @@ bool CZipReader::ReadEntryInfo(std::int64_t index, ZipEntryInfo& info) {
 
 bool CZipReader::ReadCurrentInfo(ZipEntryInfo& info) {
     if (!archiveHandle) return false;
-    info = ZipEntryInfo{};
-    unz_file_info record{};
-    char name[kZipNameCapacity];
-    char comment[kZipCommentCapacity];
-    if (unzGetCurrentFileInfo(Handle(archiveHandle), &record, name, sizeof name, nullptr, 0, comment, sizeof comment) !=
-        UNZ_OK)
-        return false;
-    info.name = TextFromBuffer(name, sizeof name, record.size_filename);
-    info.comment = TextFromBuffer(comment, sizeof comment, record.size_file_comment);
-    info.versionMadeBy = static_cast<std::uint32_t>(record.version);
-    info.versionNeeded = static_cast<std::uint32_t>(record.version_needed);
-    info.flags = static_cast<std::uint32_t>(record.flag);
-    info.method = static_cast<std::uint32_t>(record.compression_method);
-    info.dosDateTime = static_cast<std::uint32_t>(record.dosDate);
-    info.crc32 = static_cast<std::uint32_t>(record.crc);
-    info.packedSize = static_cast<std::uint32_t>(record.compressed_size);
-    info.unpackedSize = static_cast<std::uint32_t>(record.uncompressed_size);
-    info.internalAttributes = static_cast<std::uint32_t>(record.internal_fa);
-    info.externalAttributes = static_cast<std::uint32_t>(record.external_fa);
-    std::replace(info.name.begin(), info.name.end(), '/', '\\');
-    info.isFolder = !info.name.empty() && info.name.back() == '\\';
-    return true;
+    return m_index->ReadInfo(m_current, info);
 }
 
 bool CZipReader::ReadExtensionMatch(const char* extension, bool& matches) {
@@ -127,9 +81,20 @@ bool CZipReader::ReadExtensionMatch(const char* extension, bool& matches) {
     return true;
 }
 
+bool CZipReader::StepToNext() {
+    if (m_current == kNoEntry) return false;
+    if (m_current + 1 < m_index->Count()) {
+        ++m_current;
+        return true;
+    }
+    if (!m_index->EndsAtCount()) m_current = kNoEntry;
+    return false;
+}
+
 bool CZipReader::SeekFirst(const char* extension) {
     if (!archiveHandle) return false;
-    if (unzGoToFirstFile(Handle(archiveHandle)) != UNZ_OK) return false;
+    m_current = m_index->Count() > 0 ? 0 : kNoEntry;
+    if (m_current == kNoEntry) return false;
     if (!extension || !*extension) return true;
     bool matches = false;
     if (!ReadExtensionMatch(extension, matches)) return false;
@@ -140,7 +105,7 @@ bool CZipReader::SeekNext(const char* extension) {
     if (!archiveHandle) return false;
     const bool filtered = extension && *extension;
     for (;;) {
-        if (unzGoToNextFile(Handle(archiveHandle)) != UNZ_OK) return false;
+        if (!StepToNext()) return false;
         if (!filtered) return true;
         bool matches = false;
         if (!ReadExtensionMatch(extension, matches)) return false;
@@ -150,26 +115,16 @@ bool CZipReader::SeekNext(const char* extension) {
 
 bool CZipReader::FindEntry(const char* name, bool matchBareName) {
     if (!archiveHandle || !name) return false;
-    if (unzLocateFile(Handle(archiveHandle), name, 2) == UNZ_OK) return true;
-    // Names stored with "\" separators (some Windows tools write them) are
-    // not found above: compare once more with every name as it is listed,
-    // noting the first bare-name match on the way.
-    std::string wanted = name;
-    std::replace(wanted.begin(), wanted.end(), '/', '\\');
-    unz64_file_pos bareMatch{};
-    bool haveBareMatch = false;
-    for (int step = unzGoToFirstFile(Handle(archiveHandle)); step == UNZ_OK;
-         step = unzGoToNextFile(Handle(archiveHandle))) {
-        ZipEntryInfo info;
-        if (!ReadCurrentInfo(info)) break;
-        if (EqualsIgnoringCase(info.name, wanted)) return true;
-        const std::size_t slash = info.name.rfind('\\');
-        if (matchBareName && !haveBareMatch && slash != std::string::npos &&
-            EqualsIgnoringCase(std::string_view(info.name).substr(slash + 1), name)) {
-            haveBareMatch = unzGetFilePos64(Handle(archiveHandle), &bareMatch) == UNZ_OK;
-        }
-    }
-    return haveBareMatch && unzGoToFilePos64(Handle(archiveHandle), &bareMatch) == UNZ_OK;
+    // First the name as stored, as minizip's unzLocateFile(name, 2) finds it
+    // (which searches only from a current entry); then as listed, so that
+    // names stored with "\" separators (some Windows tools write them) are
+    // found too; then, if asked, the bare name of an entry in a folder.
+    std::int64_t found = m_current != kNoEntry ? m_index->FindStoredName(name) : -1;
+    if (found < 0) found = m_index->FindListedName(name);
+    if (found < 0 && matchBareName) found = m_index->FindBareName(name);
+    if (found < 0) return false;
+    m_current = found;
+    return true;
 }
 
 bool CZipReader::SetTargetFolder(const std::string& folder) {
@@ -206,6 +161,9 @@ bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
     if (info.isFolder) return true;
     // Without the password the bytes would be the cipher text, not the entry.
     if (info.flags & 1u) return false;
+    const ZipEntryPosition position = m_index->Position(m_current);
+    unz64_file_pos at{position.directoryOffset, position.number};
+    if (unzGoToFilePos64(Handle(archiveHandle), &at) != UNZ_OK) return false;
     const std::string outputPath = OutputPath(folderPath, info.name, flattenPath);
     const std::string native = ToNativePath(outputPath);
     if (!FitsPathLimit(native)) return false;

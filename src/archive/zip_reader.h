@@ -1,17 +1,21 @@
 #pragma once
-// Read access to one zip archive (a ".mob" file) at a time, over minizip's
-// unz functions: count and describe entries, make one current by index,
-// extension or name, and extract it with its folders and time stamp.
+// Read access to one zip archive (a ".mob" file) at a time: count and
+// describe entries, make one current by index, extension or name, and extract
+// it with its folders and time stamp. The entries, their information and the
+// lookups by name come from the archive's index (CArchiveIndex), which reads
+// the directory once; the data of an entry is read by minizip's unz functions.
 //
 // Paths are in the program's Windows form ("\" separators); they become native
 // paths only where a file is touched. Nothing here throws or shows anything:
 // each operation answers with a truth value or a count. One reader is used by
 // one thread at a time; two readers on the same archive are independent.
 
+#include "archive/archive_index.h"
 #include "archive/zip_entry_info.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace velquor {
@@ -31,14 +35,24 @@ public:
     // Closes any open archive first. On success the target folder becomes the
     // path without its extension (everything from the last ".").
     bool OpenArchive(const char* archivePath);
+    // The same, taking the entries from an index of the same archive made
+    // earlier (by another reader, say) while the file is still the one
+    // indexed; otherwise (or with null) the archive is indexed afresh.
+    bool OpenArchive(const char* archivePath, std::shared_ptr<const CArchiveIndex> index);
     // True when the library closed an open archive; false when none was open.
     bool CloseArchive();
     bool IsOpen() const { return archiveHandle != nullptr; }
+    // The index of the open archive (null when none is open), to be kept and
+    // handed to later readers of the same archive.
+    std::shared_ptr<const CArchiveIndex> Index() const { return m_index; }
 
-    // Number of entries; 0 when none, no archive is open, or it cannot be read.
+    // Number of entries: those that walking from the first reaches, whatever
+    // the count in the archive's end record says; 0 when none is open.
     std::int64_t CountEntries();
-    // Makes the entry at a zero-based index current (walking from the first).
+    // Makes the entry at a zero-based index current.
     bool SeekEntry(std::int64_t index);
+    // The zero-based index of the current entry; -1 when there is none.
+    std::int64_t CurrentIndex() const { return m_current; }
     bool ReadEntryInfo(std::int64_t index, ZipEntryInfo& info);
     // Clears info and fills it from the current entry.
     bool ReadCurrentInfo(ZipEntryInfo& info);
@@ -82,11 +96,19 @@ public:
     static bool StampEntryTime(const std::string& filePath, std::uint32_t dosDateTime);
 
 private:
+    static constexpr std::int64_t kNoEntry = -1;
+
     // Reads the current entry's name; false when that fails.
     bool ReadExtensionMatch(const char* extension, bool& matches);
+    // Steps to the next entry as minizip does: past the last one the current
+    // entry stays when the walk ended at the end record's count, and is lost
+    // when it ended at a record that does not parse.
+    bool StepToNext();
 
     void* archiveHandle = nullptr;  // minizip's unzFile; null when closed
     std::string targetFolder;       // default folder for ExtractCurrent
+    std::shared_ptr<const CArchiveIndex> m_index;
+    std::int64_t m_current = kNoEntry;  // the current entry; kNoEntry when there is none
 };
 
 }  // namespace velquor

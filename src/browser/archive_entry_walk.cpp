@@ -14,10 +14,17 @@ std::string LoadingText(const std::string& itemText, std::int64_t index, std::in
 
 bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>& stop, CListingSink& sink,
                         std::size_t maxBatchNames) {
-    CZipReader reader;
-    if (!reader.OpenArchive(archivePath.c_str())) return false;
-    const std::int64_t count = reader.CountEntries();
+    std::shared_ptr<const CArchiveIndex> index;
+    {
+        // Opened as entry opening opens it, so that what lists also opens;
+        // the listing itself needs only the index.
+        CZipReader reader;
+        if (!reader.OpenArchive(archivePath.c_str())) return false;
+        index = reader.Index();
+    }
+    const std::int64_t count = index->Count();
     sink.Opened(count);
+    sink.Indexed(index);
 
     std::vector<ListingSegment> batch;
     std::size_t batchNames = 0;
@@ -28,12 +35,8 @@ bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>&
         batchNames = 0;
     };
 
-    // One pass: entry i is the one reached after i steps from the first, as
-    // reading by index would find it. When a step fails, every later index
-    // fails too, so the walk ends there.
-    ZipEntryInfo info;
-    bool positioned = reader.SeekFirst(nullptr);
-    for (std::int64_t i = 0; i < count && positioned; ++i) {
+    std::string name;
+    for (std::int64_t i = 0; i < count; ++i) {
         if (stop.load(std::memory_order_relaxed)) return true;
         if (i % kListingProgressStep == 0) {
             if (i > 0 && batchNames >= maxBatchNames) {
@@ -50,15 +53,16 @@ bool WalkArchiveEntries(const std::string& archivePath, const std::atomic<bool>&
             }
             batch.push_back({i, {}});
         }
-        if (reader.ReadCurrentInfo(info) && !info.name.empty() && info.name.back() != '\\') {
-            batch.back().names.push_back(info.name);
+        if (index->ReadName(i, name) && !name.empty() && name.back() != '\\') {
+            batch.back().names.push_back(name);
             ++batchNames;
         }
-        positioned = reader.SeekNext(nullptr);
     }
     flush();
-    reader.CloseArchive();
-    if (!stop.load(std::memory_order_relaxed)) sink.Finished();
+    if (stop.load(std::memory_order_relaxed)) return true;
+    // Made here, off the window's thread, for the entries opened later by name.
+    index->PrepareLookups();
+    sink.Finished();
     return true;
 }
 

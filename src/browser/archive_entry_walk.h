@@ -3,9 +3,12 @@
 // over the archive's directory that hands the file entries on in batches,
 // with the progress points at which the archive item's text changes.
 
+#include "archive/archive_index.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,11 +28,16 @@ struct ListingSegment {
 };
 
 // Receives the listing, in this order: Opened once (when the archive opened),
-// Deliver any number of times (segments in archive order), Finished once.
+// Indexed once, Deliver any number of times (segments in archive order),
+// Finished once. All are called on the thread that walks.
 class CListingSink {
 public:
     virtual ~CListingSink() = default;
     virtual void Opened(std::int64_t count) = 0;
+    // The index the listing is read from. Kept, it lets a later reader of the
+    // same archive open without reading its directory again
+    // (CZipReader::OpenArchive with the index).
+    virtual void Indexed(std::shared_ptr<const CArchiveIndex> index) { (void)index; }
     virtual void Deliver(std::vector<ListingSegment> segments) = 0;
     virtual void Finished() = 0;
     // A full batch begins to wait for the receiver (see Busy).
@@ -40,7 +48,8 @@ public:
 };
 
 // Lists the archive: folder entries (empty names or names ending in "\") are
-// left out, an entry that cannot be read is skipped. A batch is handed on at
+// left out, an entry that cannot be read is skipped. Before Finished the
+// index's lookup tables are made (CArchiveIndex::PrepareLookups). A batch is handed on at
 // a progress point when the sink is not busy; once it holds maxBatchNames
 // names it waits there until the sink is free. Stops early, without Finished,
 // when stop becomes true.

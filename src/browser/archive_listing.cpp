@@ -144,6 +144,10 @@ public:
     void Opened(std::int64_t count) override {
         m_listings.PostToOwner([opened = m_callbacks.opened, count] { opened(count); });
     }
+    void Indexed(std::shared_ptr<const CArchiveIndex> index) override {
+        if (!m_callbacks.indexed) return;
+        m_listings.PostToOwner([indexed = m_callbacks.indexed, index = std::move(index)] { indexed(index); });
+    }
     void Deliver(std::vector<ListingSegment> segments) override {
         ++*m_pending;
         m_listings.PostToOwner(

@@ -52,6 +52,8 @@ private:
 // What a listing reports, each call run on the listings' owner thread.
 struct ListingCallbacks {
     std::function<void(std::int64_t count)> opened;
+    // The index the listing reads, to be kept for opening its entries later.
+    std::function<void(std::shared_ptr<const CArchiveIndex> index)> indexed;
     std::function<void(std::vector<ListingSegment> segments)> deliver;
     std::function<void()> finished;
     // Run on the worker itself, not posted: a full batch begins to wait for

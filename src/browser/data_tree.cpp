@@ -25,6 +25,7 @@ CDataTree::~CDataTree() { StopArchiveListings(); }
 
 void CDataTree::SetRoot(std::string installFolder) {
     StopArchiveListings();
+    m_keptIndexes->Clear();
     m_installFolder = std::move(installFolder);
     m_model->Clear();
     // The top item has no extension, so it gets its placeholder.
@@ -81,6 +82,9 @@ void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
         m_view->collapse(m_model->IndexFromNode(archiveItem));
         // The expand button stays while the entries arrive, and for an archive with none.
         m_model->SetKeepExpandButton(archiveItem, true);
+    };
+    callbacks.indexed = [keptIndexes = m_keptIndexes](std::shared_ptr<const CArchiveIndex> index) {
+        keptIndexes->Keep(std::move(index));
     };
     callbacks.deliver = [this, archiveItem, text, entryCount](std::vector<ListingSegment> segments) {
         for (const ListingSegment& segment : segments) {

@@ -61,8 +61,8 @@ public:
 
     // Reads every filled folder again (F5): new files appear, files that are
     // gone disappear (but never the current item, a folder above it, or an
-    // archive being listed), and which copy the game reads is worked out
-    // again everywhere.
+    // archive being listed), which copy the game reads is worked out again
+    // everywhere, and the kept archive indexes are dropped.
     void Refresh();
     // A save wrote the file of targetTreePath: it appears where its folders
     // are shown, and the marks it changes are worked out again.
@@ -77,6 +77,10 @@ public:
     TreeNode* Reveal(const std::string& treePath);
     // The archives' entry names, shared by the marks' workers and the window.
     CArchiveNames& ArchiveNames() { return *m_archiveNames; }
+    // The indexes of the archives listed or looked into: opening an entry of
+    // one reads no directory while the archive file is unchanged. Dropped on
+    // Refresh and SetRoot.
+    CKeptArchiveIndexes& KeptIndexes() { return *m_keptIndexes; }
 
     DataTreeModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }
@@ -103,7 +107,8 @@ private:
     // Archives being listed, by the name their item shows again once listed:
     // meanwhile the item's text carries the listing's progress.
     std::map<const TreeNode*, std::string> m_beingListed;
-    std::shared_ptr<CArchiveNames> m_archiveNames = std::make_shared<CArchiveNames>();
+    std::shared_ptr<CKeptArchiveIndexes> m_keptIndexes = std::make_shared<CKeptArchiveIndexes>();
+    std::shared_ptr<CArchiveNames> m_archiveNames = std::make_shared<CArchiveNames>(m_keptIndexes);
 };
 
 }  // namespace velquor

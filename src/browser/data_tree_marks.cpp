@@ -58,8 +58,8 @@ TreeNode* CDataTree::NodeAtPath(const std::string& treePath) const {
 void CDataTree::MarkArchiveEntries(const TreeNode* archive) {
     const std::string path = BuildItemPath(archive);
     ArchiveListings& listings = Listings();
-    listings.Start([this, &listings, path](const std::atomic<bool>& stop) {
-        std::vector<EntryOverride> overrides = FindEntryOverrides(path, stop);
+    listings.Start([this, &listings, path, keptIndexes = m_keptIndexes](const std::atomic<bool>& stop) {
+        std::vector<EntryOverride> overrides = FindEntryOverrides(path, stop, keptIndexes.get());
         if (stop) return;
         // Which entries have a copy first; whether each copy differs follows.
         listings.PostToOwner([this, path, overrides] { ApplyEntryMarks(path, overrides); });
@@ -184,6 +184,8 @@ void CDataTree::RefreshBelow(TreeNode* node, const std::set<const TreeNode*>& ke
 }
 
 void CDataTree::Refresh() {
+    // An archive changed in a way its size and time do not show is read again too.
+    m_keptIndexes->Clear();
     TreeNode* top = TopItem();
     if (!top) return;
     // The current item and the folders above it stay, even if their files are gone.

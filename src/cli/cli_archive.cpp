@@ -34,6 +34,15 @@ void AppendJsonEntry(std::string& out, const ZipEntryInfo& info) {
     out += info.isFolder ? ",\"isFolder\":true}" : ",\"isFolder\":false}";
 }
 
+// A listing is written in pieces of about this size.
+constexpr std::size_t kListingPiece = std::size_t{64} << 10;
+
+// The name in UTF-8; a name of ASCII characters only, the usual kind, is the same in both.
+void AppendNameUtf8(std::string& out, std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) out += name;
+    else out += CodePageToUtf8(name);
+}
+
 }  // namespace
 
 int RunList(const Args& args) {
@@ -44,19 +53,24 @@ int RunList(const Args& args) {
 
     CZipReader reader;
     if (!reader.OpenArchive(positional[0].c_str())) return Fail("cannot open the archive " + positional[0]);
-    // One pass over the directory, as far as the archive's own count goes.
-    const std::int64_t count = reader.CountEntries();
+    // Every entry in archive order, from the index; one that cannot be read is left out.
+    const std::shared_ptr<const CArchiveIndex> index = reader.Index();
     std::string out = json ? "[" : "";
+    out.reserve(kListingPiece + 4096);
     bool first = true;
     ZipEntryInfo info;
-    std::int64_t index = 0;
-    for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index) {
-        if (!reader.ReadCurrentInfo(info)) continue;
+    for (std::int64_t i = 0; i < index->Count(); ++i) {
+        if (out.size() >= kListingPiece) {
+            WriteStandardOutput(out);
+            out.clear();
+        }
         if (json) {
+            if (!index->ReadInfo(i, info)) continue;
             out += first ? "\n  " : ",\n  ";
             AppendJsonEntry(out, info);
         } else {
-            out += CodePageToUtf8(info.name);
+            if (!index->ReadName(i, info.name)) continue;
+            AppendNameUtf8(out, info.name);
             out += '\n';
         }
         first = false;

@@ -1,6 +1,6 @@
 #include "gamedata/override_marks.h"
 
-#include "archive/zip_reader.h"
+#include "archive/archive_index.h"
 #include "gamedata/archive_paths.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
@@ -19,19 +19,19 @@ std::string ParentOf(const std::string& path) {
 
 }  // namespace
 
-std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath, const std::atomic<bool>& stop) {
+std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath, const std::atomic<bool>& stop,
+                                              CKeptArchiveIndexes* kept) {
     std::vector<EntryOverride> found;
-    CZipReader reader;
-    if (!reader.OpenArchive(archiveTreePath.c_str())) return found;
+    const std::string native = ToNativePath(archiveTreePath);
+    const std::shared_ptr<const CArchiveIndex> index = kept ? kept->FindOrBuild(native) : CArchiveIndex::Build(native);
+    if (!index) return found;
     CLooseCopyFinder finder(ToNativePath(ParentOf(archiveTreePath)));
-    const std::int64_t count = reader.CountEntries();
     ZipEntryInfo info;
     std::size_t position = 0;
     // The same entries, in the same order, as the listing puts into the tree.
-    std::int64_t index = 0;
-    for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index) {
+    for (std::int64_t i = 0; i < index->Count(); ++i) {
         if (stop.load(std::memory_order_relaxed)) return {};
-        if (!reader.ReadCurrentInfo(info) || !IsFileEntry(info)) continue;
+        if (!index->ReadInfo(i, info) || !IsFileEntry(info)) continue;
         std::string loose = finder.Find(info.name);
         if (!loose.empty()) found.push_back({position, info.name, std::move(loose), info.unpackedSize, info.crc32});
         ++position;
@@ -46,39 +46,14 @@ void CompareOverrides(std::vector<EntryOverride>& overrides, const std::atomic<b
     }
 }
 
-std::shared_ptr<const CArchiveNames::Names> CArchiveNames::Read(const std::string& archiveNative) {
-    const FileStamp stamp = StampOf(archiveNative);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto known = m_archives.find(archiveNative);
-        if (known != m_archives.end() && known->second->size == stamp.size && known->second->time == stamp.time)
-            return known->second;
-    }
-    auto names = std::make_shared<Names>();
-    names->size = stamp.size;
-    names->time = stamp.time;
-    CZipReader reader;
-    if (reader.OpenArchive(archiveNative.c_str())) {
-        const std::int64_t count = reader.CountEntries();
-        ZipEntryInfo info;
-        std::int64_t index = 0;
-        for (bool more = reader.SeekFirst(nullptr); more && index < count; more = reader.SeekNext(nullptr), ++index)
-            if (reader.ReadCurrentInfo(info) && IsFileEntry(info))
-                names->byFoldedName.emplace(FoldedName(info.name), info.name);  // the first of a name stays
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_archives[archiveNative] = names;
-    return names;
-}
-
 std::optional<std::string> CArchiveNames::Find(const std::string& archiveNative, const std::string& name) {
-    const std::shared_ptr<const Names> names = Read(archiveNative);
-    std::string folded = FoldedName(name);
-    for (char& c : folded)
-        if (c == '/') c = '\\';
-    const auto hit = names->byFoldedName.find(folded);
-    if (hit == names->byFoldedName.end()) return std::nullopt;
-    return hit->second;
+    const std::shared_ptr<const CArchiveIndex> index = m_indexes->FindOrBuild(archiveNative);
+    if (!index) return std::nullopt;
+    index->PrepareLookups();
+    const std::int64_t found = index->FindListedName(name);
+    std::string entry;
+    if (found < 0 || !index->ReadName(found, entry) || entry.empty() || entry.back() == '\\') return std::nullopt;
+    return entry;
 }
 
 std::vector<LooseOverride> FindLooseOverrides(const std::string& folderTreePath, const std::string& dataFolder,

@@ -4,18 +4,15 @@
 // override an entry. Everything here reads the disk, so the window runs it
 // on a worker; it never touches a widget.
 
+#include "archive/kept_archive_indexes.h"
 #include "gamedata/loose_copies.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace velquor {
@@ -32,31 +29,29 @@ struct EntryOverride {
 
 // The entries of an archive (a tree path) that have a loose copy, in archive
 // order; their state stays Unknown (see CompareOverrides). Empty when the
-// archive cannot be opened, or when stop is set meanwhile.
-std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath, const std::atomic<bool>& stop);
+// archive cannot be opened, or when stop is set meanwhile. The archive's
+// index comes from kept (and is kept there when made now) when given.
+std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath, const std::atomic<bool>& stop,
+                                              CKeptArchiveIndexes* kept = nullptr);
 
 // Fills in the state of each (the copy holds the entry's bytes or not).
 void CompareOverrides(std::vector<EntryOverride>& overrides, const std::atomic<bool>& stop);
 
-// The entry names of archives, each read once while the archive stays the
-// same (size and time), looked up without regard to case. Safe to use from
+// The entry names of archives, looked up without regard to case through each
+// archive's index, which is read once while the archive stays the same and
+// shared with whoever else keeps indexes in the same place. Safe to use from
 // several threads.
 class CArchiveNames {
 public:
-    // The entry name in archive (a native path) that name (a relative path,
-    // "\" separators) stands for, if any.
+    explicit CArchiveNames(std::shared_ptr<CKeptArchiveIndexes> indexes = std::make_shared<CKeptArchiveIndexes>())
+        : m_indexes(std::move(indexes)) {}
+
+    // The file entry's name in archive (a native path) that name (a relative
+    // path, "\" separators) stands for, if any.
     std::optional<std::string> Find(const std::string& archiveNative, const std::string& name);
 
 private:
-    struct Names {
-        std::int64_t size = -1;
-        std::int64_t time = 0;
-        std::unordered_map<std::string, std::string> byFoldedName;
-    };
-    std::shared_ptr<const Names> Read(const std::string& archiveNative);
-
-    std::mutex m_mutex;
-    std::map<std::string, std::shared_ptr<const Names>> m_archives;
+    std::shared_ptr<CKeptArchiveIndexes> m_indexes;
 };
 
 // A loose file that overrides an archive entry.

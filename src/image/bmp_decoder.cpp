@@ -168,13 +168,15 @@ void ReadRows(CImageStream& stream, std::uint8_t* rows, std::size_t bytes) {
     std::memset(rows + got, 0, bytes - got);
 }
 
-// The bytes after the last 24-bit pixel of each row, which the conversions
-// from 16 and 32 bits do not write.
-void ClearRowPadding(CRasterImage& image) {
+// The bytes after the last 24-bit pixel of each of the first rows (all of
+// them when rows is negative), which the conversions from 16 and 32 bits do
+// not write.
+void ClearRowPadding(CRasterImage& image, std::int64_t rows = -1) {
     const std::size_t used = static_cast<std::size_t>(image.Width()) * 3;
     const std::size_t stride = static_cast<std::size_t>(image.rowStride);
     if (used == stride) return;
-    for (int y = 0; y < image.Height(); ++y)
+    const std::int64_t count = rows < 0 ? image.Height() : std::min<std::int64_t>(rows, image.Height());
+    for (std::int64_t y = 0; y < count; ++y)
         std::memset(image.PixelData() + static_cast<std::size_t>(y) * stride + used, 0, stride - used);
 }
 
@@ -296,12 +298,20 @@ bool CBmpDecoder::Decode(CImageStream& stream) {
             return fail("compression type not supported");
         }
         break;
-    case 16:
-        // The 16-bit rows fit inside the 24-bit rows and are widened in place.
-        ReadRows(stream, pixels, static_cast<std::size_t>((w + 1) / 2 * 4 * h));
-        ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+    case 16: {
+        // Widened straight from the file's bytes; a file that ends inside the
+        // rows is read into the 24-bit rows, which they fit into, and widened
+        // in place.
+        const std::size_t bytes = static_cast<std::size_t>((w + 1) / 2 * 4 * h);
+        if (const std::uint8_t* source = stream.ReadSpan(bytes)) {
+            ExpandPackedRows(source, masks[0], masks[1], masks[2], 16);
+        } else {
+            ReadRows(stream, pixels, bytes);
+            ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
+        }
         ClearRowPadding(*this);
         break;
+    }
     case 24:
         if (compression != 0) return fail("unknown compression");
         ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
@@ -336,6 +346,10 @@ bool CBmpDecoder::Decode(CImageStream& stream) {
             const std::size_t start =
                 row * static_cast<std::size_t>(rowStride) + count % static_cast<std::size_t>(w) * 3;
             std::memset(pixels + start, 0, static_cast<std::size_t>(h) * static_cast<std::size_t>(rowStride) - start);
+            // Only the rows converted need their padding cleared: a file of a
+            // few hundred bytes may claim millions of rows.
+            ClearRowPadding(*this, static_cast<std::int64_t>(row) + 1);
+            break;
         }
         ClearRowPadding(*this);
         break;

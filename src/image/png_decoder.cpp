@@ -1,5 +1,6 @@
 #include "image/png_decoder.h"
 
+#include "image/colour_order.h"
 #include "image/image_limits.h"
 #include "image/image_stream.h"
 
@@ -70,16 +71,6 @@ void WidenTwoBitRow(png_byte* row, std::uint32_t width) {
         png_byte& target = row[x / 2];
         target = x % 2 == 0 ? static_cast<png_byte>((target & 0x0F) | (value << 4))
                             : static_cast<png_byte>((target & 0xF0) | value);
-    }
-}
-
-// Splits one red-green-blue-alpha row into blue-green-red pixels and alpha bytes.
-void SplitAlphaRow(const png_byte* in, std::uint8_t* out, std::uint8_t* alpha, std::size_t width) {
-    for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        alpha[x] = in[3];
     }
 }
 
@@ -189,18 +180,23 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
     }
     if (bitDepth == 16) png_set_strip_16(png);
 
-    if (!image.Allocate(static_cast<int>(width), static_cast<int>(height), depth, image.formatCode)) return kTooLarge;
-    LoadPalette(png, info, bitDepth, image);
-
+    // With an alpha plane every pixel and alpha byte is written (row padding
+    // is cleared below); a file that fails on the way leaves no picture.
     const bool withAlpha =
         colourType == PNG_COLOR_TYPE_RGB_ALPHA || (colourType == PNG_COLOR_TYPE_GRAY_ALPHA && pixelDepth == 32);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (!(withAlpha ? image.AllocateUncleared(w, h, depth, image.formatCode)
+                    : image.Allocate(w, h, depth, image.formatCode)))
+        return kTooLarge;
+    LoadPalette(png, info, bitDepth, image);
+
     if (withAlpha) {
         if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
             png_set_gray_to_rgb(png);
             png_set_expand(png);
         }
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-        image.AddAlphaPlane();
+        image.AddAlphaPlane(false);
         if (!image.alphaPlane) return kTooLarge;
     } else if (colourType == PNG_COLOR_TYPE_RGB) {
         // libpng hands out blue first, which is the picture's own order.
@@ -222,15 +218,19 @@ const char* ReadPicture(PngReader& reader, CImageStream& stream, CRasterImage& i
         if (!BufferSizeAllowed(bufferRows, rowBytes)) return kTooLarge;
         reader.rows.resize(std::size_t{bufferRows} * rowBytes);
         png_byte* buffer = reader.rows.data();
+        const auto split = [&](const png_byte* row, png_uint_32 j) {
+            std::uint8_t* stored = StoredRow(image, j);
+            SplitRgbaAsBlueFirst(row, stored, AlphaRow(image, j), width);
+            std::memset(stored + std::size_t{3} * width, 0, stride - std::size_t{3} * width);
+        };
         if (passes > 1) {
             for (int pass = 0; pass < passes; ++pass)
                 for (png_uint_32 j = 0; j < height; ++j) png_read_row(png, buffer + std::size_t{j} * rowBytes, nullptr);
-            for (png_uint_32 j = 0; j < height; ++j)
-                SplitAlphaRow(buffer + std::size_t{j} * rowBytes, StoredRow(image, j), AlphaRow(image, j), width);
+            for (png_uint_32 j = 0; j < height; ++j) split(buffer + std::size_t{j} * rowBytes, j);
         } else {
             for (png_uint_32 j = 0; j < height; ++j) {
                 png_read_row(png, buffer, nullptr);
-                SplitAlphaRow(buffer, StoredRow(image, j), AlphaRow(image, j), width);
+                split(buffer, j);
             }
         }
     } else {

@@ -1,5 +1,6 @@
 #include "image/raster_image.h"
 
+#include "image/colour_order.h"
 #include "image/image_limits.h"
 #include "image/image_memory.h"
 
@@ -255,7 +256,7 @@ void CRasterImage::SwapRedBlue(std::uint8_t* row, std::size_t count) const {
     if (!row || header.clrUsed != 0) return;
     const std::size_t n = std::min(count, static_cast<std::size_t>(std::max(rowStride, 0)));
     // Only whole groups: a group that would run past n lies in the row padding.
-    for (std::size_t i = 0; i + 2 < n; i += 3) std::swap(row[i], row[i + 2]);
+    CopyRedFirstAsBlueFirst(row, row, n);
 }
 
 void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t redMask, std::uint32_t greenMask,
@@ -264,21 +265,34 @@ void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t re
     const int width = header.width;
     const int height = header.height;
     if (bitsPerPixel == 16) {
-        redMask &= 0xFFFF;
-        greenMask &= 0xFFFF;
-        blueMask &= 0xFFFF;
-        const int b = std::popcount(blueMask);
-        const int g = std::popcount(greenMask);
-        const int r = std::popcount(redMask);
+        PackedChannels16 channels;
+        channels.masks[0] = static_cast<std::uint16_t>(blueMask);
+        channels.masks[1] = static_cast<std::uint16_t>(greenMask);
+        channels.masks[2] = static_cast<std::uint16_t>(redMask);
+        const int b = std::popcount(channels.masks[0]);
+        const int g = std::popcount(channels.masks[1]);
+        const int r = std::popcount(channels.masks[2]);
+        channels.shifts[0] = 8 - b;
+        channels.shifts[1] = -(b + g - 8);
+        channels.shifts[2] = -(b + g + r - 8);
+        const auto widenOne = [&](const std::uint8_t* in, std::uint8_t* out) {
+            const std::uint32_t w = in[0] | (std::uint32_t{in[1]} << 8);
+            for (int c = 0; c < 3; ++c) out[c] = ShiftField(w & channels.masks[c], channels.shifts[c]);
+        };
         const std::size_t sourceStride = (static_cast<std::size_t>(width) + 1) / 2 * 4;
+        const auto stride = static_cast<std::size_t>(rowStride);
         for (int y = height - 1; y >= 0; --y) {
             const std::uint8_t* in = source + static_cast<std::size_t>(y) * sourceStride;
-            std::uint8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * rowStride;
-            for (int x = width - 1; x >= 0; --x) {
-                const std::uint32_t w = in[2 * x] | (std::uint32_t{in[2 * x + 1]} << 8);
-                out[3 * x] = ShiftField(w & blueMask, 8 - b);
-                out[3 * x + 1] = ShiftField(w & greenMask, -(b + g - 8));
-                out[3 * x + 2] = ShiftField(w & redMask, -(b + g + r - 8));
+            std::uint8_t* out = pixels + static_cast<std::size_t>(y) * stride;
+            if (source == pixels) {
+                // Rows read into the start of the block itself are widened
+                // from the last pixel back, so no value is written over before
+                // it is read.
+                for (int x = width - 1; x >= 0; --x) widenOne(in + 2 * x, out + 3 * x);
+            } else if (width > 0) {
+                // The last pixel alone: the others may write a byte past their own.
+                WidenPackedPixels16(in, out, static_cast<std::size_t>(width) - 1, channels);
+                widenOne(in + 2 * (width - 1), out + 3 * (width - 1));
             }
         }
         return;
@@ -295,11 +309,11 @@ void CRasterImage::ExpandPackedRows(const std::uint8_t* source, std::uint32_t re
     }
 }
 
-void CRasterImage::AddAlphaPlane() {
+void CRasterImage::AddAlphaPlane(bool cleared) {
     DropAlphaPlane();
     if (!ImageSizeAllowed(header.width, header.height, 8)) return;
     const std::size_t bytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
-    alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes));
+    alphaPlane = static_cast<std::uint8_t*>(AllocateImageMemory(bytes, cleared));
 }
 
 void CRasterImage::DropAlphaPlane() {

@@ -92,7 +92,8 @@ public:
                           std::uint32_t blueMask, int bitsPerPixel);
     bool Contains(int x, int y) const;
 
-    void AddAlphaPlane();
+    // A cleared alpha plane, or (uncleared) one whose every byte the caller writes.
+    void AddAlphaPlane(bool cleared = true);
     void DropAlphaPlane();
     void SetAlphaAt(int x, int y, std::uint8_t alpha);
     bool MirrorAlphaPlane();

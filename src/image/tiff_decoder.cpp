@@ -1,5 +1,6 @@
 #include "image/tiff_decoder.h"
 
+#include "image/colour_order.h"
 #include "image/image_limits.h"
 #include "image/image_stream.h"
 #include "image/image_warnings.h"
@@ -141,6 +142,8 @@ public:
     }
 
     TIFF* Handle() const { return m_tif; }
+    // The file's bytes, which libtiff reads in place.
+    const TiffSource& Source() const { return m_source; }
 
 private:
     TiffSource m_source;
@@ -245,6 +248,79 @@ const char* ReadRgba(TIFF* tif, const Layout& layout, CRasterImage& image) {
                 out[2] = static_cast<std::uint8_t>(TIFFGetR(value));
             }
         }
+    }
+    return nullptr;
+}
+
+// Red, green and blue samples of 8 bits, top row first, in strips: the RGBA
+// reader would hand out the same pixels through a 32-bit raster. These are
+// read straight from the strips instead, at the cost of little more than the
+// reading itself; other kinds (extra samples, which it premultiplies, other
+// orientations, tiles) go through the reader.
+bool ReadsAsRgbStrips(TIFF* tif, const Layout& layout) {
+    if (layout.photometric != PHOTOMETRIC_RGB || layout.bitsPerSample != 8 || layout.samplesPerPixel != 3 ||
+        TIFFIsTiled(tif))
+        return false;
+    std::uint16_t planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT, format = SAMPLEFORMAT_UINT;
+    std::uint16_t extraCount = 0;
+    std::uint16_t* extraKinds = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
+    return planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && format == SAMPLEFORMAT_UINT &&
+           extraCount == 0;
+}
+
+// Where the rows of each strip lie in the file's bytes, for uncompressed
+// strips that all hold their rows inside the file: libtiff would copy exactly
+// those bytes out. Empty otherwise, and libtiff then reads the strips (and
+// refuses those it refuses).
+std::vector<std::uint64_t> StripsInPlace(TIFF* tif, const TiffSource& source, std::uint64_t stripRows,
+                                         std::uint64_t height, std::uint64_t rowBytes) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_NONE || !TIFFIsMSB2LSB(tif) || !source.data) return {};
+    std::vector<std::uint64_t> offsets;
+    if (!TryResize(offsets, (height + stripRows - 1) / stripRows)) return {};
+    for (std::uint64_t first = 0; first < height; first += stripRows) {
+        const std::uint32_t strip = TIFFComputeStrip(tif, static_cast<std::uint32_t>(first), 0);
+        int offsetError = 0, countError = 0;
+        const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tif, strip, &offsetError);
+        const std::uint64_t count = TIFFGetStrileByteCountWithErr(tif, strip, &countError);
+        if (offsetError || countError || count < std::min(stripRows, height - first) * rowBytes || count == 0 ||
+            offset > source.size || count > source.size - offset)
+            return {};
+        offsets[first / stripRows] = offset;
+    }
+    return offsets;
+}
+
+// Uncompressed strips are copied blue first straight from the file's bytes,
+// in the one pass that libtiff's own copy would take. Other strips are
+// decoded row by row straight into their stored rows and turned blue first
+// there while the row is still in the cache.
+const char* ReadRgbStrips(TIFF* tif, const TiffSource& source, const Layout& layout, CRasterImage& image) {
+    const std::uint64_t rowBytes = std::uint64_t{layout.width} * 3;
+    const std::uint64_t height = layout.height;
+    const auto stride = static_cast<std::size_t>(image.rowStride);
+    if (static_cast<std::uint64_t>(TIFFScanlineSize64(tif)) != rowBytes) return kCorrupted;
+    const std::size_t padding = stride - static_cast<std::size_t>(rowBytes);
+    const auto storedRow = [&](std::uint64_t y) { return image.PixelData() + (height - 1 - y) * stride; };
+
+    const std::uint64_t stripRows =
+        std::clamp<std::uint64_t>(layout.rowsPerStrip, 1, std::max<std::uint64_t>(height, 1));
+    const std::vector<std::uint64_t> offsets = StripsInPlace(tif, source, stripRows, height, rowBytes);
+    for (std::uint64_t y = 0; y < height; ++y) {
+        std::uint8_t* out = storedRow(y);
+        if (!offsets.empty()) {
+            const std::uint8_t* in = source.data + offsets[y / stripRows] + y % stripRows * rowBytes;
+            CopyRedFirstAsBlueFirst(in, out, static_cast<std::size_t>(rowBytes));
+        } else {
+            if (TIFFReadScanline(tif, out, static_cast<std::uint32_t>(y), 0) < 0) return kCorrupted;
+            CopyRedFirstAsBlueFirst(out, out, static_cast<std::size_t>(rowBytes));
+        }
+        std::memset(out + rowBytes, 0, padding);
     }
     return nullptr;
 }
@@ -362,7 +438,8 @@ const char* ReadStrips(TIFF* tif, const Layout& layout, CRasterImage& image) {
     return nullptr;
 }
 
-const char* ReadPage(TIFF* tif, CRasterImage& image) {
+const char* ReadPage(const CTiffFile& file, CRasterImage& image) {
+    TIFF* tif = file.Handle();
     image.pageCount = 1;
     while (image.pageCount < static_cast<std::int32_t>(kMaxPages) && TIFFReadDirectory(tif)) ++image.pageCount;
     if (!TIFFSetDirectory(tif, static_cast<std::uint16_t>(image.pageIndex))) return kNoPage;
@@ -383,8 +460,14 @@ const char* ReadPage(TIFF* tif, CRasterImage& image) {
     const bool rgba = ReadsAsRgba(layout);
     const int depth = rgba ? 24 : StripDepth(layout.bitsPerSample);
     if (!ImageSizeAllowed(layout.width, layout.height, depth)) return kTooLarge;
-    if (!image.Allocate(static_cast<int>(layout.width), static_cast<int>(layout.height), depth, image.formatCode))
+    // Straight from the strips every byte of the rows is written, padding too.
+    const bool rgbStrips = rgba && ReadsAsRgbStrips(tif, layout);
+    const int width = static_cast<int>(layout.width);
+    const int height = static_cast<int>(layout.height);
+    if (!(rgbStrips ? image.AllocateUncleared(width, height, depth, image.formatCode)
+                    : image.Allocate(width, height, depth, image.formatCode)))
         return kTooLarge;
+    if (rgbStrips) return ReadRgbStrips(tif, file.Source(), layout, image);
     return rgba ? ReadRgba(tif, layout, image) : ReadStrips(tif, layout, image);
 }
 
@@ -400,7 +483,7 @@ bool CTiffDecoder::Decode(CImageStream& stream) {
         SetLastError(kOpenFailed);
         return false;
     }
-    if (const char* failure = ReadPage(file.Handle(), *this)) {
+    if (const char* failure = ReadPage(file, *this)) {
         SetLastError(failure);
         return false;
     }

@@ -64,6 +64,28 @@ bool HasExtension(std::string_view name, std::string_view extension) {
     return EqualsIgnoringCase(PathExtension(name), extension);
 }
 
+namespace {
+
+char LookupKeyByte(char c) {
+    const unsigned char upper = UpperCaseOf(static_cast<unsigned char>(c));
+    return static_cast<char>(upper == '/' ? '\\' : upper);
+}
+
+}  // namespace
+
+void MakeNameLookupKey(std::string_view name, std::string& key) {
+    key.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) key[i] = LookupKeyByte(name[i]);
+}
+
+bool HasNameLookupKey(std::string_view name, std::string_view key) {
+    if (name.size() != key.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (LookupKeyByte(name[i]) != key[i]) return false;
+    }
+    return true;
+}
+
 std::size_t MaxNativePathLength() {
 #ifdef _WIN32
     return MAX_PATH - 1;

@@ -4,6 +4,7 @@
 // may become files on disk, and how long a native path may be.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace velquor {
@@ -31,6 +32,13 @@ bool HasExtension(std::string_view name, std::string_view extension);
 // empty name, no leading "\" or "/", no ":" anywhere (drive letters, streams)
 // and no ".." component ("\" and "/" both separate components).
 bool IsSafeEntryName(std::string_view name);
+
+// The name as a lookup key: letters in upper case as EqualsIgnoringCase
+// compares them, "/" turned into "\". Two names are equal that way, taking
+// either separator for the other, exactly when their keys are equal.
+void MakeNameLookupKey(std::string_view name, std::string& key);
+// True when the name's lookup key is key.
+bool HasNameLookupKey(std::string_view name, std::string_view key);
 
 // The longest native path the platform's file functions take, terminator excluded.
 std::size_t MaxNativePathLength();

@@ -1,8 +1,11 @@
+#include "archive/zip_reader.h"
 #include "browser/archive_entry_walk.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace velquor {
 namespace {
@@ -104,7 +107,8 @@ TEST_F(EntryWalkTest, EmptyMissingAndStoppedListings) {
 }
 
 // The archive is cut short or deleted by another program once the first
-// batch has been handed on: the walk ends normally with what it could read.
+// batch has been handed on: the directory was read whole before that, so the
+// walk ends normally with every entry.
 TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
     class CChangingSink : public CRecordingSink {
     public:
@@ -135,14 +139,50 @@ TEST_F(EntryWalkTest, ArchiveChangedDuringTheListing) {
         CChangingSink sink(archive, remove);
         ASSERT_TRUE(WalkArchiveEntries(archive.string(), stop, sink));
         EXPECT_EQ(sink.events.back(), "finished");
-        // What was read before the cut is kept, in archive order.
-        ASSERT_GE(sink.names.size(), 100u);
+        ASSERT_EQ(sink.names.size(), std::size_t(kEntries));
         for (std::size_t i = 0; i < sink.names.size(); ++i)
             ASSERT_EQ(sink.names[i], "data\\e" + std::to_string(i) + ".txt");
-        // A deleted file stays readable while it is open; a cut one ends the listing early.
-        if (remove) EXPECT_EQ(sink.names.size(), std::size_t(kEntries));
-        else EXPECT_LT(sink.names.size(), std::size_t(kEntries));
     }
+}
+
+// The index a listing hands on serves readers on other threads: each opens
+// with it, finds entries by name and extracts them, while the lookup tables
+// of another index are being made.
+TEST_F(EntryWalkTest, KeptIndexServesReadersOnOtherThreads) {
+    class CKeepingSink : public CRecordingSink {
+    public:
+        CKeepingSink() : CRecordingSink(0) {}
+        void Indexed(std::shared_ptr<const CArchiveIndex> index) override { kept = std::move(index); }
+        std::shared_ptr<const CArchiveIndex> kept;
+    };
+    const std::string archive = Archive250();
+    std::atomic<bool> stop{false};
+    CKeepingSink sink;
+    ASSERT_TRUE(WalkArchiveEntries(archive, stop, sink));
+    ASSERT_NE(sink.kept, nullptr);
+    CZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(archive.c_str()));
+    const std::shared_ptr<const CArchiveIndex> unprepared = reader.Index();
+
+    // File i is entry i + i / 50 + 1: a folder entry comes before every 50th.
+    const auto findAll = [&](const std::shared_ptr<const CArchiveIndex>& index, const std::string& out) {
+        CZipReader own;
+        ASSERT_TRUE(own.OpenArchive(archive.c_str(), index));
+        EXPECT_EQ(own.Index(), index);
+        for (int i = 0; i < 250; i += 3) {
+            ASSERT_TRUE(own.FindEntry(("f" + std::to_string(i) + ".txt").c_str(), true));
+            EXPECT_EQ(own.CurrentIndex(), i + i / 50 + 1);
+        }
+        EXPECT_TRUE(own.ExtractCurrent(out.c_str(), false));
+    };
+    std::thread preparing([&] { unprepared->PrepareLookups(); });
+    std::thread first([&] { findAll(unprepared, m_temp.str() + "\\one"); });
+    std::thread second([&] { findAll(sink.kept, m_temp.str() + "\\two"); });
+    findAll(sink.kept, m_temp.str() + "\\three");
+    preparing.join();
+    first.join();
+    second.join();
+    EXPECT_EQ(test::ReadFileBytes(m_temp / "two" / "dir" / "f249.txt"), "x");
 }
 
 TEST(ListingProgress, LoadingText) { EXPECT_EQ(LoadingText("A.mob", 100, 250), "A.mob - Loading... (100 / 250)"); }

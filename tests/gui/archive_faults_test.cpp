@@ -40,7 +40,7 @@ void CheckEntryNotShownButLooseFileIs(CBrowserDlg& window, TreeNode* entry) {
     window.ShowEntry(entry);
     QCOMPARE(window.viewMode(), ViewMode::None);
     QVERIFY(window.textView()->isHidden());
-    QVERIFY2(window.currentPath() == before, window.currentPath().c_str());
+    QCOMPARE(QString::fromStdString(window.currentPath()), QString::fromStdString(before));
     window.ShowEntry(ChildNamed(TopItem(window), "loose.txt"));
     QCOMPARE(window.viewMode(), ViewMode::Text);
 }
@@ -92,13 +92,10 @@ void ArchiveFaultsTest::archiveChangedWhileListed() {
     QTRY_VERIFY_WITH_TIMEOUT(Listed(window, big), 20000);
 
     QCOMPARE(big->text, std::string("big.mob"));
-    // The entries read before the change stay, in archive order.
-    QVERIFY(!big->children.empty());
+    // The directory was read whole before the change: every entry is listed, in archive order.
+    QCOMPARE(big->children.size(), kEntries);
     for (std::size_t i = 0; i < big->children.size(); ++i)
         QCOMPARE(big->children[i]->text, "data\\e" + std::to_string(i) + ".txt");
-    // An open file stays readable when deleted; a cut one ends the listing early.
-    if (remove) QCOMPARE(big->children.size(), kEntries);
-    else QVERIFY(big->children.size() < kEntries);
 
     // The archive is no more (or no longer a whole archive): its entries are not shown.
     CheckEntryNotShownButLooseFileIs(window, big->children.front().get());

@@ -2,6 +2,7 @@
 // closing the window while a listing runs, and opening an archive entry.
 
 #include "app/browser_dlg.h"
+#include "archive/archive_index.h"
 #include "browser/data_tree.h"
 #include "browser/data_tree_model.h"
 
@@ -67,6 +68,7 @@ private slots:
     void closingDuringALargeListingIsSafe_data();
     void closingDuringALargeListingIsSafe();
     void showEntryExtractsAnArchiveEntry();
+    void entriesOfAListedArchiveOpenWithoutReadingItsDirectory();
 };
 
 void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
@@ -284,6 +286,49 @@ void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
     window.ShowEntry(archive);
     QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\loose.txt"));
     QCOMPARE(window.viewMode(), ViewMode::None);
+}
+
+// The window keeps the index its listing read: showing one entry after
+// another reads the directory no more, until the archive file changes or F5
+// reads the folders again.
+void ArchiveListingTest::entriesOfAListedArchiveOpenWithoutReadingItsDirectory() {
+    FakeInstall install;
+    std::vector<FixtureEntry> entries;
+    for (int i = 0; i < 300; ++i) entries.push_back({"data/t" + std::to_string(i) + ".txt", "table"});
+    test::WriteZip(install.nativeFile("A.mob"), entries);
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    TreeNode* archive = ExpandTopAndFind(window, "A.mob");
+    QVERIFY(archive);
+    window.tree()->expand(window.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(Listed(window, archive));
+    QTRY_VERIFY(!window.dataTree()->IsListing());  // the marks' workers too
+
+    const std::uint64_t listed = CArchiveIndex::DirectoriesRead();
+    for (const char* name : {"data\\t299.txt", "data\\t0.txt", "data\\t150.txt"}) {
+        window.ShowEntry(ChildNamed(archive, name));
+        QCOMPARE(window.currentPath(), "C:\\Moo3\\GameDataSets\\A.mob\\" + std::string(name));
+    }
+    QCOMPARE(CArchiveIndex::DirectoriesRead(), listed);
+
+    // Rewritten with other contents (another size): read again, once.
+    entries[0].data = "changed table";
+    test::WriteZip(install.nativeFile("A.mob"), entries);
+    for (const char* name : {"data\\t0.txt", "data\\t1.txt"}) window.ShowEntry(ChildNamed(archive, name));
+    QCOMPARE(CArchiveIndex::DirectoriesRead(), listed + 1);
+    QFile extracted(scratch.path() + QStringLiteral("/data/t0.txt"));
+    QVERIFY(extracted.open(QIODevice::ReadOnly));
+    QCOMPARE(extracted.readAll(), QByteArray("changed table"));
+
+    // F5 drops the kept indexes: the directory is read again (by the marks'
+    // workers or by the next entry shown), and then kept once more.
+    window.dataTree()->Refresh();
+    QTRY_VERIFY(!window.dataTree()->IsListing());
+    window.ShowEntry(ChildNamed(archive, "data\\t2.txt"));
+    const std::uint64_t refreshed = CArchiveIndex::DirectoriesRead();
+    QVERIFY(refreshed > listed + 1);
+    window.ShowEntry(ChildNamed(archive, "data\\t3.txt"));
+    QCOMPARE(CArchiveIndex::DirectoriesRead(), refreshed);
 }
 
 QTEST_MAIN(ArchiveListingTest)

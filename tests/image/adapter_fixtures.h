@@ -58,6 +58,7 @@ struct TiffPage {
     std::vector<std::uint16_t> colourMap;  // red, then green, then blue: 3 x 2^bits values
     float resolution = 0;                  // 0: no resolution tags
     int tileSize = 0;                      // non-zero: tiles of this size instead of strips
+    int orientation = 0;                   // non-zero: the Orientation tag (rows stay in the order given)
     std::vector<std::uint8_t> rows;        // packed rows, top first (planes one after another)
 };
 // A TIFF file with one directory per page, written by libtiff.

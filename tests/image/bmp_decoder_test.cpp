@@ -186,6 +186,40 @@ TEST(BmpDecoder, SixteenBitsDefaultTo555AndTakeBitFieldMasks) {
     EXPECT_EQ(Pixel(masked, 1, 0), (RgbQuad{0, 0, 0xF8, 0}));
 }
 
+// Rows wide enough for the 16-pixel steps, with odd widths (row padding in
+// the file and in the picture): whole, and cut short inside the second row,
+// which then widens the rows it holds in place.
+TEST(BmpDecoder, WideSixteenBitRowsWidenEveryPixel) {
+    for (const int width : {21, 40}) {
+        SCOPED_TRACE(width);
+        constexpr int kHeight = 3;
+        const int fileStride = (width + 1) / 2 * 4;
+        BmpParts p = Parts(width, kHeight, 16, 3);
+        for (const std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) test::PutLe(p.masks, mask, 4);
+        for (int i = 0; i < fileStride * kHeight; ++i) p.pixels.push_back(static_cast<char>(i * 73 + 11));
+        const auto expected = [&](int x, int y) {
+            const std::size_t at = static_cast<std::size_t>(y * fileStride + 2 * x);
+            const std::uint32_t w = static_cast<std::uint8_t>(p.pixels[at]) |
+                                    static_cast<std::uint32_t>(static_cast<std::uint8_t>(p.pixels[at + 1])) << 8;
+            return RgbQuad{static_cast<std::uint8_t>((w & 0x1F) << 3), static_cast<std::uint8_t>((w >> 3) & 0xFC),
+                           static_cast<std::uint8_t>((w >> 8) & 0xF8), 0};
+        };
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(cut ? "cut" : "whole");
+            BmpParts file = p;
+            if (cut) file.pixels.resize(static_cast<std::size_t>(fileStride + 5));
+            CBmpDecoder image;
+            ASSERT_TRUE(Decode(MakeBmp(file), image));
+            const int rows = cut ? 1 : kHeight;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x) ASSERT_EQ(Pixel(image, x, y), expected(x, y)) << x << ", " << y;
+            for (int y = 0; y < kHeight; ++y)
+                for (int i = width * 3; i < image.rowStride; ++i)
+                    ASSERT_EQ(image.PixelData()[y * image.rowStride + i], 0) << y;
+        }
+    }
+}
+
 TEST(BmpDecoder, ThirtyTwoBitsTakeBlueGreenRedOrTheirMasks) {
     struct Case {
         std::uint32_t compression;

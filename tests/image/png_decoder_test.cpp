@@ -186,6 +186,12 @@ TEST(PngDecoder, BuildsEachKind) {
             // Entries beyond the file's transparency bytes are opaque.
             EXPECT_EQ(decoder.GetPaletteEntry(decoder.PaletteSize() - 1).reserved, 255);
         }
+        // The bytes after a row's last pixel are zero, as in every picture.
+        if (c.depth == 24) {
+            for (int y = 0; y < decoder.Height(); ++y)
+                for (int i = 3 * decoder.Width(); i < decoder.rowStride; ++i)
+                    EXPECT_EQ(decoder.PixelData()[y * decoder.rowStride + i], 0) << y;
+        }
     }
 }
 

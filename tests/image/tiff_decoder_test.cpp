@@ -235,6 +235,55 @@ TEST(TiffDecoder, FailsCleanly) {
     }
 }
 
+// RGB strips of 8-bit samples are read straight from the strips; stored
+// bottom row first they go through libtiff's RGBA reader. Both give the same
+// picture, with cleared row padding, and both refuse a strip that runs past
+// the end of the file.
+TEST(TiffDecoder, RgbStripsReadAsTheRgbaReaderReadsThem) {
+    for (const int width : {1, 5, 37}) {
+        for (const int rowsPerStrip : {0, 1, 3}) {
+            for (const int compression : {COMPRESSION_NONE, COMPRESSION_LZW}) {
+                SCOPED_TRACE(std::to_string(width) + " wide, strips of " + std::to_string(rowsPerStrip) +
+                             ", compression " + std::to_string(compression));
+                constexpr int kHeight = 7;
+                std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * kHeight * 3);
+                std::vector<Rgba> seen;
+                for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::uint8_t>(i * 37 + width);
+                for (std::size_t i = 0; i < rows.size(); i += 3)
+                    seen.push_back({rows[i], rows[i + 1], rows[i + 2], 255});
+                TiffPage topFirst = Page(width, kHeight, PHOTOMETRIC_RGB, 8, rows, 3);
+                topFirst.rowsPerStrip = rowsPerStrip;
+                topFirst.compression = compression;
+                TiffPage bottomFirst = topFirst;
+                bottomFirst.orientation = ORIENTATION_BOTLEFT;
+                const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+                for (int y = 0; y < kHeight; ++y)
+                    std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes,
+                                bottomFirst.rows.begin() + static_cast<std::ptrdiff_t>((kHeight - 1 - y) * rowBytes));
+                for (const TiffPage& page : {topFirst, bottomFirst}) {
+                    CTiffDecoder decoder;
+                    ASSERT_TRUE(DecodeBytes(decoder, EncodeTiff({page}))) << decoder.LastError();
+                    EXPECT_EQ(SeenPixels(decoder), seen);
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int i = width * 3; i < decoder.rowStride; ++i)
+                            ASSERT_EQ(decoder.PixelData()[y * decoder.rowStride + i], 0) << y;
+                }
+            }
+        }
+    }
+    for (const int orientation : {ORIENTATION_TOPLEFT, ORIENTATION_BOTLEFT}) {
+        TiffPage page = Page(5, 4, PHOTOMETRIC_RGB, 8, std::vector<std::uint8_t>(60, 9), 3);
+        page.orientation = orientation;
+        const std::string file = EncodeTiff({page});
+        for (const std::uint32_t offset : {static_cast<std::uint32_t>(file.size()) - 10, 100000u}) {
+            SCOPED_TRACE(std::to_string(orientation) + ": strip at " + std::to_string(offset));
+            CTiffDecoder decoder;
+            EXPECT_FALSE(DecodeBytes(decoder, WithEntry(file, TIFFTAG_STRIPOFFSETS, TIFFTAG_STRIPOFFSETS, offset)));
+            EXPECT_STREQ(decoder.LastError(), kCorrupted);
+        }
+    }
+}
+
 TEST(TiffDecoder, PassesWarningsToTheHandler) {
     std::vector<std::pair<std::string, std::string>> warnings;
     const ImageWarningHandler previous = SetImageWarningHandler(
