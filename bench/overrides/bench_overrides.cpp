@@ -3,6 +3,7 @@
 // it (half of them differing), listed as the tree's worker lists it, with and
 // without working out the overrides.
 
+#include "archive/kept_archive_indexes.h"
 #include "browser/archive_entry_walk.h"
 #include "gamedata/override_marks.h"
 #include "platform/native_path.h"
@@ -37,12 +38,20 @@ std::string ArchiveTreePath() { return velquor::FromNativePath((DataFolder() / "
 
 class CCountingSink : public velquor::CListingSink {
 public:
+    explicit CCountingSink(velquor::CKeptArchiveIndexes* kept = nullptr) : m_kept(kept) {}
     void Opened(std::int64_t) override {}
+    // As the window does: the listing's index is kept for what follows.
+    void Indexed(std::shared_ptr<const velquor::CArchiveIndex> index) override {
+        if (m_kept) m_kept->Keep(std::move(index));
+    }
     void Deliver(std::vector<velquor::ListingSegment> segments) override {
         for (const auto& segment : segments) names += segment.names.size();
     }
     void Finished() override {}
     std::size_t names = 0;
+
+private:
+    velquor::CKeptArchiveIndexes* m_kept;
 };
 
 void Listing(benchmark::State& state) {
@@ -59,9 +68,23 @@ void ListingThenOverrides(benchmark::State& state) {
     const std::string archive = ArchiveTreePath();
     const std::atomic<bool> stop{false};
     for (auto _ : state) {
-        CCountingSink sink;
+        velquor::CKeptArchiveIndexes kept;
+        CCountingSink sink(&kept);
         velquor::WalkArchiveEntries(archive, stop, sink);
-        const auto overrides = velquor::FindEntryOverrides(archive, stop);
+        const auto overrides = velquor::FindEntryOverrides(archive, stop, &kept);
+        if (overrides.size() != kOverrides) state.SkipWithError("not every override found");
+    }
+}
+
+// What the overrides add to a listing whose index is kept: the finding alone.
+void OverridesOfAListedArchive(benchmark::State& state) {
+    const std::string archive = ArchiveTreePath();
+    const std::atomic<bool> stop{false};
+    velquor::CKeptArchiveIndexes kept;
+    CCountingSink sink(&kept);
+    velquor::WalkArchiveEntries(archive, stop, sink);
+    for (auto _ : state) {
+        const auto overrides = velquor::FindEntryOverrides(archive, stop, &kept);
         if (overrides.size() != kOverrides) state.SkipWithError("not every override found");
     }
 }
@@ -80,5 +103,6 @@ void OverridesCompared(benchmark::State& state) {
 
 BENCHMARK(Listing)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListingThenOverrides)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverridesOfAListedArchive)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverridesCompared)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

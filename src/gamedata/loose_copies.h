@@ -31,9 +31,19 @@ private:
         std::unordered_map<std::string, FolderEntry> folded;  // by upper-case name, the first in listing order
     };
     const Folder& Read(const std::string& nativeFolder);
+    // The entry's folder found on disk (folder: the entry's path up to its
+    // last separator), or nullptr when there is none such.
+    const Folder* FindFolder(std::string_view folder, std::string& nativePath);
+    static const FolderEntry* FindName(const Folder& folder, const std::string& name);
 
     std::string m_archiveFolder;
     std::unordered_map<std::string, Folder> m_folders;
+    // Archives list the entries of one folder together: the folder of the
+    // entry before is found once for all of them.
+    bool m_haveLast = false;
+    std::string m_lastFolder;
+    std::string m_lastNativePath;
+    const Folder* m_lastFound = nullptr;
 };
 
 enum class CopyState { Unknown, Same, Differs };

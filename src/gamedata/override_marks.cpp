@@ -9,7 +9,8 @@
 namespace velquor {
 namespace {
 
-bool IsFileEntry(const ZipEntryInfo& info) { return !info.name.empty() && info.name.back() != '\\'; }
+// A listed name ("\" separators) of a file, not of a folder.
+bool IsFileName(const std::string& name) { return !name.empty() && name.back() != '\\'; }
 
 // The folder of a path in the program's form: everything before its last "\".
 std::string ParentOf(const std::string& path) {
@@ -26,14 +27,17 @@ std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath
     const std::shared_ptr<const CArchiveIndex> index = kept ? kept->FindOrBuild(native) : CArchiveIndex::Build(native);
     if (!index) return found;
     CLooseCopyFinder finder(ToNativePath(ParentOf(archiveTreePath)));
+    std::string name;
     ZipEntryInfo info;
     std::size_t position = 0;
     // The same entries, in the same order, as the listing puts into the tree.
+    // Only the few with a loose copy need more than their name.
     for (std::int64_t i = 0; i < index->Count(); ++i) {
         if (stop.load(std::memory_order_relaxed)) return {};
-        if (!index->ReadInfo(i, info) || !IsFileEntry(info)) continue;
-        std::string loose = finder.Find(info.name);
-        if (!loose.empty()) found.push_back({position, info.name, std::move(loose), info.unpackedSize, info.crc32});
+        if (!index->ReadName(i, name) || !IsFileName(name)) continue;
+        std::string loose = finder.Find(name);
+        if (!loose.empty() && index->ReadInfo(i, info))
+            found.push_back({position, info.name, std::move(loose), info.unpackedSize, info.crc32});
         ++position;
     }
     return found;

@@ -18,13 +18,15 @@ std::string_view PathExtension(std::string_view text) {
 
 bool IsSafeEntryName(std::string_view name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
-    if (name.find(':') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return false;
-        start = end + 1;
+    // One pass over the characters (find_first_of with a set costs a search
+    // of the set per character, which counts for archives of many entries).
+    std::size_t componentStart = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        const char c = i < name.size() ? name[i] : '/';
+        if (c == ':') return false;
+        if (c != '\\' && c != '/') continue;
+        if (i - componentStart == 2 && name[componentStart] == '.' && name[componentStart + 1] == '.') return false;
+        componentStart = i + 1;
     }
     return true;
 }
