@@ -72,7 +72,10 @@ std::string CLooseCopyFinder::Find(std::string_view entryName) {
     const std::string_view folder =
         lastSlash == std::string_view::npos ? std::string_view() : entryName.substr(0, lastSlash);
     const std::string name(lastSlash == std::string_view::npos ? entryName : entryName.substr(lastSlash + 1));
-    if (name.empty() || (lastSlash != std::string_view::npos && folder.empty())) return {};
+    // An empty component anywhere ("a//b", "a/") names no file.
+    if (name.empty() ||
+        (lastSlash != std::string_view::npos && (folder.empty() || folder.back() == '\\' || folder.back() == '/')))
+        return {};
     if (!m_haveLast || folder != m_lastFolder) {
         m_lastFound = FindFolder(folder, m_lastNativePath);
         m_lastFolder = folder;

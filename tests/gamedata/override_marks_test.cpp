@@ -58,6 +58,37 @@ TEST_F(OverrideMarksTest, EntriesWithLooseCopiesFoundAsTheGameFindsThem) {
     EXPECT_TRUE(FindEntryOverrides(kData + "\\Sub\\Missing.mob", stop).empty());
 }
 
+// The finder keeps the folder of the entry before: each lookup must still
+// stand on its own, in whatever order the archive lists its entries.
+TEST_F(OverrideMarksTest, EachEntryIsLookedUpOnItsOwnWhateverCameBefore) {
+    Write("a/b/x.txt", "x");
+    Write("a/b/Y.txt", "y");
+    Write("a/b/y.TXT", "y in another case");
+    Write("a/c", "a file where a folder is asked for");
+    CLooseCopyFinder finder(m_data.string());
+    const fs::path b = m_data / "a" / "b";
+    const struct {
+        const char* entry;
+        std::string found;
+    } lookups[] = {
+        {"a\\b\\x.txt", (b / "x.txt").string()},
+        {"A\\B\\X.TXT", (b / "x.txt").string()},
+        {"a\\b\\y.TXT", (b / "y.TXT").string()},  // the name of the exact case first
+        {"a\\b\\Y.txt", (b / "Y.txt").string()},
+        {"a\\b\\z.txt", ""},
+        {"a\\c\\x.txt", ""},
+        {"a\\b\\x.txt", (b / "x.txt").string()},
+        {"a/b/x.txt", (b / "x.txt").string()},
+        {"a\\\\b\\x.txt", ""},
+        {"a\\b\\\\x.txt", ""},
+        {"a\\b\\", ""},
+        {"a\\b", ""},
+        {"..\\a\\b\\x.txt", ""},
+        {"a\\b\\x.txt", (b / "x.txt").string()},
+    };
+    for (const auto& lookup : lookups) EXPECT_EQ(finder.Find(lookup.entry), lookup.found) << lookup.entry;
+}
+
 TEST_F(OverrideMarksTest, LooseFilesFindTheEntryTheyOverride) {
     test::WriteZip(m_data / "Data.mob", {{"Tables/Ships.txt", "a"}, {"Tables/Deep/X.txt", "b"}});
     fs::create_directories(m_data / "Tables");
