@@ -252,7 +252,8 @@ void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
     TreeNode* archive = ExpandTopAndFind(window, "A.mob");
     QVERIFY(archive);
     window.tree()->expand(model->IndexFromNode(archive));
-    QTRY_COMPARE(archive->children.size(), std::size_t(3));
+    QTRY_VERIFY(Listed(window, archive));
+    QCOMPARE(archive->children.size(), std::size_t(3));
 
     window.ShowEntry(ChildNamed(archive, "data\\ships.txt"));
     QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt"));

@@ -275,7 +275,7 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QVERIFY(window.Select({"Common", "Data.mob"}));
     TreeNode* archiveItem = ChildNamed(ChildNamed(window.top, "Common"), "Data.mob");
     window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archiveItem));
-    QTRY_VERIFY(ChildNamed(archiveItem, "Blocked\\notes.txt") != nullptr);
+    QTRY_VERIFY(test::Listed(window.dialog, archiveItem));
 
     QVERIFY(window.Select({"Common", "Data.mob", "Tables\\Deep\\ships.txt"}));
     QCOMPARE(window.dialog.viewMode(), ViewMode::Table);
@@ -308,7 +308,7 @@ void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
         TreeNode* item = ChildNamed(window.top, archive);
         QVERIFY(item);
         window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(item));
-        QTRY_VERIFY(!item->children.empty() && item->children.front()->text.find("Loading") == std::string::npos);
+        QTRY_VERIFY(test::Listed(window.dialog, item));
     }
     struct Case {
         std::vector<std::string> item;
@@ -348,7 +348,7 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
     Window window;
     TreeNode* archive = ChildNamed(window.top, "Spreadsheets.mob");
     window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
-    QTRY_VERIFY(ChildNamed(archive, "Spreadsheets\\Same.txt") != nullptr);
+    QTRY_VERIFY(test::Listed(window.dialog, archive));
     const auto type = [&](const QString& text) {
         window.dialog.textView()->moveCursor(QTextCursor::End);
         QTest::keyClicks(window.dialog.textView(), text);

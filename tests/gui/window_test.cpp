@@ -68,7 +68,7 @@ void WindowTest::statusLineTellsWhereAndHow() {
     QCOMPARE(window.dialog.fileStatusText(), install.dataFolder() + QStringLiteral("/notes.txt  -  8-bit, LF"));
     TreeNode* archive = ChildNamed(window.top, "A.mob");
     window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
-    QTRY_VERIFY(ChildNamed(archive, "data\\x.txt"));
+    QTRY_VERIFY(Listed(window.dialog, archive));
     QVERIFY(window.Select({"A.mob", "data\\x.txt"}));
     QCOMPARE(window.dialog.fileStatusText(),
              install.dataFolder() + QStringLiteral("/A.mob : data\\x.txt  -  UTF-16 big-endian, CR LF"));
