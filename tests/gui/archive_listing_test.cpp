@@ -227,7 +227,8 @@ void ArchiveListingTest::closingDuringALargeListingIsSafe() {
     window->tree()->expand(model->IndexFromNode(big2));
     QVERIFY(window->dataTree()->IsListing());
 
-    if (moment == 1) QTRY_VERIFY(!big->children.empty() || !big2->children.empty());
+    // The first batch of two 40,000-entry archives: slow under the thread sanitizer on a busy machine.
+    if (moment == 1) QTRY_VERIFY_WITH_TIMEOUT(!big->children.empty() || !big2->children.empty(), 30000);
     if (moment == 2) waiting.get_future().wait();
     if (closeFirst) {
         window->reject();
