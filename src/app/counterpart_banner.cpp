@@ -1,11 +1,9 @@
 #include "app/counterpart_banner.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QResizeEvent>
+#include "app/elided_label.h"
 
-#include <algorithm>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 namespace velquor {
 
@@ -17,10 +15,9 @@ CCounterpartBanner::CCounterpartBanner(QWidget* parent) : QFrame(parent) {
     colours.setColor(QPalette::Window, QColor(255, 244, 204));  // a pale yellow that stands out from the document
     colours.setColor(QPalette::WindowText, QColor(60, 45, 0));
     setPalette(colours);
-    m_text = new QLabel(this);
-    m_text->setMinimumWidth(1);  // the text is fitted to the banner, not the banner to it
+    m_text = new CElidedLabel(this);  // fitted to the banner, not the banner to it
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setTextFormat(Qt::PlainText);
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("bannerButton"));
     auto* layout = new QHBoxLayout(this);
@@ -48,22 +45,11 @@ void CCounterpartBanner::ShowOriginal(const QString& archive, const QString& ent
     show();
 }
 
-QString CCounterpartBanner::text() const { return m_fullText; }
+QString CCounterpartBanner::text() const { return m_text->FullText(); }
 
 void CCounterpartBanner::SetText(const QString& text) {
-    m_fullText = text;
     setToolTip(text);
-    FitText();
-}
-
-void CCounterpartBanner::FitText() {
-    const int room = std::max(0, width() - m_button->sizeHint().width() - 24);
-    m_text->setText(m_text->fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, room));
-}
-
-void CCounterpartBanner::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    FitText();
+    m_text->SetFullText(text);
 }
 
 }  // namespace velquor

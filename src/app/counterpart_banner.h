@@ -6,10 +6,11 @@
 
 #include <QFrame>
 
-class QLabel;
 class QPushButton;
 
 namespace velquor {
+
+class CElidedLabel;
 
 class CCounterpartBanner : public QFrame {
     Q_OBJECT
@@ -24,9 +25,6 @@ public:
     QString text() const;
     QPushButton* button() const { return m_button; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 signals:
     void openLooseCopy();
     void compareWithOriginal();
@@ -34,10 +32,8 @@ signals:
 private:
     // A long path is cut in the middle to fit; the whole text is the tooltip.
     void SetText(const QString& text);
-    void FitText();
 
-    QString m_fullText;
-    QLabel* m_text;
+    CElidedLabel* m_text;
     QPushButton* m_button;
     bool m_opensLooseCopy = false;
 };

@@ -7,6 +7,7 @@ namespace velquor {
 CElidedLabel::CElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);  // paths and notes, never markup
 }
 
 void CElidedLabel::SetFullText(const QString& text) {
