@@ -112,10 +112,10 @@ void CBrowserDlg::CreateControls() {
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     auto* statusLayout = new QHBoxLayout(m_statusLine);
     statusLayout->setContentsMargins(10, 0, 10, 0);
-    m_fileStatus = new QLabel(m_statusLine);
+    m_fileStatus = new CElidedLabel(m_statusLine);  // a long path is cut in the middle, its end kept
     m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
+    m_fileStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_fileStatus->setMinimumWidth(1);
     m_folderStatus = new QLabel(m_statusLine);
     m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
     statusLayout->addWidget(m_fileStatus, 1);
@@ -319,11 +319,10 @@ QString CBrowserDlg::folderStatusText() const {
     return m_folderStatus->isVisibleTo(m_statusLine) ? m_folderStatus->text() : QString();
 }
 
-QString CBrowserDlg::fileStatusText() const { return m_fileStatus->text(); }
+QString CBrowserDlg::fileStatusText() const { return m_fileStatus->FullText(); }
 
 void CBrowserDlg::SetFileStatus(const QString& text) {
-    m_fileStatus->setText(text);
-    m_fileStatus->setToolTip(text);
+    m_fileStatus->SetFullText(text);
     const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
     if (shown != m_statusLine->isVisibleTo(this)) {
         m_statusLine->setVisible(shown);

@@ -173,7 +173,7 @@ private:
     CElidedLabel* m_statusLabel = nullptr;
     QTimer* m_statusTimer = nullptr;
     QWidget* m_statusLine = nullptr;
-    QLabel* m_fileStatus = nullptr;
+    CElidedLabel* m_fileStatus = nullptr;
     QLabel* m_folderStatus = nullptr;
     QPlainTextEdit* m_rawView = nullptr;
     QAction* m_asTextAction = nullptr;
