@@ -344,12 +344,18 @@ bool CArchiveIndex::ReadInfo(std::int64_t index, ZipEntryInfo& info) const {
 
 bool CArchiveIndex::ReadName(std::int64_t index, std::string& name) const {
     name.clear();
-    if (index < 0 || index >= Count()) return false;
-    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
-    if (!entry.readable) return false;
-    name = NameText(entry, kZipNameCapacity);
+    const std::optional<std::string_view> inPlace = NameInPlace(index);
+    if (!inPlace) return false;
+    name = *inPlace;
     std::replace(name.begin(), name.end(), '/', '\\');
     return true;
+}
+
+std::optional<std::string_view> CArchiveIndex::NameInPlace(std::int64_t index) const {
+    if (index < 0 || index >= Count()) return std::nullopt;
+    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    if (!entry.readable) return std::nullopt;
+    return NameText(entry, kZipNameCapacity);
 }
 
 std::int64_t CArchiveIndex::FindStoredName(const char* name) const {

@@ -74,6 +74,9 @@ public:
     bool ReadInfo(std::int64_t index, ZipEntryInfo& info) const;
     // Only the name of ReadInfo.
     bool ReadName(std::int64_t index, std::string& name) const;
+    // The name of ReadName in place, its separators as stored ("/" not
+    // turned into "\"), valid while the index lives; nothing where ReadName fails.
+    std::optional<std::string_view> NameInPlace(std::int64_t index) const;
 
     // Lookups; each gives the first entry in archive order, or -1. Until
     // PrepareLookups has run they compare the names one by one, which for a

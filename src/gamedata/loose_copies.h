@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,13 +23,16 @@ public:
     explicit CLooseCopyFinder(std::string archiveFolder);
 
     // The native path of the entry's loose copy (a file), or empty when it has
-    // none. entryName: as listed, "\" separators.
+    // none. entryName: as listed, "\" or "/" separators.
     std::string Find(std::string_view entryName);
 
 private:
     struct Folder {
         std::unordered_map<std::string, FolderEntry> exact;   // by name
         std::unordered_map<std::string, FolderEntry> folded;  // by upper-case name, the first in listing order
+        // A bit for the hash of each upper-case name: most entries have no
+        // loose copy, and a clear bit tells so without making a string.
+        std::array<std::uint64_t, 16> maybe{};
     };
     const Folder& Read(const std::string& nativeFolder);
     // The entry's folder found on disk (folder: the entry's path up to its
@@ -44,6 +48,7 @@ private:
     std::string m_lastFolder;
     std::string m_lastNativePath;
     const Folder* m_lastFound = nullptr;
+    const unsigned char* m_upperCase;  // the code page's upper case of each byte
 };
 
 enum class CopyState { Unknown, Same, Differs };

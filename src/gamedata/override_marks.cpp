@@ -9,8 +9,8 @@
 namespace velquor {
 namespace {
 
-// A listed name ("\" separators) of a file, not of a folder.
-bool IsFileName(const std::string& name) { return !name.empty() && name.back() != '\\'; }
+// An entry name (either separator) of a file, not of a folder.
+bool IsFileName(std::string_view name) { return !name.empty() && name.back() != '\\' && name.back() != '/'; }
 
 // The folder of a path in the program's form: everything before its last "\".
 std::string ParentOf(const std::string& path) {
@@ -27,15 +27,15 @@ std::vector<EntryOverride> FindEntryOverrides(const std::string& archiveTreePath
     const std::shared_ptr<const CArchiveIndex> index = kept ? kept->FindOrBuild(native) : CArchiveIndex::Build(native);
     if (!index) return found;
     CLooseCopyFinder finder(ToNativePath(ParentOf(archiveTreePath)));
-    std::string name;
     ZipEntryInfo info;
     std::size_t position = 0;
     // The same entries, in the same order, as the listing puts into the tree.
     // Only the few with a loose copy need more than their name.
     for (std::int64_t i = 0; i < index->Count(); ++i) {
         if (stop.load(std::memory_order_relaxed)) return {};
-        if (!index->ReadName(i, name) || !IsFileName(name)) continue;
-        std::string loose = finder.Find(name);
+        const std::optional<std::string_view> name = index->NameInPlace(i);
+        if (!name || !IsFileName(*name)) continue;
+        std::string loose = finder.Find(*name);
         if (!loose.empty() && index->ReadInfo(i, info))
             found.push_back({position, info.name, std::move(loose), info.unpackedSize, info.crc32});
         ++position;

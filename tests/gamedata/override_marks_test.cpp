@@ -65,6 +65,7 @@ TEST_F(OverrideMarksTest, EachEntryIsLookedUpOnItsOwnWhateverCameBefore) {
     Write("a/b/Y.txt", "y");
     Write("a/b/y.TXT", "y in another case");
     Write("a/c", "a file where a folder is asked for");
+    Write("a/b/d:e.txt", "a name no entry may reach");
     CLooseCopyFinder finder(m_data.string());
     const fs::path b = m_data / "a" / "b";
     const struct {
@@ -84,6 +85,7 @@ TEST_F(OverrideMarksTest, EachEntryIsLookedUpOnItsOwnWhateverCameBefore) {
         {"a\\b\\", ""},
         {"a\\b", ""},
         {"..\\a\\b\\x.txt", ""},
+        {"a\\b\\d:e.txt", ""},
         {"a\\b\\x.txt", (b / "x.txt").string()},
     };
     for (const auto& lookup : lookups) EXPECT_EQ(finder.Find(lookup.entry), lookup.found) << lookup.entry;
