@@ -36,14 +36,13 @@ struct CTree {
 };
 
 CTree::CTree() {
-    char pattern[] = "/tmp/velquor-fuzz-loose-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    root = made;
+    std::string pattern = (std::filesystem::temp_directory_path() / "velquor-fuzz-loose-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    root = pattern;
     for (const char* folder : {"/a", "/A", "/a/b", "/a/B", "/A/c", "/\xE9t\xE9", "/\xE9t\xE9/x", "/d.mob"})
         mkdir((root + folder).c_str(), 0700);
     for (const char* file : {"/x.txt", "/X.TXT", "/a/x.txt", "/a/b/y.txt", "/a/b/Y.txt", "/a/B/z.txt", "/A/c/w", "/a/f",
-                             "/\xC9T\xC9/x/\xE9.txt", "/\xE9t\xE9/x/k\\l", "/a/m:n", "/d.mob/e"})
+                             "/\xE9t\xE9/x/\xE9.txt", "/\xE9t\xE9/x/k\\l", "/a/m:n", "/d.mob/e"})
         MakeFile(root + file);
 }
 
