@@ -1,6 +1,5 @@
 #include "gamedata/document_diff.h"
 
-#include "platform/code_page.h"
 #include "tables/table_comparison.h"
 #include "tables/table_document.h"
 #include "text/line_diff.h"
@@ -37,14 +36,6 @@ void CompareTables(const CTableDocument& original, const CTableDocument& changed
     }
     for (std::size_t row : match.rowsOnlyInOriginal)
         if (row > 0) out.push_back({Kind::RowRemoved, name, original.Cell(originalTable, row, 0), {}, {}, {}});
-}
-
-std::u16string TextOf(const TextContent& content) {
-    if (content.WasUtf16()) return content.units;
-    std::u16string units(content.bytes.size(), u'\0');
-    for (std::size_t i = 0; i < content.bytes.size(); ++i)
-        units[i] = CodePageToUnicode(static_cast<unsigned char>(content.bytes[i]));
-    return units;
 }
 
 // "start,count" of a unified diff range: a range of one line is its line
@@ -146,7 +137,7 @@ std::string DiffDocuments(std::string originalBytes, std::string changedBytes, s
         const std::unique_ptr<CTableDocument> b = CTableDocument::Read(std::move(changed));
         return FormatTableDifferences(CompareTableDocuments(*a, *b));
     }
-    return UnifiedLineDiff(TextOf(original), TextOf(changed), originalLabel, changedLabel);
+    return UnifiedLineDiff(TextUnits(original), TextUnits(changed), originalLabel, changedLabel);
 }
 
 }  // namespace velquor

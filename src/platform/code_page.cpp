@@ -50,4 +50,10 @@ std::string CodePageToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::u16string CodePageToUtf16(std::string_view bytes) {
+    std::u16string units(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = CodePageToUnicode(static_cast<unsigned char>(bytes[i]));
+    return units;
+}
+
 }  // namespace velquor

@@ -21,4 +21,7 @@ void AppendUtf8(std::string& out, char32_t character);
 // Bytes shown as UTF-8 text (for the command line).
 std::string CodePageToUtf8(std::string_view bytes);
 
+// Bytes as the characters they show, one UTF-16 unit each.
+std::u16string CodePageToUtf16(std::string_view bytes);
+
 }  // namespace velquor

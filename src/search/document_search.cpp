@@ -18,12 +18,6 @@ namespace {
 // The sink is asked whether to stop once per this many cells, lines or matches.
 constexpr std::size_t kStopCheckEvery = 4096;
 
-std::u16string ShownUnits(std::string_view bytes) {
-    std::u16string units(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = CodePageToUnicode(static_cast<unsigned char>(bytes[i]));
-    return units;
-}
-
 // Where the line that begins at from ends (its line end, or the text's end).
 template <class Ch>
 std::size_t LineEndFrom(std::basic_string_view<Ch> text, std::size_t from) {
@@ -83,7 +77,7 @@ private:
     }
     static std::u16string Units(View text) {
         if constexpr (sizeof(Ch) == 1) {
-            return ShownUnits(text);
+            return CodePageToUtf16(text);
         } else {
             return std::u16string(text);
         }
@@ -283,7 +277,7 @@ bool SearchDocument(const std::string& treePath, std::string_view bytes, CSearch
     }
     // Ignoring case and expressions go by characters: the 8-bit text is
     // searched as it shows, one character for each byte.
-    const std::u16string units = ShownUnits(bytes);
+    const std::u16string units = CodePageToUtf16(bytes);
     CDocumentSearch<char16_t> search(treePath, units, pattern, sink);
     return table ? search.Tables() : search.Lines();
 }

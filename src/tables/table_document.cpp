@@ -14,11 +14,7 @@
 namespace velquor {
 namespace {
 
-std::u16string ToUnits(std::string_view bytes) {
-    std::u16string units(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = CodePageToUnicode(static_cast<unsigned char>(bytes[i]));
-    return units;
-}
+std::u16string ToUnits(std::string_view bytes) { return CodePageToUtf16(bytes); }
 std::u16string ToUnits(std::u16string_view units) { return std::u16string(units); }
 
 std::string CharacterReason(char16_t unfit) {

@@ -56,6 +56,10 @@ std::string EncodeAsRead(const TextContent& content) {
     return out;
 }
 
+std::u16string TextUnits(const TextContent& content) {
+    return content.WasUtf16() ? content.units : CodePageToUtf16(content.bytes);
+}
+
 std::string EncodeUtf16LittleEndian(std::u16string_view units) {
     TextContent content;
     content.encoding = TextEncoding::Utf16LittleEndian;

@@ -35,6 +35,9 @@ TextContent DecodeText(std::string fileBytes);
 // The file's bytes again, exactly as they were read.
 std::string EncodeAsRead(const TextContent& content);
 
+// The text's characters: UTF-16 as read, 8-bit text through the code page.
+std::u16string TextUnits(const TextContent& content);
+
 // The mark 255, 254 followed by each unit, low byte first.
 std::string EncodeUtf16LittleEndian(std::u16string_view units);
 

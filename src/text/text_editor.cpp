@@ -213,7 +213,7 @@ void CTextEditor::DoFind(bool backward) {
 bool CTextEditor::SetOriginal(std::string originalBytes) {
     ClearOriginal();
     const TextContent content = DecodeText(std::move(originalBytes));
-    m_original = content.WasUtf16() ? content.units : FromCodePage(content.bytes).toStdU16String();
+    m_original = TextUnits(content);
     m_originalLines = ViewLines(m_original);
     m_comparing = true;
     m_revertBlock->setEnabled(true);
