@@ -56,10 +56,8 @@ CTableCsvActions::CTableCsvActions(CTableEditor* editor, QWidget* window, std::f
 }
 
 std::optional<std::size_t> CTableCsvActions::ShownTable() const {
-    const QComboBox* selector = m_editor->tableCombo();
-    if (!m_editor->grids().Document() || !selector->isVisibleTo(m_window) || selector->currentIndex() < 0)
-        return std::nullopt;
-    return std::size_t(selector->currentData().toULongLong());
+    if (!m_editor->tableCombo()->isVisibleTo(m_window)) return std::nullopt;
+    return m_editor->ShownTable();
 }
 
 void CTableCsvActions::EnableEntries() {

@@ -323,14 +323,25 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
 bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t column) {
     const CTableDocument* document = m_grids.Document();
     if (!document || row >= document->RowCount(table) || column >= document->ColumnCount(table)) return false;
-    const int item = m_tableCombo->findData(QVariant::fromValue<qulonglong>(table));
-    if (item < 0) return false;
     if (m_shownGrid) m_shownGrid->CommitEdit();
-    m_tableCombo->setCurrentIndex(item);
+    if (!ShowTable(table)) return false;
     CGridCtrl* grid = m_grids.Grid(table);
     if (!grid || grid != m_shownGrid) return false;
-    // Headings are the grid's header sections, so the cells below and beside them are counted from 0.
-    const int gridRow = row > 0 ? int(row - 1) : 0, gridColumn = column > 0 ? int(column - 1) : 0;
+    // Headings are the grid's header sections, so the cells below and beside
+    // them are counted from 0; rows as the filter and the sort show them.
+    int gridRow = 0;
+    if (row > 0) {
+        gridRow = grid->tableModel()->ModelRow(row);
+        if (gridRow < 0) {
+            // A row the filter hides: the filter goes, so that the cell can be shown.
+            m_findBar->SetFilterText({});
+            m_findBar->SetChangesOnly(false);
+            ApplyRowView(grid, true);
+            gridRow = grid->tableModel()->ModelRow(row);
+        }
+        if (gridRow < 0) return false;
+    }
+    const int gridColumn = column > 0 ? int(column - 1) : 0;
     const QModelIndex cell = grid->model()->index(gridRow, gridColumn);
     if (!cell.isValid()) return true;  // a heading of a table without data cells
     grid->setCurrentIndex(cell);

@@ -4,6 +4,7 @@
 
 #include "editing/find_bar.h"
 #include "tables/grid_ctrl.h"
+#include "tables/table_csv_actions.h"
 #include "tables/table_document.h"
 #include "tables/table_editor.h"
 
@@ -121,6 +122,8 @@ void TableCompareTest::marksCellsRowsColumnsAndTablesThatDiffer() {
     // A table only the original has: shown, read only, nothing to edit in it.
     e.Choose(QStringLiteral("Old"));
     QVERIFY(!e.editor.ShownTable());
+    // Nor anything to export or import into.
+    QVERIFY(!CTableCsvActions(&e.editor, &e.window, [](const QString&) {}).ShownTable());
     QCOMPARE(e.editor.shownGrid()->CellText(1, 1), QStringLiteral("1"));
     QVERIFY(!(e.editor.shownGrid()->model()->flags(e.editor.shownGrid()->model()->index(0, 0)) & Qt::ItemIsEditable));
     QCOMPARE(e.editor.findBar()->Status(), QStringLiteral("This table is only in the original."));

@@ -157,6 +157,12 @@ void TableCsvTest::selectCellShowsTheTableAndItsCell() {
     QCOMPARE(grid->selectionModel()->selectedColumns(), (QModelIndexList{grid->model()->index(0, 1)}));
     QVERIFY(editor->SelectCell(0, 2, 0));
     QCOMPARE(grid->selectionModel()->selectedRows(), (QModelIndexList{grid->model()->index(1, 0)}));
+    // A row the filter hides: the filter goes and the row is found as shown.
+    editor->SetRowFilter(QStringLiteral("Frigate"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QVERIFY(editor->SelectCell(0, 1, 1));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 0));
     // Cells the document does not have.
     QVERIFY(!editor->SelectCell(0, 3, 1));
     QVERIFY(!editor->SelectCell(0, 1, 3));
