@@ -9,11 +9,9 @@
 #include "gamedata/archive_paths.h"
 #include "gamedata/document_diff.h"
 #include "gamedata/override_marks.h"
-#include "gamedata/save_target.h"
 #include "platform/file_reading.h"
 #include "platform/file_system.h"
 #include "platform/native_path.h"
-#include "platform/path_rules.h"
 #include "platform/scratch_folder.h"
 #include "text/text_codec.h"
 
@@ -40,9 +38,12 @@ std::string WithBackslashes(std::string path) {
 Counterparts FindCounterparts(const std::string& treePath, std::string& error) {
     Counterparts found;
     if (SplitArchivePath(treePath, found.archive, found.entry)) {
-        const std::optional<std::string> target = SaveTargetPath(treePath);
-        if (target) found.looseCopy = ToNativePath(*target);
-        if (!target || !IsFile(found.looseCopy)) error = treePath + " has no loose copy";
+        // The copy the game reads, found as the tree and velquor-cli overrides find it.
+        const std::size_t slash = found.archive.rfind('\\');
+        CLooseCopyFinder finder(
+            ToNativePath(slash == std::string::npos ? std::string() : found.archive.substr(0, slash)));
+        found.looseCopy = finder.Find(found.entry);
+        if (found.looseCopy.empty()) error = treePath + " has no loose copy";
         return found;
     }
     found.looseCopy = ToNativePath(treePath);
@@ -53,13 +54,8 @@ Counterparts FindCounterparts(const std::string& treePath, std::string& error) {
     const std::size_t slash = treePath.rfind('\\');
     const std::string folder = slash == std::string::npos ? std::string() : treePath.substr(0, slash);
     const std::string name = treePath.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string dataFolder = DataFolderTreePath();
-    const bool insideData = CompareIgnoringCase(folder, dataFolder) == 0 ||
-                            (folder.size() > dataFolder.size() && folder[dataFolder.size()] == '\\' &&
-                             CompareIgnoringCase(folder.substr(0, dataFolder.size()), dataFolder) == 0);
     CArchiveNames names;
-    const std::vector<LooseOverride> overrides =
-        insideData ? FindLooseOverrides(folder, dataFolder, {name}, names) : std::vector<LooseOverride>{};
+    const std::vector<LooseOverride> overrides = FindLooseOverrides(folder, DataFolderTreePath(), {name}, names);
     if (overrides.empty()) {
         error = treePath + " overrides no archive entry";
         return found;

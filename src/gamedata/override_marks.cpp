@@ -63,7 +63,9 @@ std::optional<std::string> CArchiveNames::Find(const std::string& archiveNative,
 std::vector<LooseOverride> FindLooseOverrides(const std::string& folderTreePath, const std::string& dataFolder,
                                               const std::vector<std::string>& fileNames, CArchiveNames& names) {
     std::vector<LooseOverride> found;
-    if (folderTreePath.size() < dataFolder.size() || folderTreePath.compare(0, dataFolder.size(), dataFolder) != 0)
+    // The data folder itself or a folder below it, not one whose name only begins like it.
+    if (folderTreePath.size() < dataFolder.size() || folderTreePath.compare(0, dataFolder.size(), dataFolder) != 0 ||
+        (folderTreePath.size() > dataFolder.size() && folderTreePath[dataFolder.size()] != '\\'))
         return found;
     // The folders from this one up to the data folder, each with the path
     // below it to the files' folder.

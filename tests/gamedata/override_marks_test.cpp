@@ -110,8 +110,12 @@ TEST_F(OverrideMarksTest, LooseFilesFindTheEntryTheyOverride) {
     ASSERT_EQ(deep.size(), 1u);
     EXPECT_EQ(deep[0].archiveTreePath, kData + "\\Data.mob");
     EXPECT_EQ(deep[0].entryName, "Tables\\Deep\\X.txt");
-    // Nothing above the data folder is looked at.
+    // Nothing above the data folder is looked at, nor in a folder beside it whose name begins like it.
     EXPECT_TRUE(FindLooseOverrides("C:\\Moo3", kData, {"x.txt"}, names).empty());
+    const fs::path beside = m_data.parent_path() / "GameDataSets2";
+    fs::create_directories(beside / "Tables");
+    test::WriteZip(beside / "Data.mob", {{"Tables/Ships.txt", "a"}});
+    EXPECT_TRUE(FindLooseOverrides(kData + "2\\Tables", kData, {"SHIPS.TXT"}, names).empty());
     // An archive that changes is read again.
     test::WriteZip(m_data / "Tables" / "Near.MOB", {{"other.txt", "c"}});
     fs::last_write_time(m_data / "Tables" / "Near.MOB", fs::file_time_type::clock::now() + std::chrono::hours(1));
