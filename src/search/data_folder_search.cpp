@@ -30,7 +30,8 @@ void PlanArchive(const std::string& archivePath, SearchPlan& plan) {
     for (bool at = reader.SeekFirst(nullptr); at; at = reader.SeekNext(nullptr), ++index) {
         if (!reader.ReadCurrentInfo(info) || info.name.empty() || info.isFolder) continue;
         if (KindFromName(info.name) != DocumentKind::Text) continue;
-        plan.files.push_back({archivePath + "\\" + info.name, {}, archivePath, info.name, index, info.unpackedSize});
+        plan.files.push_back(
+            {archivePath + "\\" + info.name, {}, archivePath, info.name, index, info.unpackedSize, reader.Index()});
         plan.bytes += info.unpackedSize;
     }
 }
@@ -55,7 +56,7 @@ void PlanFolder(const std::string& folder, const std::filesystem::path& native, 
             PlanArchive(path, plan);
         } else if (KindFromName(entry.name) == DocumentKind::Text) {
             const std::uintmax_t size = std::filesystem::file_size(nativePath, error);
-            plan.files.push_back({path, nativePath.string(), {}, {}, -1, error ? 0 : std::uint64_t(size)});
+            plan.files.push_back({path, nativePath.string(), {}, {}, -1, error ? 0 : std::uint64_t(size), nullptr});
             plan.bytes += plan.files.back().size;
         }
     }
@@ -63,21 +64,18 @@ void PlanFolder(const std::string& folder, const std::filesystem::path& native, 
 
 // Extracts the entry into the search's own folder and maps the copy, which
 // nothing else writes (a mapping of a file that another program cuts short
-// would fault). The reader walks its archive forward from entry to entry (at:
-// the entry it stands on).
+// would fault).
 class CExtractedEntry {
 public:
     ~CExtractedEntry() { Remove(); }
 
-    bool Extract(CZipReader& reader, std::int64_t& at, const SearchFile& file, const std::string& scratchFolder,
-                 std::string& reason) {
+    bool Extract(CZipReader& reader, const SearchFile& file, const std::string& scratchFolder, std::string& reason) {
         if (file.size > kMaxTextFileBytes) {
             reason = "it is larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MB";
             return false;
         }
-        while (at < file.entryIndex && (at < 0 ? reader.SeekFirst(nullptr) : reader.SeekNext(nullptr))) ++at;
         ZipEntryInfo info;
-        if (at != file.entryIndex || !reader.ReadCurrentInfo(info) || info.name != file.entryName) {
+        if (!reader.SeekEntry(file.entryIndex) || !reader.ReadCurrentInfo(info) || info.name != file.entryName) {
             reason = "its archive has changed since the search began";
             return false;
         }
@@ -124,7 +122,6 @@ bool SearchFiles(const SearchPlan& plan, const std::string& scratchFolder, CSear
     CZipReader reader;
     const std::string* openArchive = nullptr;
     bool opened = false;
-    std::int64_t at = -1;
     std::uint64_t files = 0, bytesDone = 0;
     for (const SearchFile& file : plan.files) {
         if (sink.Stopped()) return false;
@@ -136,10 +133,9 @@ bool SearchFiles(const SearchPlan& plan, const std::string& scratchFolder, CSear
         } else {
             if (!openArchive || *openArchive != file.archivePath) {
                 openArchive = &file.archivePath;
-                opened = reader.OpenArchive(file.archivePath.c_str());
-                at = -1;
+                opened = reader.OpenArchive(file.archivePath.c_str(), file.archiveIndex);
             }
-            if (opened) read = entry.Extract(reader, at, file, scratchFolder, reason);
+            if (opened) read = entry.Extract(reader, file, scratchFolder, reason);
             else reason = "its archive cannot be opened";
         }
         if (!read) sink.Skipped(file.treePath, reason);

@@ -7,11 +7,13 @@
 #include "search/search_hit.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velquor {
 
+class CArchiveIndex;
 class CSearchPattern;
 
 // One text file to search.
@@ -22,6 +24,8 @@ struct SearchFile {
     std::string entryName;         // as the archive lists it ("\" separators)
     std::int64_t entryIndex = -1;  // its place in the archive's order
     std::uint64_t size = 0;        // bytes, as the archive or the folder tells
+    // The archive's index as the plan read it, so the search reads no directory again.
+    std::shared_ptr<const CArchiveIndex> archiveIndex;
 };
 
 struct SearchPlan {

@@ -2,6 +2,8 @@
 // apart by their tree paths, in the order the data tree lists them.
 
 #include "search/data_folder_search.h"
+
+#include "archive/archive_index.h"
 #include "search/search_pattern.h"
 #include "search_test_support.h"
 #include "test_support.h"
@@ -94,10 +96,23 @@ TEST_F(DataFolderSearchTest, PlansInArchiveOrderAndTellsWhatCannotBeRead) {
     CSearchPattern pattern;
     test::CompileOrFail(pattern, "Scout");
     test::CRecordedHits hits;
+    const auto directoriesBefore = CArchiveIndex::DirectoriesRead();
     ASSERT_TRUE(SearchFiles(plan, Scratch(), pattern, hits));
+    EXPECT_EQ(CArchiveIndex::DirectoriesRead(), directoriesBefore);  // the plan's index serves
     EXPECT_EQ(hits.hits.size(), 2u);
     ASSERT_EQ(hits.skipped.size(), 1u);
     EXPECT_EQ(hits.skipped[0].rfind(data + "\\Tables\\Ships.txt: ", 0), 0u) << hits.skipped[0];
+
+    // An archive rewritten since the plan: its entries are read from the new
+    // file, and one no longer where the plan found it is reported.
+    const auto before = CArchiveIndex::DirectoriesRead();
+    test::WriteZip(m_data / "Data.mob", {{"Text/Intro.txt", "Welcome, Scout\r\n"}});
+    std::filesystem::last_write_time(m_data / "Data.mob",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    test::CRecordedHits changed;
+    ASSERT_TRUE(SearchFiles(plan, Scratch(), pattern, changed));
+    EXPECT_EQ(changed.skipped.size(), 3u);  // the loose file, Ships.txt gone, Intro.txt moved up
+    EXPECT_GT(CArchiveIndex::DirectoriesRead(), before);
 }
 
 TEST_F(DataFolderSearchTest, ALinkBackToAFolderIsGoneThroughOnce) {
