@@ -30,6 +30,6 @@ std::string TreePathOfArgument(const std::string& given) {
     return FromNativePath(argument).value_or(argument);
 }
 
-std::string DataFolderTreePath() { return LocateInstallFolder({}).folder + "\\GameDataSets"; }
+std::string DataFolderTreePath() { return LocateInstallFolder({}).folder + "\\" + kDataFolderName; }
 
 }  // namespace velquor::cli

@@ -1,33 +1,18 @@
 #include "tables/clipboard_cells.h"
 
+#include "tables/csv_format.h"
+
 namespace velquor {
 namespace {
-
-bool NeedsQuotes(std::u16string_view cell) { return cell.find_first_of(u"\t\r\n\"") != std::u16string_view::npos; }
 
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
 std::u16string FormatClipboardCells(const CellBlock& cells) {
+    // The clipboard's form is tab-separated text.
     std::u16string text;
-    for (const std::vector<std::u16string>& row : cells) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            if (column > 0) text += u'\t';
-            const std::u16string& cell = row[column];
-            if (!NeedsQuotes(cell)) {
-                text += cell;
-                continue;
-            }
-            text += u'"';
-            for (char16_t c : cell) {
-                if (c == u'"') text += u'"';
-                text += c;
-            }
-            text += u'"';
-        }
-        text += u"\r\n";
-    }
+    for (const std::vector<std::u16string>& row : cells) AppendCsvRecord(text, row, CsvSeparator::Tab);
     return text;
 }
 

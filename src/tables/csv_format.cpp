@@ -10,26 +10,6 @@ CsvSeparator SeparatorForFileName(std::string_view fileName) {
     return HasExtension(fileName, ".tsv") || HasExtension(fileName, ".tab") ? CsvSeparator::Tab : CsvSeparator::Comma;
 }
 
-void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields, CsvSeparator separator) {
-    const char split = SeparatorCharacter(separator);
-    const char special[] = {split, '"', '\r', '\n', '\0'};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out += split;
-        const std::string& field = fields[i];
-        if (field.find_first_of(special) == std::string::npos) {
-            out += field;
-            continue;
-        }
-        out += '"';
-        for (char c : field) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-        out += '"';
-    }
-    out += "\r\n";
-}
-
 CCsvReader::CCsvReader(std::string_view text, CsvSeparator separator)
     : m_text(text), m_separator(SeparatorCharacter(separator)) {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_at = 3;

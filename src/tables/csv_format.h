@@ -18,8 +18,29 @@ char SeparatorCharacter(CsvSeparator separator);
 // The separator a file name calls for: a tab for ".tsv" and ".tab", a comma otherwise.
 CsvSeparator SeparatorForFileName(std::string_view fileName);
 
-// Appends one record and its CR LF.
-void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields, CsvSeparator separator);
+// Appends one record and its CR LF; 8-bit or UTF-16 text alike.
+template <class Ch>
+void AppendCsvRecord(std::basic_string<Ch>& out, const std::vector<std::basic_string<Ch>>& fields,
+                     CsvSeparator separator) {
+    const Ch split = Ch(SeparatorCharacter(separator));
+    const Ch special[] = {split, Ch('"'), Ch('\r'), Ch('\n'), Ch(0)};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += split;
+        const std::basic_string<Ch>& field = fields[i];
+        if (field.find_first_of(special) == std::basic_string<Ch>::npos) {
+            out += field;
+            continue;
+        }
+        out += Ch('"');
+        for (const Ch c : field) {
+            if (c == Ch('"')) out += Ch('"');
+            out += c;
+        }
+        out += Ch('"');
+    }
+    out += Ch('\r');
+    out += Ch('\n');
+}
 
 // Reads records one by one from a file's bytes.
 //
