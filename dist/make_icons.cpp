@@ -1,7 +1,7 @@
 // Writes the program's icon as PNG files for the desktop's icon theme:
 // make_icons OUTDIR SIZE... gives OUTDIR/<SIZE>x<SIZE>/apps/velquor.png.
 
-#include "app/app_icons.h"
+#include "ui/app/app_icons.h"
 
 #include <QDir>
 #include <QGuiApplication>

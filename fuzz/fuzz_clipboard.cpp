@@ -2,8 +2,8 @@
 // character, are read as a spreadsheet's tab-separated text; whatever is read
 // must be written and read back as the same cells.
 
+#include "core/tables/clipboard_cells.h"
 #include "fuzz_input.h"
-#include "tables/clipboard_cells.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,11 +4,11 @@
 // 8-bit and of a UTF-16 document, and the changes, applied and saved, must
 // read back as the file gave them.
 
+#include "core/tables/csv_format.h"
+#include "core/tables/table_csv.h"
+#include "core/tables/table_document.h"
+#include "core/text/text_codec.h"
 #include "fuzz_input.h"
-#include "tables/csv_format.h"
-#include "tables/table_csv.h"
-#include "tables/table_document.h"
-#include "text/text_codec.h"
 
 #include <cstddef>
 #include <cstdint>

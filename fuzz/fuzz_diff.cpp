@@ -5,12 +5,12 @@
 // find nothing, the line blocks must turn the original's lines into the
 // copy's, and every cell of every paired table must compare.
 
+#include "core/gamedata/document_diff.h"
+#include "core/tables/table_comparison.h"
+#include "core/tables/table_document.h"
+#include "core/text/line_diff.h"
+#include "core/text/text_codec.h"
 #include "fuzz_input.h"
-#include "gamedata/document_diff.h"
-#include "tables/table_comparison.h"
-#include "tables/table_document.h"
-#include "text/line_diff.h"
-#include "text/text_codec.h"
 
 #include <algorithm>
 #include <cstddef>

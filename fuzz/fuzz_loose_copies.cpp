@@ -4,10 +4,10 @@
 // The input is a list of entry names, one a line, looked up by one finder in
 // turn, over a small folder tree made once.
 
+#include "core/gamedata/loose_copies.h"
+#include "core/platform/file_system.h"
+#include "core/platform/path_rules.h"
 #include "fuzz_input.h"
-#include "gamedata/loose_copies.h"
-#include "platform/file_system.h"
-#include "platform/path_rules.h"
 
 #include <cstddef>
 #include <cstdint>

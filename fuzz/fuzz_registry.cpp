@@ -1,8 +1,8 @@
 // Fuzz target: reading the game's install folder from a Wine prefix's
 // system.reg, which the lookup reads from every prefix it finds below HOME.
 
+#include "core/platform/install_folder.h"
 #include "fuzz_input.h"
-#include "platform/install_folder.h"
 
 #include <cstddef>
 #include <cstdint>

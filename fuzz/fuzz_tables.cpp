@@ -5,10 +5,10 @@
 // document saved without edits, or with its edits taken back, must come back
 // byte for byte.
 
+#include "core/tables/table_document.h"
+#include "core/tables/table_scan.h"
+#include "core/text/text_codec.h"
 #include "fuzz_input.h"
-#include "tables/table_document.h"
-#include "tables/table_scan.h"
-#include "text/text_codec.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,10 +2,10 @@
 // exactly themselves; the other encoders must take whatever decoding gives,
 // and the encoder of edited text must keep the file's encoding.
 
+#include "core/platform/code_page.h"
+#include "core/text/edited_text.h"
+#include "core/text/text_codec.h"
 #include "fuzz_input.h"
-#include "platform/code_page.h"
-#include "text/edited_text.h"
-#include "text/text_codec.h"
 
 #include <cstddef>
 #include <cstdint>

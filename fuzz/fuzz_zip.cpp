@@ -3,10 +3,10 @@
 // browser does. Nothing may be written outside that folder, and every folder
 // and file is removed again before the next input.
 
-#include "archive/zip_entry_info.h"
-#include "archive/zip_reader.h"
+#include "core/archive/zip_entry_info.h"
+#include "core/archive/zip_reader.h"
+#include "core/platform/scratch_folder.h"
 #include "fuzz_input.h"
-#include "platform/scratch_folder.h"
 #include "zip_fuzz_files.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 // (pages, mirror, copy, draw) so that a picture the decoder accepts but built
 // wrongly shows up here under the sanitizers.
 
+#include "core/image/draw_surface.h"
+#include "core/image/image_loader.h"
+#include "core/image/image_stream.h"
+#include "core/image/raster_image.h"
 #include "fuzz_input.h"
-#include "image/draw_surface.h"
-#include "image/image_loader.h"
-#include "image/image_stream.h"
-#include "image/raster_image.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -11,7 +11,7 @@ scripts/build.sh build >/dev/null
 export WINEPREFIX=$PWD/build/sample-data/wine
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec build/src/app/velquor
+  exec build/src/ui/velquor
 fi
 
 shot=$PWD/build/velquor-sample.png

@@ -4,8 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 #   cmake -DLIST=<core targets file> -DBUILD_DIR=<build> -P check_core_free_of_qt.cmake
 # It fails when a core target links Qt (directly or through another
 # library), when a core source or a project header it includes names a Qt
-# header, or when the probe's failure to build has any other cause than the
-# Qt header being out of reach.
+# header or a header of the Qt layer (src/ui), or when the probe's failure
+# to build has any other cause than the Qt header being out of reach.
 
 file(STRINGS "${LIST}" lines)
 set(problems "")
@@ -24,7 +24,9 @@ function(scan_file path)
   foreach(line IN LISTS includes)
     if(line MATCHES "${qt_include_regex}")
       set_property(GLOBAL APPEND PROPERTY velquor_problems "${path} includes a Qt header: ${line}")
-    elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+/[a-z_0-9]+\\.h)\"")
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"(ui/[a-z_0-9/]+\\.h)\"")
+      set_property(GLOBAL APPEND PROPERTY velquor_problems "${path} includes a header of the Qt layer: ${line}")
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"([a-z_]+(/[a-z_0-9]+)+\\.h)\"")
       scan_file("${SRC_DIR}/${CMAKE_MATCH_1}")
     endif()
   endforeach()

@@ -4,6 +4,6 @@
 #include <QString>
 int probe() { return QString().size(); }
 #else
-#include "platform/path_rules.h"
+#include "core/platform/path_rules.h"
 int probe() { return static_cast<int>(velquor::PathExtension("a.txt").size()); }
 #endif

@@ -1,10 +1,10 @@
 // Decoding a 4096 x 4096 picture of each kind through the PNG, JPEG and TIFF
 // adapters, beside the bare library making the same calls into a buffer of
 // its own. Pictures are made once in memory with the libraries' encoders.
-#include "image/image_stream.h"
-#include "image/jpeg_decoder.h"
-#include "image/png_decoder.h"
-#include "image/tiff_decoder.h"
+#include "core/image/image_stream.h"
+#include "core/image/jpeg_decoder.h"
+#include "core/image/png_decoder.h"
+#include "core/image/tiff_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>

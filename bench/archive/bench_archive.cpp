@@ -1,9 +1,9 @@
 // Opening one entry of a big archive the way the window does, with and
 // without the index its listing kept: open, find the entry by name, extract
 // it. The archive is the one compare_with_unzip.py makes (VELQUOR_BENCH_ARCHIVE).
-#include "archive/entry_extraction.h"
-#include "archive/zip_reader.h"
-#include "platform/scratch_folder.h"
+#include "core/archive/entry_extraction.h"
+#include "core/archive/zip_reader.h"
+#include "core/platform/scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 

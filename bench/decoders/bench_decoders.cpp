@@ -4,9 +4,9 @@
 // Pillow is timed by one python3 run over those files.
 #include "gif_test_writer.h"
 
-#include "image/image_loader.h"
-#include "image/image_stream.h"
-#include "image/raster_image.h"
+#include "core/image/image_loader.h"
+#include "core/image/image_stream.h"
+#include "core/image/raster_image.h"
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>

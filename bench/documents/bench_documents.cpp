@@ -4,10 +4,10 @@
 //
 // bench_documents --generate FILE writes the document and exits.
 
-#include "platform/file_reading.h"
-#include "platform/safe_save.h"
-#include "tables/table_document.h"
-#include "text/text_codec.h"
+#include "core/platform/file_reading.h"
+#include "core/platform/safe_save.h"
+#include "core/tables/table_document.h"
+#include "core/text/text_codec.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +19,8 @@
 #include <string>
 
 #ifdef VELQUOR_BENCH_GUI
-#include "tables/grid_ctrl.h"
-#include "tables/table_editor.h"
+#include "ui/tables/grid_ctrl.h"
+#include "ui/tables/table_editor.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,10 +3,10 @@
 // it (half of them differing), listed as the tree's worker lists it, with and
 // without working out the overrides.
 
-#include "archive/kept_archive_indexes.h"
-#include "browser/archive_entry_walk.h"
-#include "gamedata/override_marks.h"
-#include "platform/native_path.h"
+#include "core/archive/kept_archive_indexes.h"
+#include "core/gamedata/archive_entry_walk.h"
+#include "core/gamedata/override_marks.h"
+#include "core/platform/native_path.h"
 
 #include <benchmark/benchmark.h>
 

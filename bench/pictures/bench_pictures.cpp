@@ -3,9 +3,9 @@
 // Pillow's figures come from pillow_bmp.py over the same files (README.md).
 #include "picture_samples.h"
 
-#include "image/draw_surface.h"
-#include "image/image_loader.h"
-#include "image/raster_image.h"
+#include "core/image/draw_surface.h"
+#include "core/image/image_loader.h"
+#include "core/image/raster_image.h"
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>

@@ -6,12 +6,12 @@
 //   bench_search --generate FOLDER [--megabytes N]   writes FOLDER/GameDataSets
 //   bench_search FOLDER [--value V] [--runs N]       times the search of it
 
-#include "archive/archive_file_functions.h"
-#include "archive/zip_reader.h"
-#include "platform/scratch_folder.h"
-#include "search/data_folder_search.h"
-#include "search/search_pattern.h"
-#include "text/text_codec.h"
+#include "core/archive/archive_file_functions.h"
+#include "core/archive/zip_reader.h"
+#include "core/platform/scratch_folder.h"
+#include "core/search/data_folder_search.h"
+#include "core/search/search_pattern.h"
+#include "core/text/text_codec.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>

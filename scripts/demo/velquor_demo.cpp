@@ -3,9 +3,9 @@
 // listed, a table document selected. Then it saves a screenshot of the screen.
 // Usage: velquor-demo <screenshot.png> [entry of the sample archive to show]
 
-#include "app/browser_dlg.h"
-#include "browser/data_tree_model.h"
-#include "platform/scratch_folder.h"
+#include "core/platform/scratch_folder.h"
+#include "ui/app/browser_dlg.h"
+#include "ui/browser/data_tree_model.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
-#include "archive/entry_extraction.h"
-#include "archive/zip_reader.h"
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
-#include "platform/code_page.h"
-#include "platform/native_path.h"
+#include "core/archive/entry_extraction.h"
+#include "core/archive/zip_reader.h"
+#include "core/platform/code_page.h"
+#include "core/platform/native_path.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // returns the exit status: 0 done, 1 failed (after one "velquor-cli: ..." line
 // on standard error), 2 bad command line (after the usage text).
 
-#include "platform/install_folder.h"
+#include "core/platform/install_folder.h"
 
 #include <string>
 #include <string_view>

@@ -4,12 +4,12 @@
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
-#include "platform/file_reading.h"
-#include "platform/safe_save.h"
-#include "tables/csv_file_names.h"
-#include "tables/table_csv.h"
-#include "tables/table_document.h"
-#include "text/text_codec.h"
+#include "core/platform/file_reading.h"
+#include "core/platform/safe_save.h"
+#include "core/tables/csv_file_names.h"
+#include "core/tables/table_csv.h"
+#include "core/tables/table_document.h"
+#include "core/text/text_codec.h"
 
 #include <filesystem>
 #include <memory>

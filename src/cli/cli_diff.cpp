@@ -2,18 +2,18 @@
 // tree path names either the archive entry or the loose file; two native
 // paths compare two files as they are.
 
-#include "archive/entry_extraction.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
-#include "gamedata/archive_paths.h"
-#include "gamedata/document_diff.h"
-#include "gamedata/override_marks.h"
-#include "platform/file_reading.h"
-#include "platform/file_system.h"
-#include "platform/native_path.h"
-#include "platform/scratch_folder.h"
-#include "text/text_codec.h"
+#include "core/archive/entry_extraction.h"
+#include "core/gamedata/archive_paths.h"
+#include "core/gamedata/document_diff.h"
+#include "core/gamedata/override_marks.h"
+#include "core/platform/file_reading.h"
+#include "core/platform/file_system.h"
+#include "core/platform/native_path.h"
+#include "core/platform/scratch_folder.h"
+#include "core/text/text_codec.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
-#include "gamedata/save_target.h"
-#include "tables/table_document.h"
-#include "text/text_codec.h"
+#include "core/gamedata/save_target.h"
+#include "core/tables/table_document.h"
+#include "core/text/text_codec.h"
 
 #include <cstdio>
 #include <optional>

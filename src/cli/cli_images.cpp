@@ -3,12 +3,12 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 
-#include "image/draw_surface.h"
-#include "image/image_limits.h"
-#include "image/image_loader.h"
-#include "image/image_stream.h"
-#include "image/raster_image.h"
-#include "platform/code_page.h"
+#include "core/image/draw_surface.h"
+#include "core/image/image_limits.h"
+#include "core/image/image_loader.h"
+#include "core/image/image_stream.h"
+#include "core/image/raster_image.h"
+#include "core/platform/code_page.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "cli/cli_settings.h"
-#include "platform/code_page.h"
-#include "platform/install_folder.h"
-#include "platform/wine_prefix.h"
+#include "core/platform/code_page.h"
+#include "core/platform/install_folder.h"
+#include "core/platform/wine_prefix.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
 #include "cli/cli_output.h"
 
-#include "platform/program_version.h"
+#include "core/platform/program_version.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,11 +5,11 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
-#include "gamedata/archive_paths.h"
-#include "gamedata/override_marks.h"
-#include "platform/code_page.h"
-#include "platform/file_system.h"
-#include "platform/native_path.h"
+#include "core/gamedata/archive_paths.h"
+#include "core/gamedata/override_marks.h"
+#include "core/platform/code_page.h"
+#include "core/platform/file_system.h"
+#include "core/platform/native_path.h"
 
 namespace velquor::cli {
 namespace {

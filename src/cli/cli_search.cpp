@@ -3,13 +3,13 @@
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
-#include "platform/code_page.h"
-#include "platform/file_system.h"
-#include "platform/native_path.h"
-#include "platform/scratch_folder.h"
-#include "search/data_folder_search.h"
-#include "search/search_pattern.h"
-#include "text/text_codec.h"
+#include "core/platform/code_page.h"
+#include "core/platform/file_system.h"
+#include "core/platform/native_path.h"
+#include "core/platform/scratch_folder.h"
+#include "core/search/data_folder_search.h"
+#include "core/search/search_pattern.h"
+#include "core/text/text_codec.h"
 
 #include <algorithm>
 #include <cstdio>

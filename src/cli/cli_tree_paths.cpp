@@ -1,8 +1,8 @@
 #include "cli/cli_tree_paths.h"
 
 #include "cli/cli_commands.h"
-#include "platform/install_folder.h"
-#include "platform/native_path.h"
+#include "core/platform/install_folder.h"
+#include "core/platform/native_path.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,0 +1,143 @@
+#include "core/gamedata/document_diff.h"
+
+#include "core/tables/table_comparison.h"
+#include "core/tables/table_document.h"
+#include "core/text/line_diff.h"
+#include "core/text/text_codec.h"
+
+#include <algorithm>
+
+namespace velquor {
+namespace {
+
+constexpr std::size_t kContextLines = 3;
+
+void CompareTables(const CTableDocument& original, const CTableDocument& changed, std::size_t changedTable,
+                   std::size_t originalTable, std::vector<TableDifference>& out) {
+    using Kind = TableDifference::Kind;
+    const std::u16string name = changed.Name(changedTable);
+    const TableCorrespondence match = MatchTable(original, originalTable, changed, changedTable);
+    for (std::size_t column : match.columnsOnlyInOriginal)
+        if (column > 0) out.push_back({Kind::ColumnRemoved, name, {}, original.Cell(originalTable, 0, column), {}, {}});
+    for (std::size_t column = 1; column < match.originalColumnOf.size(); ++column)
+        if (match.originalColumnOf[column] == kUnpaired)
+            out.push_back({Kind::ColumnAdded, name, {}, changed.Cell(changedTable, 0, column), {}, {}});
+    for (std::size_t row = 1; row < match.originalRowOf.size(); ++row) {
+        const std::u16string heading = changed.Cell(changedTable, row, 0);
+        if (match.originalRowOf[row] == kUnpaired) {
+            out.push_back({Kind::RowAdded, name, heading, {}, {}, {}});
+            continue;
+        }
+        for (std::size_t column = 1; column < match.originalColumnOf.size(); ++column) {
+            if (CompareCell(match, original, changed, row, column) != CellComparison::Differs) continue;
+            out.push_back({Kind::Cell, name, heading, changed.Cell(changedTable, 0, column),
+                           OriginalCell(match, original, row, column), changed.Cell(changedTable, row, column)});
+        }
+    }
+    for (std::size_t row : match.rowsOnlyInOriginal)
+        if (row > 0) out.push_back({Kind::RowRemoved, name, original.Cell(originalTable, row, 0), {}, {}, {}});
+}
+
+// "start,count" of a unified diff range: a range of one line is its line
+// alone, an empty range names the line before it.
+std::string Range(std::size_t begin, std::size_t count) {
+    if (count == 1) return std::to_string(begin + 1);
+    return std::to_string(count == 0 ? begin : begin + 1) + "," + std::to_string(count);
+}
+
+}  // namespace
+
+std::vector<TableDifference> CompareTableDocuments(const CTableDocument& original, const CTableDocument& changed) {
+    std::vector<TableDifference> out;
+    const TablePairing pairing = PairTables(original, changed);
+    for (std::size_t table = 0; table < pairing.originalOf.size(); ++table) {
+        if (pairing.originalOf[table] == kUnpaired)
+            out.push_back({TableDifference::Kind::TableAdded, changed.Name(table), {}, {}, {}, {}});
+        else CompareTables(original, changed, table, pairing.originalOf[table], out);
+    }
+    for (std::size_t table : pairing.onlyInOriginal)
+        out.push_back({TableDifference::Kind::TableRemoved, original.Name(table), {}, {}, {}, {}});
+    return out;
+}
+
+std::string FormatTableDifferences(const std::vector<TableDifference>& differences) {
+    using Kind = TableDifference::Kind;
+    std::string out;
+    for (const TableDifference& d : differences) {
+        const std::string table = Utf16ToUtf8(d.table);
+        switch (d.kind) {
+        case Kind::Cell:
+            out += "cell\t" + table + '\t' + Utf16ToUtf8(d.row) + '\t' + Utf16ToUtf8(d.column) + '\t' +
+                   Utf16ToUtf8(d.original) + '\t' + Utf16ToUtf8(d.changed);
+            break;
+        case Kind::RowAdded: out += "row+\t" + table + '\t' + Utf16ToUtf8(d.row); break;
+        case Kind::RowRemoved: out += "row-\t" + table + '\t' + Utf16ToUtf8(d.row); break;
+        case Kind::ColumnAdded: out += "column+\t" + table + '\t' + Utf16ToUtf8(d.column); break;
+        case Kind::ColumnRemoved: out += "column-\t" + table + '\t' + Utf16ToUtf8(d.column); break;
+        case Kind::TableAdded: out += "table+\t" + table; break;
+        case Kind::TableRemoved: out += "table-\t" + table; break;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string UnifiedLineDiff(std::u16string_view original, std::u16string_view changed, std::string_view originalLabel,
+                            std::string_view changedLabel) {
+    const TextLines a = SplitLines(original), b = SplitLines(changed);
+    // A last line without a line end is compared as a line of its own kind.
+    std::vector<std::u16string_view> keysA = a.lines, keysB = b.lines;
+    std::u16string lastA, lastB;
+    if (!a.lines.empty() && !a.endsWithLineEnd) keysA.back() = lastA = std::u16string(a.lines.back()) + u'\uFFFF';
+    if (!b.lines.empty() && !b.endsWithLineEnd) keysB.back() = lastB = std::u16string(b.lines.back()) + u'\uFFFF';
+    const std::vector<LineBlock> blocks = DiffLines(keysA, keysB);
+    if (blocks.empty()) return {};
+
+    std::string out = "--- " + std::string(originalLabel) + "\n+++ " + std::string(changedLabel) + "\n";
+    const auto line = [&out](char mark, const TextLines& lines, std::size_t index) {
+        out += mark;
+        out += Utf16ToUtf8(lines.lines[index]);
+        out += '\n';
+        if (index + 1 == lines.lines.size() && !lines.endsWithLineEnd) out += "\\ No newline at end of file\n";
+    };
+    for (std::size_t first = 0; first < blocks.size();) {
+        // Blocks closer than twice the context share one hunk.
+        std::size_t last = first;
+        while (last + 1 < blocks.size() &&
+               blocks[last + 1].originalBegin - (blocks[last].originalBegin + blocks[last].originalCount) <=
+                   2 * kContextLines)
+            ++last;
+        const std::size_t lead = std::min(kContextLines, blocks[first].originalBegin);
+        const std::size_t aBegin = blocks[first].originalBegin - lead, bBegin = blocks[first].changedBegin - lead;
+        const std::size_t aStop = blocks[last].originalBegin + blocks[last].originalCount;
+        const std::size_t trail = std::min(kContextLines, a.lines.size() - aStop);
+        const std::size_t aEnd = aStop + trail;
+        const std::size_t bEnd = blocks[last].changedBegin + blocks[last].changedCount + trail;
+        out += "@@ -" + Range(aBegin, aEnd - aBegin) + " +" + Range(bBegin, bEnd - bBegin) + " @@\n";
+        std::size_t i = aBegin;
+        for (std::size_t k = first; k <= last; ++k) {
+            const LineBlock& block = blocks[k];
+            for (; i < block.originalBegin; ++i) line(' ', a, i);
+            for (std::size_t n = 0; n < block.originalCount; ++n) line('-', a, block.originalBegin + n);
+            for (std::size_t n = 0; n < block.changedCount; ++n) line('+', b, block.changedBegin + n);
+            i = block.originalBegin + block.originalCount;
+        }
+        for (; i < aEnd; ++i) line(' ', a, i);
+        first = last + 1;
+    }
+    return out;
+}
+
+std::string DiffDocuments(std::string originalBytes, std::string changedBytes, std::string_view originalLabel,
+                          std::string_view changedLabel) {
+    TextContent original = DecodeText(std::move(originalBytes));
+    TextContent changed = DecodeText(std::move(changedBytes));
+    if (IsTableText(original) && IsTableText(changed)) {
+        const std::unique_ptr<CTableDocument> a = CTableDocument::Read(std::move(original));
+        const std::unique_ptr<CTableDocument> b = CTableDocument::Read(std::move(changed));
+        return FormatTableDifferences(CompareTableDocuments(*a, *b));
+    }
+    return UnifiedLineDiff(TextUnits(original), TextUnits(changed), originalLabel, changedLabel);
+}
+
+}  // namespace velquor

@@ -1,0 +1,22 @@
+#pragma once
+// Windows icon files: the colour part of one image of the file, chosen by
+// pageIndex, as a palette image of 1, 4 or 8 bits; pageCount reports how many
+// images the file holds. The transparency mask is not read.
+
+#include "core/image/raster_image.h"
+
+namespace velquor {
+
+class CImageStream;
+
+class CIconDecoder : public CRasterImage {
+public:
+    explicit CIconDecoder(int formatCode = 4) : CRasterImage(formatCode) {}
+    ~CIconDecoder() override = default;
+
+    // False, without a message, for anything but an icon file whose chosen
+    // image lies wholly inside the file.
+    bool Decode(CImageStream& stream);
+};
+
+}  // namespace velquor

@@ -1,0 +1,320 @@
+// The window's routing: a selected tree item to the viewer that shows it,
+// the toolbar's commands to the editor shown, and the forwards to the data
+// tree and the editors.
+
+#include "ui/app/browser_dlg.h"
+
+#include "core/archive/entry_extraction.h"
+#include "core/archive/kept_archive_indexes.h"
+#include "core/gamedata/archive_paths.h"
+#include "core/gamedata/document_kind.h"
+#include "core/gamedata/entry_files.h"
+#include "core/gamedata/save_target.h"
+#include "core/platform/file_reading.h"
+#include "core/platform/native_path.h"
+#include "core/platform/path_rules.h"
+#include "core/text/file_description.h"
+#include "core/text/text_codec.h"
+#include "ui/app/counterpart_banner.h"
+#include "ui/browser/data_tree.h"
+#include "ui/browser/data_tree_model.h"
+#include "ui/editing/message_boxes.h"
+#include "ui/image/picture_bar.h"
+#include "ui/image/picture_pane.h"
+#include "ui/platform/qt_code_page.h"
+#include "ui/tables/table_editor.h"
+#include "ui/text/text_editor.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace velquor {
+namespace {
+
+QString FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('\\');
+    return FromCodePage(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous) {
+    if (m_restoringSelection) return;
+    if (!ConfirmDiscardEdits()) {
+        // The item whose document is still shown becomes current and selected
+        // again once the view has finished with the event that moved it (a
+        // click selects the clicked item only after making it current).
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown = QPersistentModelIndex(previous)] {
+                m_restoringSelection = true;
+                m_tree->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+                m_restoringSelection = false;
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ShowEntry(current.isValid() ? treeModel()->NodeFromIndex(current) : nullptr);
+}
+
+void CBrowserDlg::HideViewers() {
+    if (m_banner->isVisibleTo(this)) {
+        m_banner->hide();
+        LayoutControls(width(), height());
+    }
+    m_picture->hide();
+    m_pictureBar->hide();
+    m_textEditor->Hide();
+    m_tableEditor->Hide();
+    m_rawView->hide();
+    m_rawView->clear();
+    {
+        const QSignalBlocker quiet(m_asTextAction);
+        m_asTextAction->setChecked(false);
+    }
+    m_asTextAction->setEnabled(false);
+}
+
+void CBrowserDlg::ShowEntry(TreeNode* item) {
+    HideViewers();
+    m_viewMode = ViewMode::None;
+    m_shownEditor = nullptr;
+    ShowEntryIn(item);
+    UpdateTitle();
+}
+
+void CBrowserDlg::ShowEntryIn(TreeNode* item) {
+    SetFileStatus({});
+    if (!item || item == treeModel()->Root()) return;
+    const std::string path = BuildItemPath(item);
+    // The top item, folders, placeholders, files without extension and archives show nothing.
+    if (PathExtension(item->text).empty() || IsArchiveName(item->text)) return;
+
+    std::string localPath;
+    if (LeadsIntoArchive(path)) {
+        if (!ExtractEntry(path, localPath)) return;
+    } else {
+        localPath = path;
+    }
+    m_currentPath = path;
+
+    switch (KindFromName(item->text)) {
+    case DocumentKind::Picture:
+        // A picture no decoder reads is still a file the user may want to look into.
+        if (!m_picture->LoadPicture(localPath)) return ShowHexDump(localPath, "the picture cannot be read");
+        m_picture->show();
+        m_pictureBar->Describe(m_picture->image);
+        m_pictureBar->show();
+        m_viewMode = ViewMode::Image;
+        m_picture->update();
+        break;
+    case DocumentKind::Text:
+    case DocumentKind::Table: OpenTextFile(path, localPath); break;
+    case DocumentKind::None: ShowHexDump(localPath, "no viewer reads this kind of file"); return;
+    }
+    if (m_viewMode == ViewMode::None) return;
+    ShowCounterpart(item);
+    QString status = PlaceOnDisk(path);
+    if (m_shownEditor == m_tableEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_tableEditor->file().bytes));
+    if (m_shownEditor == m_textEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_textEditor->file().bytes));
+    SetFileStatus(status);
+    m_asTextAction->setEnabled(m_viewMode == ViewMode::Table);
+}
+
+// Where a tree path's file is on disk: a loose file's native path, or an
+// archive's native path and the entry's name in it.
+QString CBrowserDlg::PlaceOnDisk(const std::string& treePath) const {
+    std::string archive, inner;
+    if (SplitArchivePath(treePath, archive, inner)) {
+        std::replace(inner.begin(), inner.end(), '/', '\\');
+        return QStringLiteral("%1 : %2").arg(QFile::decodeName(QByteArray::fromStdString(ToNativePath(archive))),
+                                             FromCodePage(inner));
+    }
+    return QFile::decodeName(QByteArray::fromStdString(ToNativePath(treePath)));
+}
+
+void CBrowserDlg::ShowHexDump(const std::string& localPath, const char* why) {
+    // The first 256 KiB are plenty to recognise a file by; more would only slow the view.
+    constexpr std::size_t kShownBytes = 256 * 1024;
+    CReadOnlyFile file;
+    if (!file.Open(ToNativePath(localPath))) return;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kShownBytes)), '\0');
+    bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+    std::string dump = HexDump(bytes, kShownBytes);
+    if (file.Size() > bytes.size())
+        dump += "... " + std::to_string(file.Size() - bytes.size()) + " more bytes not shown\n";
+    m_rawView->setPlainText(QString::fromLatin1(dump));
+    m_rawView->show();
+    SetFileStatus(PlaceOnDisk(m_currentPath) +
+                  QStringLiteral("  -  %1 bytes, shown in hex: %2").arg(file.Size()).arg(QLatin1String(why)));
+}
+
+void CBrowserDlg::ShowTablesAsText(bool asText) {
+    if (m_viewMode != ViewMode::Table) return;
+    if (asText) {
+        m_tableEditor->HasUnsavedEdits();  // ends an edit in progress
+        const TextContent content = DecodeText(m_tableEditor->file().bytes);
+        m_rawView->setPlainText(content.WasUtf16() ? QString::fromStdU16String(content.units)
+                                                   : FromCodePage(content.bytes));
+        m_tableEditor->Hide();
+        m_rawView->show();
+    } else {
+        m_rawView->hide();
+        m_tableEditor->Show();
+    }
+}
+
+void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
+    const TreeMark mark = m_dataTree->CounterpartOf(item);
+    m_counterpartPath.clear();
+    m_counterpartEntry.clear();
+    switch (mark.kind) {
+    case TreeMark::Kind::None: return;
+    case TreeMark::Kind::Overridden:
+        m_counterpartPath = mark.loosePath;
+        m_banner->ShowLooseCopy(QFile::decodeName(QByteArray::fromStdString(mark.loosePath)));
+        break;
+    case TreeMark::Kind::Overriding:
+        m_counterpartPath = mark.archiveTreePath;
+        m_counterpartEntry = mark.entryName;
+        m_banner->ShowOriginal(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        // Only a document that can be compared offers the comparison.
+        m_banner->button()->setVisible(m_shownEditor != nullptr);
+        break;
+    }
+    LayoutControls(width(), height());
+}
+
+void CBrowserDlg::OnOpenLooseCopy() {
+    const std::optional<std::string> target = SaveTargetPath(m_currentPath);
+    TreeNode* loose = target ? m_dataTree->Reveal(*target) : nullptr;
+    if (loose) m_tree->setCurrentIndex(treeModel()->IndexFromNode(loose));
+}
+
+void CBrowserDlg::OnCompareWithOriginal() {
+    if (!m_shownEditor || m_counterpartEntry.empty()) return;
+    std::string inner = m_counterpartEntry;
+    std::replace(inner.begin(), inner.end(), '\\', '/');
+    const EntryExtraction original =
+        ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder, false,
+                           m_dataTree->KeptIndexes().FindOrBuild(ToNativePath(m_counterpartPath)));
+    std::string bytes, error;
+    if (original.outcome != ExtractionOutcome::Extracted ||
+        !ReadWholeFile(ToNativePath(original.outputPath), bytes, error, kMaxTextFileBytes)) {
+        ShowMessageBox(this, QStringLiteral("The original %1 %2 cannot be read.")
+                                 .arg(FromCodePage(m_counterpartPath), FromCodePage(m_counterpartEntry)));
+        return;
+    }
+    if (!m_shownEditor->SetOriginal(std::move(bytes)))
+        ShowStatus(QStringLiteral("This document cannot be compared with %1").arg(FromCodePage(m_counterpartEntry)));
+}
+
+void CBrowserDlg::OpenTextFile(const std::string& treePath, const std::string& localPath) {
+    DocumentFile file{treePath, localPath, {}};
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = ReadWholeFile(ToNativePath(localPath), file.bytes, error, kMaxTextFileBytes);
+    QApplication::restoreOverrideCursor();
+    if (!read) return;
+
+    const bool table = ClassifyEntry(localPath, file.bytes) == DocumentKind::Table;
+    CDocumentEditor* editor = table ? static_cast<CDocumentEditor*>(m_tableEditor) : m_textEditor;
+    if (!editor->Open(std::move(file))) return;
+    editor->Show();
+    m_shownEditor = editor;
+    m_viewMode = table ? ViewMode::Table : ViewMode::Text;
+}
+
+bool CBrowserDlg::ConfirmDiscardEdits() {
+    if (!m_shownEditor || !m_shownEditor->HasUnsavedEdits()) return true;
+    switch (AskSaveChanges(this, QStringLiteral("Save the changes to %1?").arg(FileNameOf(m_currentPath)))) {
+    case SaveChoice::Save: return m_shownEditor->Save();
+    case SaveChoice::Discard: m_shownEditor->DiscardEdits(); return true;
+    case SaveChoice::Cancel: break;
+    }
+    return false;
+}
+
+void CBrowserDlg::OnSave() {
+    if (m_shownEditor) m_shownEditor->Save();
+}
+
+void CBrowserDlg::OnCut() {
+    if (m_shownEditor) m_shownEditor->Cut();
+}
+
+void CBrowserDlg::OnCopy() {
+    if (m_shownEditor) m_shownEditor->Copy();
+}
+
+void CBrowserDlg::OnPaste() {
+    if (m_shownEditor) m_shownEditor->Paste();
+}
+
+void CBrowserDlg::OnUndo() {
+    if (m_shownEditor) m_shownEditor->Undo();
+}
+
+void CBrowserDlg::OnRedo() {
+    if (m_shownEditor) m_shownEditor->Redo();
+}
+
+void CBrowserDlg::OnFind() {
+    if (m_shownEditor) m_shownEditor->Find();
+}
+
+void CBrowserDlg::OnFindNext() {
+    if (m_shownEditor) m_shownEditor->FindNext();
+}
+
+void CBrowserDlg::OnFindPrevious() {
+    if (m_shownEditor) m_shownEditor->FindPrevious();
+}
+
+std::string CBrowserDlg::BuildItemPath(const TreeNode* item) const { return m_dataTree->BuildItemPath(item); }
+
+void CBrowserDlg::OnItemExpandingTree(const QModelIndex& index) { m_dataTree->OnItemExpandingTree(index); }
+
+void CBrowserDlg::ExpandItem(TreeNode* item) { m_dataTree->ExpandItem(item); }
+
+bool CBrowserDlg::ExtractEntry(std::string treePath, std::string& localPath) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool extracted = ExtractArchiveEntry(treePath, m_scratchFolder, localPath, &m_dataTree->KeptIndexes());
+    QApplication::restoreOverrideCursor();
+    return extracted;
+}
+
+void CBrowserDlg::LoadTables(const std::string& text) { m_tableEditor->LoadTables(text); }
+
+void CBrowserDlg::FillGrid(std::size_t table) { m_tableEditor->FillGrid(table); }
+
+void CBrowserDlg::OnSelChangeTableCombo() { m_tableEditor->OnSelChangeTableCombo(); }
+
+bool CBrowserDlg::SaveTables(const std::string& treePath) { return m_tableEditor->SaveTables(treePath); }
+
+void CBrowserDlg::SaveText() { m_textEditor->SaveText(); }
+
+const std::string& CBrowserDlg::installFolder() const { return m_dataTree->installFolder(); }
+
+DataTreeModel* CBrowserDlg::treeModel() const { return m_dataTree->model(); }
+
+QPlainTextEdit* CBrowserDlg::textView() const { return m_textEditor->textView(); }
+
+QComboBox* CBrowserDlg::tableCombo() const { return m_tableEditor->tableCombo(); }
+
+QLabel* CBrowserDlg::tableLabel() const { return m_tableEditor->tableLabel(); }
+
+const TableGridMap& CBrowserDlg::grids() const { return m_tableEditor->grids(); }
+
+CGridCtrl* CBrowserDlg::shownGrid() const { return m_tableEditor->shownGrid(); }
+
+}  // namespace velquor

@@ -1,0 +1,67 @@
+#include "ui/app/game_folder.h"
+
+#include "core/platform/wine_prefix.h"
+#include "ui/app/app_settings.h"
+
+#include <QFile>
+
+namespace velquor {
+namespace {
+
+QString NativeText(const std::string& nativeFolder) {
+    return QFile::decodeName(QByteArray::fromStdString(nativeFolder));
+}
+
+QString HowToChoose() {
+    return QStringLiteral("\"%1\" (%2)")
+        .arg(QString::fromLatin1(kOpenGameFolderText), OpenGameFolderKey().toString(QKeySequence::NativeText));
+}
+
+}  // namespace
+
+QKeySequence OpenGameFolderKey() { return QKeySequence(Qt::CTRL | Qt::Key_O); }
+
+InstallFolder LocateGameFolder(const std::string& commandLineFolder, const CAppSettings& settings) {
+    InstallFolderRequest request;
+    request.commandLineFolder = commandLineFolder;
+    request.rememberedFolder = settings.installFolder();
+    InstallFolder found = FindInstallFolder(request);
+    UseWinePrefix(found.winePrefix);
+    return found;
+}
+
+std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString* error) {
+    const std::string native = QFile::encodeName(nativeFolder).toStdString();
+    std::optional<InstallFolder> chosen = NativeInstallFolder(native, InstallFolderSource::Settings);
+    if (!chosen) {
+        if (error)
+            *error = QStringLiteral("Velquor cannot use %1 as the game folder: a name in its path holds a backslash.")
+                         .arg(nativeFolder);
+        return std::nullopt;
+    }
+    UseWinePrefix(chosen->winePrefix);
+    settings.setInstallFolder(chosen->nativeFolder);
+    settings.sync();
+    return chosen;
+}
+
+QString MissingInstallFolderText(const InstallFolder& folder) {
+    const QString use = folder.source == InstallFolderSource::Settings
+                            ? QStringLiteral("Velquor uses the folder you chose before: %1")
+                            : QStringLiteral("Velquor uses the default folder: %1");
+    return QString::fromLatin1(kMissingInstallFolderMessage) + QStringLiteral("\n\n") +
+           use.arg(NativeText(folder.nativeFolder)) + QStringLiteral("\n\nTo use another, choose ") + HowToChoose() +
+           QStringLiteral(", or start Velquor with the folder: velquor FOLDER");
+}
+
+QString GameFolderStatusText(const InstallFolder& folder) {
+    const QString native = NativeText(folder.nativeFolder);
+    if (!folder.folderExists)
+        return QStringLiteral("The game folder %1 does not exist: choose one with %2").arg(native, HowToChoose());
+    if (!folder.hasDataFolder)
+        return QStringLiteral("%1 holds no GameDataSets folder: choose the game folder with %2")
+            .arg(native, HowToChoose());
+    return {};
+}
+
+}  // namespace velquor

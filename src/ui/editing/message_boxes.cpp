@@ -1,0 +1,79 @@
+#include "ui/editing/message_boxes.h"
+
+#include "ui/platform/qt_code_page.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace velquor {
+namespace {
+
+MessageHandler& CurrentMessageHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+SaveChoiceHandler& CurrentSaveChoiceHandler() {
+    static SaveChoiceHandler handler;
+    return handler;
+}
+
+OverwriteHandler& CurrentOverwriteHandler() {
+    static OverwriteHandler handler;
+    return handler;
+}
+
+QString ProgramCaption(const QString& caption) {
+    if (!caption.isEmpty()) return caption;
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Velquor") : name;
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind, const QString& caption) {
+    const QString title = ProgramCaption(caption);
+    if (const auto& handler = CurrentMessageHandler()) {
+        handler(title, text, kind);
+        return;
+    }
+    switch (kind) {
+    case MessageKind::Information: QMessageBox::information(parent, title, text); break;
+    case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
+    case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
+    }
+}
+
+void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason) {
+    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason),
+                   MessageKind::Error);
+}
+
+SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {
+    if (const auto& handler = CurrentSaveChoiceHandler()) return handler(text);
+    const auto answer =
+        QMessageBox::question(parent, ProgramCaption({}), text,
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save) return SaveChoice::Save;
+    if (answer == QMessageBox::Discard) return SaveChoice::Discard;
+    return SaveChoice::Cancel;
+}
+
+OverwriteChoice AskOverwrite(QWidget* parent, const QString& text) {
+    if (const auto& handler = CurrentOverwriteHandler()) return handler(text);
+    QMessageBox box(QMessageBox::Warning, ProgramCaption({}), text, QMessageBox::NoButton, parent);
+    QPushButton* overwrite = box.addButton(QObject::tr("Overwrite"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.exec();
+    return box.clickedButton() == overwrite ? OverwriteChoice::Overwrite : OverwriteChoice::Cancel;
+}
+
+void SetMessageHandler(MessageHandler handler) { CurrentMessageHandler() = std::move(handler); }
+
+void SetSaveChoiceHandler(SaveChoiceHandler handler) { CurrentSaveChoiceHandler() = std::move(handler); }
+
+void SetOverwriteHandler(OverwriteHandler handler) { CurrentOverwriteHandler() = std::move(handler); }
+
+}  // namespace velquor

@@ -1,0 +1,358 @@
+#include "ui/search/search_panel.h"
+
+#include "core/gamedata/archive_paths.h"
+#include "core/search/data_folder_search.h"
+#include "core/search/search_pattern.h"
+#include "ui/browser/archive_listing.h"
+#include "ui/platform/qt_code_page.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+
+namespace velquor {
+
+// What the worker hands to the window's thread at a time: new hits and files
+// that could not be read, and how far the search has come.
+struct SearchBatch {
+    std::vector<SearchHit> hits;
+    std::vector<std::pair<std::string, std::string>> skipped;
+    std::uint64_t filesPlanned = 0, bytesPlanned = 0, filesDone = 0, bytesDone = 0;
+    bool finished = false;
+    bool capped = false;  // stopped at kMaxShownHits
+    std::uint64_t gaveUp = 0;
+};
+
+namespace {
+
+// Hits come to the window at least this far apart, the first one at once.
+constexpr auto kBatchInterval = std::chrono::milliseconds(40);
+// Characters of a cell or line kept for the list.
+constexpr std::size_t kShownTextLength = 500;
+// Files and tables are shown open while fewer hits than this are listed.
+constexpr std::size_t kOpenGroupsBelow = 1000;
+constexpr int kHitRole = Qt::UserRole + 1;  // the index of a hit in hits()
+constexpr int kProgressSteps = 1000;
+
+// Runs on the worker: gathers what the search reports into batches posted to
+// the window's thread. Only the worker touches it.
+class CBatchingSink : public CSearchSink {
+public:
+    CBatchingSink(std::function<void(SearchBatch)> post, const std::atomic<bool>& stop,
+                  std::shared_ptr<std::atomic<bool>> cancel)
+        : m_post(std::move(post)), m_stop(stop), m_cancel(std::move(cancel)) {}
+
+    bool Found(SearchHit hit) override {
+        if (hit.text.size() > kShownTextLength) {
+            hit.text.resize(kShownTextLength);
+            hit.text += u'\u2026';
+        }
+        m_batch.hits.push_back(std::move(hit));
+        if (++m_found >= CSearchPanel::kMaxShownHits) {
+            m_batch.capped = true;
+            return false;
+        }
+        Offer(m_found == 1);
+        return true;
+    }
+    bool Stopped() override { return m_stop.load(std::memory_order_relaxed) || m_cancel->load(); }
+    void Planned(std::uint64_t files, std::uint64_t bytes) override {
+        m_batch.filesPlanned = files;
+        m_batch.bytesPlanned = bytes;
+        Post();
+    }
+    void Progress(std::uint64_t files, std::uint64_t bytes) override {
+        m_batch.filesDone = files;
+        m_batch.bytesDone = bytes;
+        Offer(false);
+    }
+    void Skipped(const std::string& treePath, const std::string& reason) override {
+        m_batch.skipped.emplace_back(treePath, reason);
+    }
+    void Finish(std::uint64_t gaveUp) {
+        m_batch.finished = true;
+        m_batch.gaveUp = gaveUp;
+        Post();
+    }
+
+private:
+    void Offer(bool now) {
+        if (now || std::chrono::steady_clock::now() - m_lastPost >= kBatchInterval) Post();
+    }
+    void Post() {
+        SearchBatch next;
+        next.filesPlanned = m_batch.filesPlanned;
+        next.bytesPlanned = m_batch.bytesPlanned;
+        next.filesDone = m_batch.filesDone;
+        next.bytesDone = m_batch.bytesDone;
+        next.capped = m_batch.capped;
+        m_post(std::exchange(m_batch, std::move(next)));
+        m_lastPost = std::chrono::steady_clock::now();
+    }
+
+    std::function<void(SearchBatch)> m_post;
+    const std::atomic<bool>& m_stop;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
+    SearchBatch m_batch;
+    std::size_t m_found = 0;
+    std::chrono::steady_clock::time_point m_lastPost = std::chrono::steady_clock::now();
+};
+
+QString FromUnits(const std::u16string& text) { return QString::fromStdU16String(text); }
+
+// "1 hit", "2 hits".
+QString Count(std::uint64_t count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+QStandardItem* ReadOnlyItem(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+// "Scout · Cost", or what stands in for an empty heading.
+QString CellPlace(const SearchHit& hit) {
+    if (hit.row == 0) return QStringLiteral("Column heading");
+    if (hit.column == 0) return QStringLiteral("Row heading");
+    const QString row = hit.rowHeading.empty() ? QStringLiteral("row %1").arg(hit.row) : FromUnits(hit.rowHeading);
+    const QString column =
+        hit.columnHeading.empty() ? QStringLiteral("column %1").arg(hit.column) : FromUnits(hit.columnHeading);
+    return row + QStringLiteral(" \u00B7 ") + column;
+}
+
+}  // namespace
+
+CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<ArchiveListings>()) {
+    setObjectName(QStringLiteral("searchPanel"));
+    setWindowTitle(tr("Search the data folder"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    resize(720, 520);
+
+    m_pattern = new QLineEdit(this);
+    m_pattern->setObjectName(QStringLiteral("searchPattern"));
+    m_pattern->setPlaceholderText(tr("A value, or a regular expression"));
+    m_searchButton = new QPushButton(tr("Search"), this);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setDefault(true);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_regex = new QCheckBox(tr("Regular expression"), this);
+    m_ignoreCase = new QCheckBox(tr("Ignore case"), this);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, kProgressSteps);
+    m_progress->setTextVisible(false);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("searchStatus"));
+    m_status->setWordWrap(true);
+
+    m_model = new QStandardItemModel(this);
+    m_model->setHorizontalHeaderLabels({tr("Found in"), tr("Text")});
+    m_results = new QTreeView(this);
+    m_results->setObjectName(QStringLiteral("searchResults"));
+    m_results->setModel(m_model);
+    m_results->setUniformRowHeights(true);
+    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_results->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    m_results->setColumnWidth(0, 260);
+
+    auto* find = new QHBoxLayout;
+    find->addWidget(new QLabel(tr("Find:"), this));
+    find->addWidget(m_pattern, 1);
+    find->addWidget(m_searchButton);
+    find->addWidget(m_cancelButton);
+    auto* options = new QHBoxLayout;
+    options->addWidget(m_regex);
+    options->addWidget(m_ignoreCase);
+    options->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(find);
+    layout->addLayout(options);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_status);
+    layout->addWidget(m_results, 1);
+
+    connect(m_searchButton, &QPushButton::clicked, this, &CSearchPanel::StartSearch);
+    connect(m_pattern, &QLineEdit::returnPressed, this, &CSearchPanel::StartSearch);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CSearchPanel::CancelSearch);
+    connect(m_results, &QTreeView::activated, this, &CSearchPanel::OnActivated);
+    SetSearching(false);
+}
+
+CSearchPanel::~CSearchPanel() { m_workers->StopAll(); }
+
+void CSearchPanel::SetFolders(std::string dataFolder, std::string scratchFolder) {
+    m_dataFolder = std::move(dataFolder);
+    m_scratchFolder = std::move(scratchFolder);
+}
+
+void CSearchPanel::SetSearching(bool searching) {
+    m_searching = searching;
+    m_cancelButton->setEnabled(searching);
+    m_progress->setVisible(searching);
+}
+
+void CSearchPanel::StartSearch() {
+    CancelSearch();
+    SearchOptions options{m_pattern->text().toStdU16String(), m_regex->isChecked(), m_ignoreCase->isChecked()};
+    CSearchPattern check;
+    std::string error;
+    if (!check.Compile(options, error)) {
+        m_status->setText(tr("Cannot search: %1.").arg(QString::fromStdString(error)));
+        return;
+    }
+    m_model->removeRows(0, m_model->rowCount());
+    m_hits.clear();
+    m_fileItem = m_tableItem = m_skippedItem = nullptr;
+    m_files = m_skipped = 0;
+    m_filesPlanned = m_bytesPlanned = m_filesDone = m_bytesDone = 0;
+    m_progress->setValue(0);
+    m_status->setText(tr("Searching..."));
+    SetSearching(true);
+
+    const std::uint64_t generation = ++m_generation;
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_workers->Start([this, generation, options, cancel = m_cancel, dataFolder = m_dataFolder,
+                      scratchFolder = m_scratchFolder](const std::atomic<bool>& stop) {
+        // The panel outlives every call it runs: it joins its workers, then drops what is left.
+        const auto post = [this, generation](SearchBatch batch) {
+            m_workers->PostToOwner(
+                [this, generation, batch = std::move(batch)]() mutable { Apply(generation, std::move(batch)); });
+        };
+        CBatchingSink sink(post, stop, cancel);
+        CSearchPattern pattern;
+        std::string ignored;
+        pattern.Compile(options, ignored);
+        SearchDataFolder(dataFolder, scratchFolder, pattern, sink);
+        sink.Finish(pattern.GaveUp());
+    });
+}
+
+void CSearchPanel::CancelSearch() {
+    if (!m_searching) return;
+    m_cancel->store(true);
+    ++m_generation;
+    SetSearching(false);
+    m_status->setText(tr("Cancelled: %1 so far.").arg(Counts()));
+}
+
+void CSearchPanel::closeEvent(QCloseEvent* event) {
+    CancelSearch();
+    QDialog::closeEvent(event);
+}
+
+void CSearchPanel::reject() {
+    CancelSearch();
+    QDialog::reject();
+}
+
+void CSearchPanel::Apply(std::uint64_t generation, SearchBatch batch) {
+    if (generation != m_generation) return;
+    m_filesPlanned = batch.filesPlanned;
+    m_bytesPlanned = batch.bytesPlanned;
+    m_filesDone = batch.filesDone;
+    m_bytesDone = batch.bytesDone;
+    for (SearchHit& hit : batch.hits) AddHit(std::move(hit));
+    for (const auto& [treePath, reason] : batch.skipped) AddSkipped(treePath, reason);
+    if (batch.finished) Finished(batch);
+    else ShowProgress();
+}
+
+QString CSearchPanel::Counts() const {
+    return Count(m_hits.size(), "hit", "hits") + QStringLiteral(" in ") + Count(m_files, "file", "files");
+}
+
+void CSearchPanel::ShowProgress() {
+    if (m_bytesPlanned > 0)
+        m_progress->setValue(
+            int(std::min<std::uint64_t>(kProgressSteps, m_bytesDone * kProgressSteps / m_bytesPlanned)));
+    m_status->setText(
+        tr("Searching... %1, %2 of %3 files searched").arg(Counts()).arg(m_filesDone).arg(m_filesPlanned));
+}
+
+void CSearchPanel::Finished(const SearchBatch& last) {
+    SetSearching(false);
+    QString text = tr("%1 (%2 files searched).").arg(Counts()).arg(m_filesDone);
+    if (last.capped) text += tr(" The search stopped at the first %1 hits.").arg(kMaxShownHits);
+    if (m_skipped > 0) text += tr(" %1 could not be searched (listed last).").arg(Count(m_skipped, "file", "files"));
+    if (last.gaveUp > 0)
+        text += tr(" The expression gave up on %1: too long or too involved.")
+                    .arg(Count(last.gaveUp, "cell or line", "cells or lines"));
+    m_status->setText(text);
+}
+
+void CSearchPanel::AddHit(SearchHit hit) {
+    const std::size_t index = m_hits.size();
+    const QVariant hitIndex = QVariant::fromValue<qulonglong>(index);
+    const bool open = index < kOpenGroupsBelow;
+    if (!m_fileItem || m_hits.back().treePath != hit.treePath) {
+        // The path below the data folder; an archive entry's runs through its archive.
+        std::string below = hit.treePath;
+        if (below.size() > m_dataFolder.size() + 1 && below.compare(0, m_dataFolder.size(), m_dataFolder) == 0)
+            below.erase(0, m_dataFolder.size() + 1);
+        std::string archive, inner;
+        const QString where = SplitArchivePath(below, archive, inner)
+                                  ? tr("in the archive %1").arg(FromCodePage(archive.substr(archive.rfind('\\') + 1)))
+                                  : tr("loose file");
+        m_fileItem = ReadOnlyItem(FromCodePage(below) + QStringLiteral("    (") + where + QLatin1Char(')'));
+        m_fileItem->setData(hitIndex, kHitRole);
+        m_fileItem->setToolTip(FromCodePage(hit.treePath));
+        // Files that could not be searched stay listed last.
+        const int row = m_skippedItem ? m_skippedItem->row() : m_model->rowCount();
+        m_model->insertRow(row, {m_fileItem, ReadOnlyItem({})});
+        m_results->setFirstColumnSpanned(row, {}, true);
+        if (open) m_results->expand(m_fileItem->index());
+        m_tableItem = nullptr;
+        ++m_files;
+    }
+    QStandardItem* parent = m_fileItem;
+    QString place = tr("Line %1").arg(hit.line);
+    if (hit.kind == HitKind::Cell) {
+        if (!m_tableItem || m_hits.back().table != hit.table) {
+            m_tableItem = ReadOnlyItem(tr("Table %1").arg(FromUnits(hit.tableName)));
+            m_tableItem->setData(hitIndex, kHitRole);
+            m_fileItem->appendRow({m_tableItem, ReadOnlyItem({})});
+            if (open) m_results->expand(m_tableItem->index());
+        }
+        parent = m_tableItem;
+        place = CellPlace(hit);
+    }
+    QStandardItem* item = ReadOnlyItem(place);
+    item->setData(hitIndex, kHitRole);
+    QStandardItem* text = ReadOnlyItem(FromUnits(hit.text));
+    text->setToolTip(text->text());
+    parent->appendRow({item, text});
+    m_hits.push_back(std::move(hit));
+}
+
+void CSearchPanel::AddSkipped(const std::string& treePath, const std::string& reason) {
+    if (!m_skippedItem) {
+        m_skippedItem = ReadOnlyItem(tr("Not searched"));
+        m_model->appendRow({m_skippedItem, ReadOnlyItem({})});
+        m_results->setFirstColumnSpanned(m_skippedItem->row(), {}, true);
+        m_results->expand(m_skippedItem->index());
+    }
+    m_skippedItem->appendRow({ReadOnlyItem(FromCodePage(treePath)), ReadOnlyItem(QString::fromStdString(reason))});
+    ++m_skipped;
+}
+
+void CSearchPanel::OnActivated(const QModelIndex& index) {
+    const QVariant hit = index.siblingAtColumn(0).data(kHitRole);
+    if (!hit.isValid() || hit.toULongLong() >= m_hits.size()) return;
+    emit HitChosen(m_hits[std::size_t(hit.toULongLong())]);
+}
+
+}  // namespace velquor

@@ -1,0 +1,813 @@
+#include "ui/tables/table_editor.h"
+
+#include "core/tables/clipboard_cells.h"
+#include "core/tables/selector_order.h"
+#include "core/tables/table_comparison.h"
+#include "core/tables/table_document.h"
+#include "core/tables/table_find.h"
+#include "core/tables/typed_cell.h"
+#include "core/text/text_match.h"
+#include "ui/editing/find_bar.h"
+#include "ui/tables/grid_ctrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace velquor {
+namespace {
+
+constexpr int kFirstGridId = 2000;
+// The table selector's own width (136 dialog units); the label's (21 x 8),
+// widened when the font needs more room for its text.
+constexpr int kTableComboWidth = 204;
+constexpr int kTableLabelWidth = 32;
+constexpr int kTableLabelHeight = 13;
+// A table's mark in the selector waits for the edits to pause: finding
+// whether a long table still differs reads all of it.
+constexpr int kMarkDelayMs = 300;
+
+constexpr int kSelectorTableRole = Qt::UserRole;
+constexpr int kSelectorOriginalRole = Qt::UserRole + 1;
+
+QIcon MarkIcon(const QColor& colour) {
+    QPixmap pixmap(10, 10);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+QString Counted(std::size_t count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+// Indexes 1 onwards of a list of pairings that have no partner.
+std::size_t CountUnpaired(const std::vector<std::size_t>& partnerOf) {
+    return std::size_t(std::count(partnerOf.begin() + (partnerOf.empty() ? 0 : 1), partnerOf.end(), kUnpaired));
+}
+
+std::size_t CountFromOne(const std::vector<std::size_t>& indexes) {
+    return std::size_t(std::count_if(indexes.begin(), indexes.end(), [](std::size_t i) { return i > 0; }));
+}
+
+constexpr int kContextRows = 2;  // shown above a selected cell
+
+}  // namespace
+
+CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
+    : QObject(window), m_window(window), m_saving(std::move(saving)) {
+    m_tableCombo = new QComboBox(window);
+    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
+    m_tableCombo->setEditable(false);
+    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
+    m_tableCombo->hide();
+
+    m_tableLabel = new QLabel(QStringLiteral("Table:"), window);
+    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
+    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
+                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
+    m_tableLabel->hide();
+
+    m_findBar = new CFindBar(window);
+    m_findBar->SetFilterShown(true);
+    connect(m_findBar, &CFindBar::findNext, this, &CTableEditor::FindNext);
+    connect(m_findBar, &CFindBar::findPrevious, this, &CTableEditor::FindPrevious);
+    connect(m_findBar, &CFindBar::filterChanged, this, [this] {
+        if (m_shownGrid) ApplyRowView(m_shownGrid, true);
+    });
+    connect(m_findBar, &CFindBar::closed, this, &CTableEditor::OnFindBarClosed);
+
+    const auto revertAction = [this](const QString& text, const QKeySequence& keys, void (CTableEditor::*slot)()) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_revertCells =
+        revertAction(tr("Revert Cells to Original"), QKeySequence(Qt::CTRL | Qt::Key_R), &CTableEditor::RevertCells);
+    m_revertRows = revertAction(tr("Revert Rows to Original"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+                                &CTableEditor::RevertRows);
+    m_revertTable = revertAction(tr("Revert Table to Original"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
+                                 &CTableEditor::RevertTable);
+
+    m_markTimer = new QTimer(this);
+    m_markTimer->setSingleShot(true);
+    m_markTimer->setInterval(kMarkDelayMs);
+    connect(m_markTimer, &QTimer::timeout, this, [this] {
+        for (std::size_t table : m_tablesToMark)
+            if (table < m_tableDiffers.size()) m_tableDiffers[table] = TableDiffers(table);
+        m_tablesToMark.clear();
+        MarkSelector();
+        ShowStatus();
+    });
+
+    connect(m_tableCombo, &QComboBox::currentIndexChanged, this, &CTableEditor::OnSelChangeTableCombo);
+}
+
+CTableEditor::~CTableEditor() {
+    m_shownGrid = nullptr;
+    m_originalGrids.clear();
+    m_grids.clear();
+}
+
+bool CTableEditor::Open(DocumentFile file) {
+    m_file = std::move(file);
+    LoadTables(m_file.bytes);
+    return true;
+}
+
+void CTableEditor::Show() {
+    m_tableLabel->show();
+    m_tableCombo->show();
+    if (m_findBarOpen) m_findBar->show();
+    if (m_shownGrid) m_shownGrid->show();
+}
+
+void CTableEditor::Hide() {
+    m_tableLabel->hide();
+    m_tableCombo->hide();
+    m_findBar->hide();
+    if (m_shownGrid) m_shownGrid->hide();
+}
+
+bool CTableEditor::HasUnsavedEdits() {
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    return m_grids.Document() && m_history.HasUnsavedEdits();
+}
+
+void CTableEditor::DiscardEdits() {
+    if (CTableDocument* document = m_grids.Document()) document->MarkSaved();
+    m_history.MarkSaved();
+    NotifyEditsChanged();
+}
+
+bool CTableEditor::Save() { return SaveTables(m_file.treePath); }
+
+void CTableEditor::Place(const QRect& grids, QPoint selector, int labelRight, int labelTop) {
+    m_gridRect = grids;
+    m_tableCombo->move(selector);
+    m_tableLabel->move(labelRight - m_tableLabel->width(), labelTop);
+    LayoutGrids();
+}
+
+void CTableEditor::LayoutGrids() {
+    const QRect area = m_findBarOpen ? m_findBar->PlaceAtBottom(m_gridRect) : m_gridRect;
+    for (auto& entry : m_grids)
+        if (entry.second) entry.second->setGeometry(area);
+    for (auto& grid : m_originalGrids)
+        if (grid) grid->setGeometry(area);
+}
+
+CGridCtrl* CTableEditor::MakeGrid(int controlId) {
+    auto* grid = new CGridCtrl(controlId, m_window);
+    grid->setGeometry(m_gridRect);
+    grid->addAction(m_revertCells);
+    grid->addAction(m_revertRows);
+    grid->addAction(m_revertTable);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint& position) { OnGridContextMenu(grid, position); });
+    return grid;
+}
+
+void CTableEditor::LoadTables(const std::string& text) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ClearOriginal();
+    m_tableCombo->blockSignals(true);
+    m_tableCombo->clear();
+    m_tableCombo->blockSignals(false);
+    m_shownGrid = nullptr;
+    m_hitGrid = nullptr;
+    m_grids.SetDocument(CTableDocument::Read(DecodeText(text)));
+    const CTableDocument* document = m_grids.Document();
+    m_history.Reset(document->TableCount());
+    for (std::size_t table = 0; table < document->TableCount(); ++table)
+        m_grids.Add(QString::fromStdU16String(document->Name(table)), nullptr);
+    m_findBar->SetFilterText({});
+    RebuildSelector();
+    OnSelChangeTableCombo();
+    QApplication::restoreOverrideCursor();
+}
+
+void CTableEditor::RebuildSelector() {
+    const std::optional<SelectorEntry> current = CurrentEntry();
+    m_tableCombo->blockSignals(true);
+    m_tableCombo->clear();
+    std::vector<std::u16string> names;
+    std::vector<SelectorEntry> entries;
+    if (const CTableDocument* document = m_grids.Document()) {
+        for (std::size_t table = 0; table < document->TableCount(); ++table) {
+            names.push_back(document->Name(table));
+            entries.push_back({table, false});
+        }
+    }
+    if (m_original) {
+        for (std::size_t table : m_tablesOnlyInOriginal) {
+            names.push_back(m_original->Name(table));
+            entries.push_back({table, true});
+        }
+    }
+    int chosen = names.empty() ? -1 : 0;
+    for (std::size_t i : SelectorOrder(names)) {
+        m_tableCombo->addItem(QString::fromStdU16String(names[i]), QVariant::fromValue<qulonglong>(entries[i].table));
+        const int item = m_tableCombo->count() - 1;
+        m_tableCombo->setItemData(item, entries[i].onlyInOriginal, kSelectorOriginalRole);
+        if (current && current->table == entries[i].table && current->onlyInOriginal == entries[i].onlyInOriginal)
+            chosen = item;
+    }
+    m_tableCombo->setCurrentIndex(chosen);
+    m_tableCombo->blockSignals(false);
+    MarkSelector();
+}
+
+std::optional<CTableEditor::SelectorEntry> CTableEditor::CurrentEntry() const {
+    const int item = m_tableCombo->currentIndex();
+    if (item < 0) return std::nullopt;
+    return SelectorEntry{std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong()),
+                         m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()};
+}
+
+std::optional<std::size_t> CTableEditor::ShownTable() const {
+    const std::optional<SelectorEntry> entry = CurrentEntry();
+    if (!entry || entry->onlyInOriginal) return std::nullopt;
+    return entry->table;
+}
+
+bool CTableEditor::ShowTable(std::size_t table) {
+    for (int item = 0; item < m_tableCombo->count(); ++item) {
+        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool() ||
+            m_tableCombo->itemData(item, kSelectorTableRole).toULongLong() != table)
+            continue;
+        m_tableCombo->setCurrentIndex(item);
+        return true;
+    }
+    return false;
+}
+
+void CTableEditor::FillGrid(std::size_t table) {
+    if (!m_grids.Document() || table >= m_grids.size()) return;
+    if (!m_grids.Grid(table)) {
+        m_grids.SetGrid(table, std::unique_ptr<CGridCtrl>(MakeGrid(kFirstGridId + int(table))));
+        LayoutGrids();
+    }
+    CGridCtrl* grid = m_grids.Grid(table);
+    grid->SetTable(m_grids.Document(), table,
+                   [this](std::size_t t, const std::vector<CellChange>& changes) { return ApplyStep(t, changes); });
+    grid->setProperty("velquorRowView", QVariant());  // the new model shows every row
+    if (table < m_comparisons.size()) grid->tableModel()->SetComparison(m_comparisons[table].get());
+    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { NotifyEditsChanged(); });
+}
+
+void CTableEditor::OnSelChangeTableCombo() {
+    const std::optional<SelectorEntry> entry = CurrentEntry();
+    if (!entry) return;
+    CGridCtrl* grid = nullptr;
+    if (entry->onlyInOriginal) {
+        const auto at = std::find(m_tablesOnlyInOriginal.begin(), m_tablesOnlyInOriginal.end(), entry->table);
+        if (at == m_tablesOnlyInOriginal.end() || !m_original) return;
+        std::unique_ptr<CGridCtrl>& made = m_originalGrids[std::size_t(at - m_tablesOnlyInOriginal.begin())];
+        if (!made) {
+            made.reset(MakeGrid(kFirstGridId + int(m_grids.size() + std::size_t(at - m_tablesOnlyInOriginal.begin()))));
+            made->SetTable(m_original.get(), entry->table);
+            made->tableModel()->SetOnlyInOriginal(true);
+            LayoutGrids();
+        }
+        grid = made.get();
+    } else {
+        if (!m_grids.Grid(entry->table)) FillGrid(entry->table);
+        grid = m_grids.Grid(entry->table);
+    }
+    if (!grid) return;
+    if (m_shownGrid && m_shownGrid != grid) {
+        m_shownGrid->CommitEdit();
+        m_shownGrid->hide();
+    }
+    if (!grid->IsSized()) grid->AutoSizeColumns();
+    m_shownGrid = grid;
+    ApplyRowView(grid, false);
+    ShowStatus();
+    // A grid chosen while the editor is hidden waits for Show.
+    if (m_tableCombo->isVisibleTo(m_window)) m_shownGrid->show();
+}
+
+bool CTableEditor::SaveTables(const std::string& treePath) {
+    CTableDocument* document = m_grids.Document();
+    if (!document) return false;
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    std::string bytes, reason;
+    if (!document->SaveBytes(bytes, reason)) {
+        m_saving.refuse(treePath, QString::fromStdString(reason));
+        return false;
+    }
+    if (!m_saving.write({treePath, bytes, m_file.bytes, m_history.HasUnsavedEdits()})) return false;
+    document->MarkSaved();
+    m_history.MarkSaved();
+    m_file.bytes = std::move(bytes);
+    NotifyEditsChanged();
+    return true;
+}
+
+bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t column) {
+    const CTableDocument* document = m_grids.Document();
+    if (!document || row >= document->RowCount(table) || column >= document->ColumnCount(table)) return false;
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    if (!ShowTable(table)) return false;
+    CGridCtrl* grid = m_grids.Grid(table);
+    if (!grid || grid != m_shownGrid) return false;
+    // Headings are the grid's header sections, so the cells below and beside
+    // them are counted from 0; rows as the filter and the sort show them.
+    int gridRow = 0;
+    if (row > 0) {
+        gridRow = grid->tableModel()->ModelRow(row);
+        if (gridRow < 0) {
+            // A row the filter hides: the filter goes, so that the cell can be shown.
+            m_findBar->SetFilterText({});
+            m_findBar->SetChangesOnly(false);
+            ApplyRowView(grid, true);
+            gridRow = grid->tableModel()->ModelRow(row);
+        }
+        if (gridRow < 0) return false;
+    }
+    const int gridColumn = column > 0 ? int(column - 1) : 0;
+    const QModelIndex cell = grid->model()->index(gridRow, gridColumn);
+    if (!cell.isValid()) return true;  // a heading of a table without data cells
+    grid->setCurrentIndex(cell);
+    if (row == 0) grid->selectColumn(gridColumn);
+    else if (column == 0) grid->selectRow(gridRow);
+    // Near the top, a few rows of context above it: the lower part of the
+    // grid is where other windows (the search's) tend to cover it.
+    grid->scrollTo(cell, QAbstractItemView::PositionAtTop);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->value() - kContextRows);
+    grid->scrollTo(cell);
+    grid->setFocus();
+    return true;
+}
+
+// ---- Edits and their history
+
+bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& changes) {
+    CTableDocument* document = m_grids.Document();
+    if (!document) return false;
+    std::vector<CellChange> changed;
+    if (!m_history.Apply(*document, table, changes, &changed)) return false;
+    NotifyChanged(table, changed);
+    return true;
+}
+
+bool CTableEditor::SetCells(std::size_t table, const std::vector<CellChange>& changes) {
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    std::vector<CellChange> typed = changes;
+    for (CellChange& change : typed) change.text = TypedCellText(change.text);
+    if (!ApplyStep(table, typed)) return false;
+    // Values longer than their column would show cut short.
+    if (CGridCtrl* grid = m_grids.Grid(table); grid && grid->IsSized())
+        for (const CellChange& change : typed)
+            grid->WidenColumnToShow(change.column, QString::fromStdU16String(change.text));
+    return true;
+}
+
+void CTableEditor::NotifyChanged(std::size_t table, const std::vector<CellChange>& changed) {
+    if (changed.empty()) return;
+    if (CGridCtrl* grid = m_grids.Grid(table)) grid->tableModel()->CellsChanged(changed);
+    if (!IsComparing()) return;
+    // Headings pair the rows and columns with the original's.
+    if (std::any_of(changed.begin(), changed.end(), [](const CellChange& c) { return c.row == 0 || c.column == 0; }))
+        Rematch(table);
+    m_tablesToMark.insert(table);
+    m_markTimer->start();
+}
+
+void CTableEditor::SelectChanged(const std::vector<CellChange>& changed) {
+    if (!m_shownGrid || changed.empty()) return;
+    const CTableModel* model = m_shownGrid->tableModel();
+    CGridCtrl::Block block{INT_MAX, INT_MAX, -1, -1};
+    for (const CellChange& cell : changed) {
+        const int row = model->ModelRow(cell.row);
+        if (row < 0 || cell.column == 0) continue;
+        const int column = int(cell.column) - 1;
+        block = {std::min(block.top, row), std::min(block.left, column), std::max(block.bottom, row),
+                 std::max(block.right, column)};
+    }
+    if (block.bottom >= 0) m_shownGrid->SelectBlock(block);
+}
+
+bool CTableEditor::CanUndo() const {
+    const std::optional<std::size_t> table = ShownTable();
+    return table && m_history.CanUndo(*table);
+}
+
+bool CTableEditor::CanRedo() const {
+    const std::optional<std::size_t> table = ShownTable();
+    return table && m_history.CanRedo(*table);
+}
+
+void CTableEditor::Undo() { StepHistory(false); }
+
+void CTableEditor::Redo() { StepHistory(true); }
+
+void CTableEditor::StepHistory(bool forward) {
+    if (!m_shownGrid) return;
+    if (auto* line = qobject_cast<QLineEdit*>(m_shownGrid->CellEditor())) {
+        if (forward) line->redo();
+        else line->undo();
+        return;
+    }
+    const std::optional<std::size_t> table = ShownTable();
+    CTableDocument* document = m_grids.Document();
+    if (!table || !document) return;
+    const std::vector<CellChange> changed =
+        forward ? m_history.Redo(*document, *table) : m_history.Undo(*document, *table);
+    NotifyChanged(*table, changed);
+    SelectChanged(changed);
+}
+
+// ---- The clipboard
+
+void CTableEditor::Copy() {
+    if (!m_shownGrid) return;
+    if (auto* line = qobject_cast<QLineEdit*>(m_shownGrid->CellEditor())) {
+        line->copy();
+        return;
+    }
+    const CellBlock cells = m_shownGrid->SelectedCells();
+    if (cells.empty()) return;
+    QApplication::clipboard()->setText(QString::fromStdU16String(FormatClipboardCells(cells)));
+}
+
+void CTableEditor::Cut() {
+    if (!m_shownGrid) return;
+    if (auto* line = qobject_cast<QLineEdit*>(m_shownGrid->CellEditor())) {
+        line->cut();
+        return;
+    }
+    Copy();
+    if (const std::optional<std::size_t> table = ShownTable()) ApplyStep(*table, m_shownGrid->ClearSelectionChanges());
+}
+
+void CTableEditor::Paste() {
+    if (!m_shownGrid) return;
+    if (auto* line = qobject_cast<QLineEdit*>(m_shownGrid->CellEditor())) {
+        line->paste();
+        return;
+    }
+    const std::optional<std::size_t> table = ShownTable();
+    if (!table) return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    CGridCtrl::Block pasted;
+    const std::vector<CellChange> changes =
+        m_shownGrid->PasteChanges(ParseClipboardCells(text.toStdU16String()), &pasted);
+    if (changes.empty()) return;
+    if (ApplyStep(*table, changes)) m_shownGrid->SelectBlock(pasted);
+}
+
+// ---- Find and the row filter
+
+void CTableEditor::Find() {
+    m_findBarOpen = true;
+    LayoutGrids();
+    if (m_tableCombo->isVisibleTo(m_window)) m_findBar->FocusFind();
+    if (m_shownGrid) ApplyRowView(m_shownGrid, false);
+}
+
+void CTableEditor::FindNext() { DoFind(false); }
+
+void CTableEditor::FindPrevious() { DoFind(true); }
+
+void CTableEditor::OnFindBarClosed() {
+    m_findBarOpen = false;
+    LayoutGrids();
+    if (m_shownGrid) {
+        ApplyRowView(m_shownGrid, false);
+        m_shownGrid->setFocus();
+    }
+}
+
+void CTableEditor::DoFind(bool backward) {
+    if (!m_findBarOpen) Find();
+    const QString text = m_findBar->FindText();
+    CGridCtrl* grid = m_shownGrid;
+    if (text.isEmpty() || !grid) {
+        if (m_tableCombo->isVisibleTo(m_window)) m_findBar->FocusFind();
+        return;
+    }
+    grid->CommitEdit();
+    const CTableModel* model = grid->tableModel();
+    const std::vector<std::size_t> rows = grid->ShownRows();
+    const CTextMatcher matcher(text.toStdU16String(), m_findBar->MatchCase());
+    std::optional<ShownCell> from;
+    const QModelIndex current = grid->currentIndex();
+    if (current.isValid()) {
+        from = ShownCell{std::size_t(current.row()), std::size_t(current.column()) + 1};
+        // A row heading found last left the row's first cell current: go on from the heading.
+        if (m_hitGrid == grid && m_hitColumn == 0 && current.column() == 0 &&
+            model->ModelRow(m_hitRow) == current.row())
+            from->column = 0;
+    }
+    const std::optional<ShownCell> hit = FindCell(*model->document(), model->table(), rows, from, backward, matcher);
+    if (!hit) {
+        m_hitGrid = nullptr;
+        m_findBar->SetStatus(tr("\"%1\" was not found").arg(text));
+        return;
+    }
+    const int row = int(hit->shownRow);
+    const int lastColumn = std::max(0, model->columnCount() - 1);
+    if (hit->column == 0) grid->SelectBlock({row, 0, row, lastColumn});
+    else grid->SelectBlock({row, int(hit->column) - 1, row, int(hit->column) - 1});
+    m_hitGrid = grid;
+    m_hitRow = model->TableRow(row);
+    m_hitColumn = hit->column;
+    const std::size_t columns = model->document()->ColumnCount(model->table());
+    const std::size_t at = hit->shownRow * columns + hit->column;
+    const std::size_t start = from ? from->shownRow * columns + from->column : (backward ? 0 : rows.size() * columns);
+    if (from && (backward ? at >= start : at <= start))
+        m_findBar->SetStatus(backward ? tr("Continued from the bottom") : tr("Continued from the top"));
+    else m_findBar->SetStatus(hit->column == 0 ? tr("Found in the row heading") : QString());
+}
+
+void CTableEditor::SetRowFilter(const QString& text) {
+    m_findBar->SetFilterText(text);
+    if (!m_findBarOpen) Find();
+    if (m_shownGrid) ApplyRowView(m_shownGrid, true);
+}
+
+void CTableEditor::SetChangesOnly(bool on) {
+    m_findBar->SetChangesOnly(on);
+    if (!m_findBarOpen) Find();
+    if (m_shownGrid) ApplyRowView(m_shownGrid, true);
+}
+
+void CTableEditor::ApplyRowView(CGridCtrl* grid, bool force) {
+    if (!grid || !grid->tableModel()) return;
+    const QString text = m_findBarOpen ? m_findBar->FilterText() : QString();
+    const bool matchCase = m_findBar->MatchCase();
+    const bool changesOnly = m_findBarOpen && IsComparing() && m_findBar->ChangesOnly();
+    const QString key = QStringLiteral("%1|%2|%3").arg(text).arg(matchCase).arg(changesOnly);
+    const QVariant applied = grid->property("velquorRowView");
+    if (!force && applied.isValid() && applied.toString() == key) return;
+    grid->setProperty("velquorRowView", key);
+    if (text.isEmpty() && !changesOnly) {
+        if (applied.isValid()) grid->SetRowFilter(std::nullopt);
+        if (grid == m_shownGrid) ShowStatus();
+        return;
+    }
+    const CTableModel* model = grid->tableModel();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::size_t> rows =
+        RowsContaining(*model->document(), model->table(), CTextMatcher(text.toStdU16String(), matchCase));
+    const bool ofDocument = model->document() == m_grids.Document();
+    if (changesOnly && ofDocument && model->table() < m_comparisons.size() && m_comparisons[model->table()]) {
+        const GridComparison& comparison = *m_comparisons[model->table()];
+        std::erase_if(rows, [&](std::size_t row) {
+            return !RowDiffers(comparison.match, *m_original, *m_grids.Document(), row);
+        });
+    }
+    grid->SetRowFilter(std::move(rows));
+    QApplication::restoreOverrideCursor();
+    if (grid == m_shownGrid) ShowStatus();
+}
+
+// ---- The comparison with the original
+
+bool CTableEditor::SetOriginal(std::string originalBytes) {
+    ClearOriginal();
+    const CTableDocument* document = m_grids.Document();
+    TextContent content = DecodeText(std::move(originalBytes));
+    if (!document || !IsTableText(content)) return false;
+    m_original = CTableDocument::Read(std::move(content));
+    const TablePairing pairing = PairTables(*m_original, *document);
+    m_tablesOnlyInOriginal = pairing.onlyInOriginal;
+    m_originalGrids.resize(m_tablesOnlyInOriginal.size());
+    m_comparisons.resize(document->TableCount());
+    m_tableDiffers.assign(document->TableCount(), false);
+    for (std::size_t table = 0; table < document->TableCount(); ++table) {
+        m_comparisons[table] = std::make_unique<GridComparison>();
+        m_comparisons[table]->original = m_original.get();
+        m_comparisons[table]->match.originalTable = pairing.originalOf[table];
+        Rematch(table);
+        m_tableDiffers[table] = TableDiffers(table);
+    }
+    for (QAction* action : {m_revertCells, m_revertRows, m_revertTable}) action->setEnabled(true);
+    m_findBar->SetChangesOnlyShown(true);
+    m_findBarOpen = true;
+    if (m_tableCombo->isVisibleTo(m_window)) m_findBar->show();
+    LayoutGrids();
+    RebuildSelector();
+    ShowStatus();
+    return true;
+}
+
+void CTableEditor::ClearOriginal() {
+    if (!m_original) return;
+    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const bool showingOriginalOnly = entry && entry->onlyInOriginal;
+    for (auto& grid : m_grids)
+        if (grid.second) grid.second->tableModel()->SetComparison(nullptr);
+    if (showingOriginalOnly && m_shownGrid) {
+        m_shownGrid->hide();
+        m_shownGrid = nullptr;
+    }
+    m_hitGrid = nullptr;
+    m_originalGrids.clear();
+    m_comparisons.clear();
+    m_tablesOnlyInOriginal.clear();
+    m_tableDiffers.clear();
+    m_tablesToMark.clear();
+    m_markTimer->stop();
+    m_original.reset();
+    for (QAction* action : {m_revertCells, m_revertRows, m_revertTable}) action->setEnabled(false);
+    m_findBar->SetChangesOnly(false);
+    m_findBar->SetChangesOnlyShown(false);
+    m_findBar->SetStatus({});
+    RebuildSelector();
+    if (showingOriginalOnly) OnSelChangeTableCombo();
+    else if (m_shownGrid) ApplyRowView(m_shownGrid, false);
+}
+
+void CTableEditor::Rematch(std::size_t table) {
+    const CTableDocument* document = m_grids.Document();
+    if (!document || !m_original || table >= m_comparisons.size() || !m_comparisons[table]) return;
+    GridComparison& comparison = *m_comparisons[table];
+    const std::size_t originalTable = comparison.match.originalTable;
+    if (originalTable != kUnpaired) {
+        comparison.match = MatchTable(*m_original, originalTable, *document, table);
+        comparison.removedRowsBefore =
+            PlaceUnpaired(comparison.match.originalRowOf, m_original->RowCount(originalTable));
+        comparison.removedColumnsBefore =
+            PlaceUnpaired(comparison.match.originalColumnOf, m_original->ColumnCount(originalTable));
+    } else {
+        // A table the original lacks: none of its rows and columns have counterparts.
+        comparison.match.changedTable = table;
+        comparison.match.originalRowOf.assign(document->RowCount(table), kUnpaired);
+        comparison.match.originalColumnOf.assign(document->ColumnCount(table), kUnpaired);
+    }
+    if (CGridCtrl* grid = m_grids.Grid(table)) grid->tableModel()->SetComparison(&comparison);
+}
+
+bool CTableEditor::TableDiffers(std::size_t table) const {
+    const CTableDocument* document = m_grids.Document();
+    if (!document || table >= m_comparisons.size() || !m_comparisons[table]) return false;
+    const TableCorrespondence& match = m_comparisons[table]->match;
+    if (match.originalTable == kUnpaired) return true;
+    if (CountFromOne(match.rowsOnlyInOriginal) > 0 || CountFromOne(match.columnsOnlyInOriginal) > 0 ||
+        CountUnpaired(match.originalColumnOf) > 0)
+        return true;
+    for (std::size_t row = 1; row < match.originalRowOf.size(); ++row)
+        if (RowDiffers(match, *m_original, *document, row)) return true;
+    return false;
+}
+
+void CTableEditor::MarkSelector() {
+    for (int item = 0; item < m_tableCombo->count(); ++item) {
+        const std::size_t table = std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong());
+        QIcon icon;
+        QString tip;
+        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()) {
+            icon = MarkIcon(QColor(200, 40, 40));
+            tip = tr("Only in the original");
+        } else if (m_original && table < m_comparisons.size() && m_comparisons[table]) {
+            if (m_comparisons[table]->match.originalTable == kUnpaired) {
+                icon = MarkIcon(QColor(40, 160, 40));
+                tip = tr("Not in the original");
+            } else if (table < m_tableDiffers.size() && m_tableDiffers[table]) {
+                icon = MarkIcon(QColor(230, 170, 0));
+                tip = tr("Differs from the original");
+            }
+        }
+        m_tableCombo->setItemIcon(item, icon);
+        m_tableCombo->setItemData(item, tip.isEmpty() ? QVariant() : QVariant(tip), Qt::ToolTipRole);
+    }
+}
+
+void CTableEditor::ShowStatus() {
+    const std::optional<SelectorEntry> entry = CurrentEntry();
+    if (!entry) return;
+    QStringList lines;
+    if (m_original) lines << ComparisonSummary(*entry);
+    if (m_shownGrid && m_shownGrid->tableModel() && !m_shownGrid->tableModel()->ShowsAllRows()) {
+        const std::size_t rows = m_shownGrid->RowCount();
+        lines << tr("%1 of %2 rows shown.").arg(m_shownGrid->ShownRows().size()).arg(rows > 0 ? rows - 1 : 0);
+    }
+    m_findBar->SetStatus(lines.join(QLatin1Char(' ')));
+}
+
+QString CTableEditor::ComparisonSummary(const SelectorEntry& entry) const {
+    QString text;
+    if (entry.onlyInOriginal) {
+        text = tr("This table is only in the original.");
+    } else if (entry.table < m_comparisons.size() && m_comparisons[entry.table]) {
+        const TableCorrespondence& match = m_comparisons[entry.table]->match;
+        if (match.originalTable == kUnpaired) {
+            text = tr("This table is not in the original.");
+        } else {
+            QStringList parts;
+            if (const std::size_t n = CountUnpaired(match.originalRowOf))
+                parts << Counted(n, "row added", "rows added");
+            if (const std::size_t n = CountFromOne(match.rowsOnlyInOriginal))
+                parts << Counted(n, "row removed", "rows removed");
+            if (const std::size_t n = CountUnpaired(match.originalColumnOf))
+                parts << Counted(n, "column added", "columns added");
+            if (const std::size_t n = CountFromOne(match.columnsOnlyInOriginal))
+                parts << Counted(n, "column removed", "columns removed");
+            const bool differs = entry.table < m_tableDiffers.size() && m_tableDiffers[entry.table];
+            if (!differs && parts.isEmpty()) text = tr("This table is as in the original.");
+            else if (parts.isEmpty()) text = tr("Cells of this table differ from the original.");
+            else text = tr("This table differs from the original: %1.").arg(parts.join(QStringLiteral(", ")));
+        }
+    }
+    return text;
+}
+
+void CTableEditor::RevertCellsOf(const std::vector<std::pair<std::size_t, std::size_t>>& cells) {
+    const std::optional<std::size_t> table = ShownTable();
+    const CTableDocument* document = m_grids.Document();
+    if (!table || !document || !m_original || *table >= m_comparisons.size() || !m_comparisons[*table]) return;
+    const TableCorrespondence& match = m_comparisons[*table]->match;
+    if (match.originalTable == kUnpaired) {
+        m_findBar->SetStatus(tr("This table is not in the original: there is nothing to revert to."));
+        return;
+    }
+    std::vector<CellChange> changes;
+    bool kept = false;
+    for (const auto& [row, column] : cells) {
+        switch (CompareCell(match, *m_original, *document, row, column)) {
+        case CellComparison::Differs:
+            changes.push_back({row, column, OriginalCell(match, *m_original, row, column)});
+            break;
+        case CellComparison::Added: kept = kept || !document->Cell(*table, row, column).empty(); break;
+        case CellComparison::Same: break;
+        }
+    }
+    ApplyStep(*table, changes);
+    SelectChanged(changes);
+    if (kept) m_findBar->SetStatus(tr("Rows and columns the original lacks stay as they are."));
+}
+
+void CTableEditor::RevertCells() {
+    if (!m_shownGrid || !ShownTable()) return;
+    m_shownGrid->CommitEdit();
+    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    for (const CellChange& cell : m_shownGrid->ClearSelectionChanges()) cells.emplace_back(cell.row, cell.column);
+    RevertCellsOf(cells);
+}
+
+void CTableEditor::RevertRows() {
+    if (!m_shownGrid || !ShownTable()) return;
+    m_shownGrid->CommitEdit();
+    std::set<std::size_t> rows;
+    for (const CellChange& cell : m_shownGrid->ClearSelectionChanges()) rows.insert(cell.row);
+    const std::size_t columns = m_shownGrid->ColumnCount();
+    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    for (std::size_t row : rows)
+        for (std::size_t column = 1; column < columns; ++column) cells.emplace_back(row, column);
+    RevertCellsOf(cells);
+}
+
+void CTableEditor::RevertTable() {
+    if (!m_shownGrid || !ShownTable()) return;
+    m_shownGrid->CommitEdit();
+    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    for (std::size_t row = 1; row < m_shownGrid->RowCount(); ++row)
+        for (std::size_t column = 1; column < m_shownGrid->ColumnCount(); ++column) cells.emplace_back(row, column);
+    RevertCellsOf(cells);
+}
+
+void CTableEditor::OnGridContextMenu(CGridCtrl* grid, const QPoint& position) {
+    const bool editable = grid->tableModel() && grid->tableModel()->document() == m_grids.Document();
+    QMenu menu(grid);
+    const auto add = [&](const QString& text, const QKeySequence& keys, void (CTableEditor::*slot)(), bool enabled) {
+        QAction* action = menu.addAction(text, this, slot);
+        action->setShortcut(keys);
+        action->setEnabled(enabled);
+    };
+    add(tr("Undo"), QKeySequence::Undo, &CTableEditor::Undo, editable && CanUndo());
+    add(tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), &CTableEditor::Redo, editable && CanRedo());
+    menu.addSeparator();
+    add(tr("Cut"), QKeySequence::Cut, &CTableEditor::Cut, editable);
+    add(tr("Copy"), QKeySequence::Copy, &CTableEditor::Copy, true);
+    add(tr("Paste"), QKeySequence::Paste, &CTableEditor::Paste, editable);
+    menu.addSeparator();
+    add(tr("Find..."), QKeySequence::Find, &CTableEditor::Find, true);
+    if (IsComparing() && editable) {
+        menu.addSeparator();
+        menu.addAction(m_revertCells);
+        menu.addAction(m_revertRows);
+        menu.addAction(m_revertTable);
+    }
+    menu.exec(grid->viewport()->mapToGlobal(position));
+}
+
+}  // namespace velquor

@@ -1,0 +1,173 @@
+#pragma once
+// CTableEditor: a table document as one editable grid per table, with the
+// table selector and its label "Table:" and the find bar below the grids. Its
+// widgets are children of the window it is made for, placed where the
+// window's layout puts them; the grids live until the next table document is
+// opened. Every edit (a typed cell, a paste, a cut, a revert, SetCells) is one
+// step of its table's undo history, which each table keeps while the user
+// goes from one table to another. Given the original a loose copy overrides,
+// it marks what differs and reverts cells, rows and tables to it.
+
+#include "core/tables/table_csv.h"
+#include "core/tables/table_edit_history.h"
+#include "ui/editing/document_editor.h"
+#include "ui/tables/table_grid_map.h"
+#include "ui/tables/table_model.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace velquor {
+
+class CFindBar;
+
+class CTableEditor : public QObject, public CDocumentEditor {
+    Q_OBJECT
+public:
+    CTableEditor(QWidget* window, DocumentSaving saving);
+    ~CTableEditor() override;
+
+    bool Open(DocumentFile file) override;
+    void Show() override;
+    void Hide() override;
+    bool HasUnsavedEdits() override;
+    void DiscardEdits() override;
+    bool Save() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Undo() override;
+    void Redo() override;
+    void Find() override;
+    void FindNext() override;
+    void FindPrevious() override;
+    bool SetOriginal(std::string originalBytes) override;
+    void ClearOriginal() override;
+    bool IsComparing() const override { return m_original != nullptr; }
+
+    // Where the grids lie, the selector's top left and the label's right
+    // edge and top. The find bar, while open, takes the bottom of the grids' place.
+    void Place(const QRect& grids, QPoint selector, int labelRight, int labelTop);
+
+    // text: the table document's file as read. Each table gets its grid
+    // (control id 2000 onwards, in file order) when it is first shown.
+    void LoadTables(const std::string& text);
+    // Makes the table's grid when it has none and shows the table in it.
+    void FillGrid(std::size_t table);
+    // Shows the chosen table's grid as the user left it.
+    void OnSelChangeTableCombo();
+    // Writes the document with every edited table in its place, as the save
+    // target of treePath; false (with a box saying why) when nothing was written.
+    bool SaveTables(const std::string& treePath);
+
+    // Shows the table (in file order) and makes the cell (in the table's own
+    // numbering) current, scrolled into view; a heading selects its whole
+    // column or row. False when the document has no such cell.
+    bool SelectCell(std::size_t table, std::size_t row, std::size_t column);
+    // Sets cells of a table (its index in file order; cells in the table's
+    // own numbering, headings included) as one undo step, each text as a
+    // typed cell holds it. False, with nothing changed, when there is no such
+    // table or a cell lies outside it or at (0, 0).
+    bool SetCells(std::size_t table, const std::vector<CellChange>& changes);
+    // The table shown (file order), if it is one of the document's.
+    std::optional<std::size_t> ShownTable() const;
+    // Chooses a table of the document in the selector; false when there is none such.
+    bool ShowTable(std::size_t table);
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // The row filter of the table shown: rows with a cell that holds the
+    // text (letter case as the find bar's "Match case" says).
+    void SetRowFilter(const QString& text);
+    // While comparing: only the rows that differ from the original.
+    void SetChangesOnly(bool on);
+
+    // While comparing, back to the original's text: the selected cells, every
+    // cell of the selected rows, or every cell of the table shown. Rows and
+    // columns the original lacks stay as they are. Each is one undo step.
+    void RevertCells();
+    void RevertRows();
+    void RevertTable();
+
+    QComboBox* tableCombo() const { return m_tableCombo; }
+    QLabel* tableLabel() const { return m_tableLabel; }
+    CFindBar* findBar() const { return m_findBar; }
+    const TableGridMap& grids() const { return m_grids; }
+    CGridCtrl* shownGrid() const { return m_shownGrid; }
+    const DocumentFile& file() const { return m_file; }
+
+private:
+    struct SelectorEntry {
+        std::size_t table;
+        bool onlyInOriginal;  // table indexes the original's tables
+    };
+
+    bool ApplyStep(std::size_t table, const std::vector<CellChange>& changes);
+    void NotifyChanged(std::size_t table, const std::vector<CellChange>& changed);
+    // Undo (or redo) in the cell being edited, else of the table shown.
+    void StepHistory(bool forward);
+    void SelectChanged(const std::vector<CellChange>& changed);
+    CGridCtrl* MakeGrid(int controlId);
+    void RebuildSelector();
+    std::optional<SelectorEntry> CurrentEntry() const;
+    void LayoutGrids();
+    void OnFindBarClosed();
+    void DoFind(bool backward);
+    // Applies the row filter and "Changes only" to a grid; unless forced,
+    // only when they changed since they were last applied to it.
+    void ApplyRowView(CGridCtrl* grid, bool force);
+    void Rematch(std::size_t table);
+    void RevertCellsOf(const std::vector<std::pair<std::size_t, std::size_t>>& cells);
+    void MarkSelector();
+    bool TableDiffers(std::size_t table) const;
+    // The find bar's line: the comparison's summary, and how many rows the filter shows.
+    void ShowStatus();
+    QString ComparisonSummary(const SelectorEntry& entry) const;
+    void OnGridContextMenu(CGridCtrl* grid, const QPoint& position);
+
+    QWidget* m_window;
+    DocumentSaving m_saving;
+    QLabel* m_tableLabel = nullptr;
+    QComboBox* m_tableCombo = nullptr;
+    CFindBar* m_findBar = nullptr;
+    bool m_findBarOpen = false;
+    QAction* m_revertCells = nullptr;
+    QAction* m_revertRows = nullptr;
+    QAction* m_revertTable = nullptr;
+    QTimer* m_markTimer = nullptr;
+    std::set<std::size_t> m_tablesToMark;
+
+    // The original and what each table of the document shows of it; the
+    // grids that read them go first.
+    std::unique_ptr<CTableDocument> m_original;
+    std::vector<std::unique_ptr<GridComparison>> m_comparisons;  // per table of the document
+    std::vector<std::size_t> m_tablesOnlyInOriginal;
+    std::vector<bool> m_tableDiffers;  // per table of the document, as last marked
+
+    TableGridMap m_grids;
+    std::vector<std::unique_ptr<CGridCtrl>> m_originalGrids;  // per table only in the original, once shown
+    CGridCtrl* m_shownGrid = nullptr;
+    CTableEditHistory m_history;
+    QRect m_gridRect;
+    DocumentFile m_file;
+    // The last hit of Find, while its cell is still the current one.
+    CGridCtrl* m_hitGrid = nullptr;
+    std::size_t m_hitRow = 0;
+    std::size_t m_hitColumn = 0;
+};
+
+}  // namespace velquor

@@ -1,0 +1,85 @@
+#pragma once
+// One table of a table document as a Qt item model. Row 0 and column 0 of the
+// table (the column and row headings) are the header sections; the model's
+// own cells are the data cells, edited in place through the editor's edit
+// function (so every edit is a step of its undo history). The model shows the
+// table's rows in file order, or the rows a filter and a display sort chose,
+// in their order; the document is never reordered. While the document is
+// compared with its original, cells and headings carry the comparison.
+
+#include "core/tables/table_comparison.h"
+#include "core/tables/table_edit_history.h"
+
+#include <QAbstractTableModel>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velquor {
+
+class CTableDocument;
+
+// What a grid shows of the comparison of its table with the original.
+struct GridComparison {
+    const CTableDocument* original = nullptr;
+    TableCorrespondence match;
+    std::vector<std::vector<std::size_t>> removedRowsBefore;     // PlaceUnpaired of the rows
+    std::vector<std::vector<std::size_t>> removedColumnsBefore;  // and of the columns
+};
+
+class CTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Sets cells of a table as one step; false when nothing may change.
+    using EditFunction = std::function<bool(std::size_t table, const std::vector<CellChange>& changes)>;
+
+    // The document outlives the model (the grid map destroys grids first).
+    // Without an edit function, edits go to the document directly.
+    CTableModel(CTableDocument* document, std::size_t table, EditFunction edit, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // Cells in the table's own numbering, headings included.
+    QString Cell(std::size_t row, std::size_t column) const;
+    std::size_t table() const { return m_table; }
+    const CTableDocument* document() const { return m_document; }
+
+    // The rows shown, in their order (table rows, 1 onwards); all of them in
+    // file order when none are given.
+    void SetShownRows(std::optional<std::vector<std::size_t>> rows);
+    bool ShowsAllRows() const { return !m_rows.has_value(); }
+    std::vector<std::size_t> ShownRows() const;
+    // The table row a model row shows, and the model row that shows a table row (-1: not shown).
+    std::size_t TableRow(int modelRow) const;
+    int ModelRow(std::size_t tableRow) const;
+
+    // Tells the views that these cells changed.
+    void CellsChanged(const std::vector<CellChange>& cells);
+
+    // The comparison to show (owned by the editor, which outlives the grid),
+    // or none. Call again after it changed.
+    void SetComparison(const GridComparison* comparison);
+    // The whole table is one the changed document lacks: shown read-only.
+    void SetOnlyInOriginal(bool only);
+
+private:
+    QVariant ComparisonData(std::size_t row, std::size_t column, int role) const;
+    QVariant HeadingComparisonData(std::size_t index, Qt::Orientation orientation, int role) const;
+
+    CTableDocument* m_document;
+    std::size_t m_table;
+    EditFunction m_edit;
+    std::optional<std::vector<std::size_t>> m_rows;
+    std::vector<int> m_modelRowOf;  // for each table row while m_rows is set; -1 when hidden
+    const GridComparison* m_comparison = nullptr;
+    bool m_onlyInOriginal = false;
+};
+
+}  // namespace velquor

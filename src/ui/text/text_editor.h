@@ -1,0 +1,108 @@
+#pragma once
+// CTextEditor: a text file that is not a table document, in an editable text
+// view with the find bar below it. It keeps the file's bytes as read, so an
+// unedited text is saved as it was, and an edited one in the file's own
+// encoding and line ends. Given the original a loose copy overrides, it marks
+// the lines that differ and reverts a block of them, or all, to the original.
+
+#include "core/text/line_diff.h"
+#include "ui/editing/document_editor.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QAction;
+class QPlainTextEdit;
+class QTimer;
+class QWidget;
+
+namespace velquor {
+
+class CFindBar;
+
+class CTextEditor : public QObject, public CDocumentEditor {
+    Q_OBJECT
+public:
+    CTextEditor(QWidget* window, DocumentSaving saving);
+
+    bool Open(DocumentFile file) override;
+    void Show() override;
+    void Hide() override;
+    bool HasUnsavedEdits() override;
+    void DiscardEdits() override;
+    bool Save() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Undo() override;
+    void Redo() override;
+    void Find() override;
+    void FindNext() override;
+    void FindPrevious() override;
+    bool SetOriginal(std::string originalBytes) override;
+    void ClearOriginal() override;
+    bool IsComparing() const override { return m_comparing; }
+
+    // Where the view lies; the find bar, while open, takes its bottom.
+    void Place(const QRect& view);
+
+    // The view's text written as the file's own: an unedited text as it was
+    // read. False (with a box saying why) when nothing was written.
+    bool SaveText();
+
+    // While comparing: the blocks of lines (numbered as the view's lines)
+    // that differ from the original, as the text stands now.
+    const std::vector<LineBlock>& Differences();
+    // Replaces the block of differing lines that holds the cursor's line (or,
+    // where lines were only removed, the line after them) with the
+    // original's lines, as one undo step. False when the line is in no block.
+    bool RevertBlock();
+    // The whole text back to the original's, as one undo step.
+    void RevertAll();
+    // Selects the line (counted from 1, as lines are numbered in the view) and
+    // scrolls it into view; false when the text has no such line.
+    bool SelectLine(std::size_t number);
+
+    QPlainTextEdit* textView() const { return m_textView; }
+    CFindBar* findBar() const { return m_findBar; }
+    // The file read last was UTF-16.
+    bool WasUtf16() const { return m_wasUtf16; }
+    const DocumentFile& file() const { return m_file; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LayoutView();
+    void OnFindBarClosed();
+    void DoFind(bool backward);
+    void RefreshComparison();
+    void MarkDifferences();
+    const LineBlock* BlockAtLine(std::size_t line) const;
+    bool RevertBlockAt(std::size_t line);
+    void ReplaceLines(const LineBlock& block);
+    void OnContextMenu(const QPoint& position);
+
+    DocumentSaving m_saving;
+    QPlainTextEdit* m_textView = nullptr;
+    CFindBar* m_findBar = nullptr;
+    bool m_findBarOpen = false;
+    QRect m_viewRect;
+    DocumentFile m_file;  // its bytes as last read or saved
+    bool m_wasUtf16 = false;
+
+    bool m_comparing = false;
+    std::u16string m_original;                         // the original's text
+    std::vector<std::u16string_view> m_originalLines;  // its lines as the view would hold them
+    std::vector<LineBlock> m_blocks;
+    bool m_blocksStale = false;
+    QTimer* m_compareTimer = nullptr;
+    QAction* m_revertBlock = nullptr;
+    QAction* m_revertAll = nullptr;
+};
+
+}  // namespace velquor

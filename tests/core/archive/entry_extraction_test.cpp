@@ -1,0 +1,49 @@
+#include "core/archive/entry_extraction.h"
+
+#include "test_support.h"
+#include "zip_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace velquor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EntryExtraction, OutcomesAndTheFileWritten) {
+    test::TempFolder folder;
+    const std::string archive = (folder / "A.mob").string();
+    test::WriteZip(archive,
+                   {{"Data/", "", test::kFixtureDosTime, false}, {"Data/Ships.txt", "ships"}, {"../evil.txt", "evil"}});
+    const std::string out = (folder / "out").string();
+    struct Case {
+        const char* archive;
+        const char* inner;
+        ExtractionOutcome outcome;
+        const char* written;  // below out, empty when nothing is
+    } cases[] = {
+        {"A.mob", "Data/Ships.txt", ExtractionOutcome::Extracted, "Data/Ships.txt"},
+        {"A.mob", "data/ships.txt", ExtractionOutcome::Extracted, "Data/Ships.txt"},  // named as the archive names it
+        {"A.mob", "ships.txt", ExtractionOutcome::Extracted, "Data/Ships.txt"},       // its bare name
+        {"A.mob", "Data/", ExtractionOutcome::EntryIsFolder, ""},
+        {"A.mob", "missing.txt", ExtractionOutcome::EntryMissing, ""},
+        {"A.mob", "../evil.txt", ExtractionOutcome::NotWritten, ""},
+        {"B.mob", "Data/Ships.txt", ExtractionOutcome::ArchiveUnopened, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        const EntryExtraction result = ExtractEntryByName((folder / c.archive).string(), c.inner, out, true);
+        EXPECT_EQ(result.outcome, c.outcome) << c.inner;
+        if (*c.written) {
+            EXPECT_EQ(result.outputPath, out + "\\Data\\Ships.txt");
+            EXPECT_EQ(test::ReadFileBytes(fs::path(out) / c.written), "ships");
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder / "evil.txt"));
+    fs::remove_all(out);
+    EXPECT_EQ(ExtractEntryByName(archive, "missing.txt", out, true).outcome, ExtractionOutcome::EntryMissing);
+    EXPECT_FALSE(fs::exists(out)) << "the folder is made only once the entry is found";
+}
+
+}  // namespace
+}  // namespace velquor

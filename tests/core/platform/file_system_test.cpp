@@ -1,0 +1,128 @@
+#include "core/platform/file_system.h"
+#include "core/platform/file_times.h"
+#include "core/platform/scratch_folder.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace velquor {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileSystemTest, ListsEveryNameButDotAndDotDotByNameIgnoringCase) {
+    test::TempFolder folder;
+    fs::create_directory(folder / "sub");
+    fs::create_directory(folder / "version.2");
+    fs::create_directory(folder / "Data");
+    test::WriteFileBytes(folder / ".hidden", "");
+    test::WriteFileBytes(folder / "noext", "");
+    test::WriteFileBytes(folder / "Data.mob", "");
+    test::WriteFileBytes(folder / "ZETA.txt", "");
+    test::WriteFileBytes(folder / "alpha.txt", "");
+    test::WriteFileBytes(folder / "ALPHA.txt", "");
+    test::WriteFileBytes(folder / "_under", "");
+    const std::vector<std::string> names = ListFolderNames(folder.str());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "ALPHA.txt", "alpha.txt", "Data", "Data.mob", "noext", "sub",
+                                               "version.2", "ZETA.txt", "_under"}));
+    EXPECT_TRUE(ListFolderNames(folder.str() + "/missing").empty());
+    EXPECT_TRUE(ListFolderNames(folder.str() + "/noext").empty());
+}
+
+TEST(FileSystemTest, MakeFolderMakesOneLevel) {
+    test::TempFolder folder;
+    EXPECT_TRUE(MakeFolder(folder.str() + "/a"));
+    EXPECT_TRUE(MakeFolder(folder.str() + "/a"));  // an existing folder is no failure
+    EXPECT_FALSE(MakeFolder(folder.str() + "/b/c"));
+    test::WriteFileBytes(folder / "file", "x");
+    EXPECT_FALSE(MakeFolder(folder.str() + "/file"));
+    EXPECT_FALSE(MakeFolder(""));
+}
+
+TEST(FileTimesTest, ConvertsDosDateAndTime) {
+    // 2024-03-05 14:30:58: date (44 << 9 | 3 << 5 | 5), time (14 << 11 | 30 << 5 | 29)
+    const std::uint32_t dos = ((44u << 9 | 3u << 5 | 5u) << 16) | (14u << 11 | 30u << 5 | 29u);
+    const auto when = DosDateTimeToUnixTime(dos);
+    ASSERT_TRUE(when);
+    std::tm tm{};
+    localtime_r(&*when, &tm);
+    EXPECT_EQ(tm.tm_year + 1900, 2024);
+    EXPECT_EQ(tm.tm_mon + 1, 3);
+    EXPECT_EQ(tm.tm_mday, 5);
+    EXPECT_EQ(tm.tm_hour, 14);
+    EXPECT_EQ(tm.tm_min, 30);
+    EXPECT_EQ(tm.tm_sec, 58);
+
+    for (std::uint32_t bad : {0u /* day 0, month 0 */, (1u << 5 | 1u) << 16 | (24u << 11) /* hour 24 */,
+                              (13u << 5 | 1u) << 16 /* month 13 */})
+        EXPECT_FALSE(DosDateTimeToUnixTime(bad)) << std::hex << bad;
+}
+
+TEST(FileTimesTest, StampsLastWriteTimeAndLeavesAccessTime) {
+    test::TempFolder folder;
+    const std::string path = folder.str() + "/f.txt";
+    test::WriteFileBytes(path, "data");
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::uint32_t dos = ((20u << 9 | 6u << 5 | 1u) << 16) | (12u << 11);  // 2000-06-01 12:00:00
+    ASSERT_TRUE(SetFileTimeFromDos(path, dos));
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtime, *DosDateTimeToUnixTime(dos));
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+    EXPECT_FALSE(SetFileTimeFromDos(folder.str() + "/missing", dos));
+    EXPECT_FALSE(SetFileTimeFromDos(path, 0));
+}
+
+TEST(ScratchFolderTest, IsPrivateAndRemovedWithItsContentButNotWhatLinksPointTo) {
+    test::TempFolder outside;
+    test::WriteFileBytes(outside / "keep.txt", "keep");
+    std::string path;
+    {
+        ScratchFolder scratch;
+        path = scratch.Path();
+        ASSERT_FALSE(path.empty());
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        test::WriteFileBytes(fs::path(path) / "Data/Tables/Ships.txt", "x");
+        fs::create_directory_symlink(outside.path(), fs::path(path) / "link");
+    }
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+}
+
+TEST(ScratchFolderTest, EachRunGetsItsOwnFolder) {
+    ScratchFolder a;
+    ScratchFolder b;
+    EXPECT_NE(a.Path(), b.Path());
+    const std::string path = a.Path();
+    a.Remove();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(b.Path()));
+}
+
+TEST(ScratchFolderTest, NoFolderWhenTheTemporaryFolderIsUnusable) {
+    test::TempFolder temp;
+    test::WriteFileBytes(temp / "file", "x");
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", (temp.str() + "/file").c_str(), 1);  // not a folder, even for root
+    {
+        ScratchFolder scratch;
+        EXPECT_TRUE(scratch.Path().empty());
+        scratch.Remove();
+    }
+    if (old) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(test::ReadFileBytes(temp / "file"), "x");
+}
+
+}  // namespace
+}  // namespace velquor

@@ -1,0 +1,85 @@
+#include "core/platform/native_path.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velquor {
+namespace {
+
+TEST(NativePathTest, MapsWindowsFormPaths) {
+    test::TempFolder prefix;
+    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    const std::string p = prefix.str();
+    struct Case {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"C:\\Games\\Moo3\\GameDataSets", p + "/drive_c/Games/Moo3/GameDataSets"},
+        {"c:\\x", p + "/drive_c/x"},
+        {"C:\\Games\\Moo3\\\\GameDataSets", p + "/drive_c/Games/Moo3//GameDataSets"},  // doubled separator kept
+        {"D:\\data", p + "/dosdevices/d:/data"},
+        {"C:", p + "/drive_c"},
+        {"/tmp/velquor-abc\\Data\\Tables\\Ships.txt", "/tmp/velquor-abc/Data/Tables/Ships.txt"},
+        {"relative\\file.txt", "relative/file.txt"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ToNativePath(c.in), c.out) << c.in;
+    unsetenv("WINEPREFIX");
+}
+
+TEST(NativePathTest, FindsEachExistingComponentInAnyCase) {
+    test::TempFolder prefix;
+    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    const std::string p = prefix.str() + "/drive_c";
+    std::filesystem::create_directories(p + "/Games/Moo3/GameDataSets/SPREADSHEETS");
+    test::WriteFileBytes(p + "/Games/Moo3/GameDataSets/SPREADSHEETS/DEATABLES.TXT", "mod");
+    const std::string data = p + "/Games/Moo3/GameDataSets";
+    struct Case {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"C:\\Games\\Moo3\\GameDataSets\\Spreadsheets\\DEATables.txt", data + "/SPREADSHEETS/DEATABLES.TXT"},
+        {"C:\\GAMES\\moo3\\gamedatasets", data},
+        // Missing components are kept as written, below the ones found.
+        {"C:\\games\\Moo3\\GameDataSets\\Spreadsheets\\New\\x.txt", data + "/SPREADSHEETS/New/x.txt"},
+        {"C:\\Games\\Moo3\\Missing\\GameDataSets", p + "/Games/Moo3/Missing/GameDataSets"},
+        {"C:\\Games\\\\Moo3\\gamedatasets", p + "/Games//Moo3/GameDataSets"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToNativePath(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(ToNativePathAsWritten("C:\\games\\x", prefix.str()), p + "/games/x");
+    // Where two names differ only in case, the one written wins.
+    test::WriteFileBytes(p + "/Games/Moo3/GameDataSets/SPREADSHEETS/DEATables.txt", "other");
+    EXPECT_EQ(ToNativePath("C:\\Games\\Moo3\\GameDataSets\\Spreadsheets\\DEATables.txt"),
+              data + "/SPREADSHEETS/DEATables.txt");
+    unsetenv("WINEPREFIX");
+}
+
+TEST(NativePathTest, NativeFoldersComeBackExactly) {
+    test::TempFolder prefix;
+    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    const char* folders[] = {
+        "/home/u/Moo3", "/", "/media/Game Disk/Master of Orion 3", "/a:/b", "/home/u/Caf\xc3\xa9 Spiele/Moo3",
+        "/srv/c:"};
+    for (const char* native : folders) {
+        const std::optional<std::string> folder = FromNativePath(native);
+        ASSERT_TRUE(folder) << native;
+        EXPECT_EQ(folder->find('/'), std::string::npos) << native;
+        EXPECT_EQ(ToNativePath(*folder), native) << native;
+        EXPECT_EQ(ToNativePath(*folder, "/no/prefix"), native) << native;
+    }
+    EXPECT_EQ(FromNativePath("/home/u/Moo3"), std::string("\\home\\u\\Moo3"));
+    for (const char* refused : {"", "relative/Moo3", "C:\\Moo3", "/home/u/back\\slash"})
+        EXPECT_FALSE(FromNativePath(refused)) << refused;
+    unsetenv("WINEPREFIX");
+}
+
+}  // namespace
+}  // namespace velquor

@@ -1,0 +1,49 @@
+// The application's whole run: the scratch folder exists while the window is
+// open and is gone, with what was extracted into it, once the window closes.
+
+#include "ui/app/browser_dlg.h"
+#include "ui/app/editor_app.h"
+#include "ui/editing/message_boxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    qputenv("WINEPREFIX", (tmp.path() + QStringLiteral("/no-prefix")).toLocal8Bit());
+    velquor::SetMessageHandler([](const QString&, const QString&, velquor::MessageKind) {});
+
+    velquor::CEditorApp app(argc, argv);
+    QStringList scratchFolders;
+    QTimer::singleShot(0, [&] {
+        scratchFolders = QDir(tmp.path()).entryList({QStringLiteral("velquor-*")}, QDir::Dirs);
+        if (scratchFolders.size() == 1) {
+            QDir(tmp.path()).mkpath(scratchFolders[0] + QStringLiteral("/Data/Tables"));
+            QFile file(tmp.path() + QLatin1Char('/') + scratchFolders[0] + QStringLiteral("/Data/Tables/a.txt"));
+            if (file.open(QIODevice::WriteOnly)) file.write("extracted");
+        }
+        if (auto* window = qobject_cast<velquor::CBrowserDlg*>(QApplication::activeModalWidget())) window->reject();
+    });
+    if (app.InitInstance()) {
+        std::fprintf(stderr, "InitInstance must give false\n");
+        return 1;
+    }
+    app.ExitInstance();
+
+    if (scratchFolders.size() != 1) {
+        std::fprintf(stderr, "expected one scratch folder while the window was open, saw %lld\n",
+                     static_cast<long long>(scratchFolders.size()));
+        return 1;
+    }
+    if (QDir(tmp.path() + QLatin1Char('/') + scratchFolders[0]).exists()) {
+        std::fprintf(stderr, "the scratch folder is still there after exit\n");
+        return 1;
+    }
+    std::printf("scratch folder made and removed\n");
+    return 0;
+}

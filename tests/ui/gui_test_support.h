@@ -1,0 +1,70 @@
+#pragma once
+// Helpers for GUI tests: a game install inside a Wine prefix made in a
+// temporary folder, message boxes recorded instead of shown, and tree lookups.
+
+#include "ui/browser/data_tree_model.h"
+#include "ui/editing/message_boxes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <string>
+
+namespace velquor {
+class CBrowserDlg;
+}
+
+namespace velquor::test {
+
+// A Wine prefix whose registry names C:\Moo3 as the install folder (unless
+// told to leave it out); WINEPREFIX points at it while the object lives, and
+// HOME at an empty folder, so that no prefix of the machine's user is found.
+class FakeInstall {
+public:
+    explicit FakeInstall(bool withRegistry = true);
+    ~FakeInstall();
+
+    // The native GameDataSets folder.
+    QString dataFolder() const;
+    // A native path inside it.
+    std::filesystem::path nativeFile(const std::string& relativePath) const;
+    void writeFile(const QString& relativePath, const QByteArray& bytes) const;
+    void makeFolder(const QString& relativePath) const;
+
+private:
+    QTemporaryDir m_prefix;
+    QTemporaryDir m_home;
+    QByteArray m_oldPrefix;
+    QByteArray m_oldHome;
+    bool m_hadPrefix = false;
+};
+
+// Records every message box while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    QStringList texts;
+};
+
+// Answers every Overwrite / Cancel question with the given choice while it
+// lives, and records the questions.
+class OverwriteAnswer {
+public:
+    explicit OverwriteAnswer(OverwriteChoice choice);
+    ~OverwriteAnswer();
+    QStringList questions;
+};
+
+TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
+
+// The item "GameDataSets".
+TreeNode* TopItem(CBrowserDlg& window);
+// Expands "GameDataSets" and returns the item of one of its files.
+TreeNode* ExpandTopAndFind(CBrowserDlg& window, const std::string& name);
+// The listing of an archive item has ended: its own text again, expanded.
+bool Listed(CBrowserDlg& window, TreeNode* archive);
+
+}  // namespace velquor::test

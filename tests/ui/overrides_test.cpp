@@ -1,0 +1,173 @@
+// Which copy the game reads, as the window shows it: marks on archive
+// entries with a loose copy and on the loose files that override them, kept
+// up to date after a save and on F5.
+
+#include "ui/app/browser_dlg.h"
+#include "ui/app/counterpart_banner.h"
+#include "ui/browser/data_tree.h"
+#include "ui/browser/data_tree_model.h"
+#include "ui/text/text_editor.h"
+
+#include "document_window.h"
+#include "gui_test_support.h"
+#include "zip_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace velquor;
+using namespace velquor::test;
+
+namespace {
+
+QString ToolTip(CBrowserDlg& window, TreeNode* node) {
+    return window.treeModel()->data(window.treeModel()->IndexFromNode(node), Qt::ToolTipRole).toString();
+}
+
+// Lists the archive item and waits for its marks' worker.
+void ListArchive(Window& window, TreeNode* archive) {
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(Listed(window.dialog, archive));
+    QTRY_VERIFY(!window.dialog.dataTree()->IsListing());
+}
+
+}  // namespace
+
+class OverridesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entriesAndLooseFilesAreMarked();
+    void aSaveAndF5UpdateTheTree();
+    void theBannerLeadsToTheCopyTheGameReads();
+};
+
+void OverridesTest::entriesAndLooseFilesAreMarked() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"),
+             {{"Tables/Ships.txt", "ships"}, {"Tables/Races.txt", "races"}, {"Text/Intro.txt", "intro"}});
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's ships");
+    install.writeFile(QStringLiteral("Text/Intro.txt"), "intro");
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    QVERIFY(archive);
+    ListArchive(window, archive);
+
+    TreeNode* ships = ChildNamed(archive, "Tables\\Ships.txt");
+    TreeNode* races = ChildNamed(archive, "Tables\\Races.txt");
+    TreeNode* intro = ChildNamed(archive, "Text\\Intro.txt");
+    QVERIFY(ships && races && intro);
+    QTRY_COMPARE(ships->mark.state, CopyState::Differs);
+    QCOMPARE(ships->mark.kind, TreeMark::Kind::Overridden);
+    QCOMPARE(QString::fromStdString(ships->mark.loosePath), install.dataFolder() + "/TABLES/SHIPS.TXT");
+    QVERIFY(ToolTip(window.dialog, ships).startsWith(QStringLiteral("The game reads the loose copy ")));
+    QVERIFY(ToolTip(window.dialog, ships).contains(QStringLiteral("differs")));
+    QCOMPARE(intro->mark.state, CopyState::Same);
+    QCOMPARE(races->mark.kind, TreeMark::Kind::None);
+    QCOMPARE(ToolTip(window.dialog, races), QStringLiteral("Tables\\Races.txt"));
+    // Item texts stay as they were, so tree paths still work.
+    QCOMPARE(window.dialog.BuildItemPath(ships), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    const QModelIndex shipsIndex = window.dialog.treeModel()->IndexFromNode(ships);
+    QVERIFY(window.dialog.treeModel()->data(shipsIndex, Qt::FontRole).value<QFont>().italic());
+
+    // The loose file names the archive entry it overrides.
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(ChildNamed(window.top, "TABLES")));
+    TreeNode* loose = ChildNamed(ChildNamed(window.top, "TABLES"), "SHIPS.TXT");
+    QVERIFY(loose);
+    QTRY_COMPARE(loose->mark.kind, TreeMark::Kind::Overriding);
+    QCOMPARE(loose->mark.archiveTreePath, std::string("C:\\Moo3\\GameDataSets\\Data.mob"));
+    QCOMPARE(loose->mark.entryName, std::string("Tables\\Ships.txt"));
+    QCOMPARE(ToolTip(window.dialog, loose),
+             QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
+}
+
+void OverridesTest::aSaveAndF5UpdateTheTree() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "ships"}, {"Tables/Races.txt", "races"}});
+    install.makeFolder(QStringLiteral("Tables"));
+    install.writeFile(QStringLiteral("Tables/Old.txt"), "old");
+    MessageRecorder messages;
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    TreeNode* tables = ChildNamed(window.top, "Tables");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(tables));
+    ListArchive(window, archive);
+    TreeNode* ships = ChildNamed(archive, "Tables\\Ships.txt");
+    QCOMPARE(ships->mark.kind, TreeMark::Kind::None);
+    QCOMPARE(tables->children.size(), std::size_t(1));
+
+    // Saving the entry makes its loose copy: it appears in its shown folder at once, and both are marked.
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    window.dialog.textView()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.dialog.textView(), QStringLiteral("!"));
+    window.dialog.OnSave();
+    QCOMPARE(messages.texts, QStringList());
+    QCOMPARE(tables->children.size(), std::size_t(2));
+    QCOMPARE(tables->children[0]->text, std::string("Old.txt"));
+    QCOMPARE(tables->children[1]->text, std::string("Ships.txt"));  // by name, as the folder lists
+    QTRY_COMPARE(ships->mark.state, CopyState::Differs);
+    QTRY_COMPARE(tables->children[1]->mark.kind, TreeMark::Kind::Overriding);
+
+    // F5: a file another program added appears, one it removed goes.
+    install.writeFile(QStringLiteral("Tables/Races.txt"), "races");
+    QFile::remove(install.dataFolder() + "/Tables/Old.txt");
+    QTest::keyClick(&window.dialog, Qt::Key_F5);
+    QCOMPARE(tables->children.size(), std::size_t(2));
+    QCOMPARE(tables->children[0]->text, std::string("Races.txt"));
+    QCOMPARE(tables->children[1]->text, std::string("Ships.txt"));
+    TreeNode* races = ChildNamed(archive, "Tables\\Races.txt");
+    QTRY_COMPARE(races->mark.state, CopyState::Same);
+    QTRY_COMPARE(tables->children[0]->mark.kind, TreeMark::Kind::Overriding);
+    // The item shown is kept even when its file goes.
+    QVERIFY(window.Select({"Tables", "Races.txt"}));
+    QFile::remove(install.dataFolder() + "/Tables/Races.txt");
+    QTest::keyClick(&window.dialog, Qt::Key_F5);
+    QVERIFY(ChildNamed(tables, "Races.txt"));
+    QTRY_COMPARE(races->mark.kind, TreeMark::Kind::None);
+}
+
+void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "archived"}, {"Tables/Races.txt", "races"}});
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's");
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    ListArchive(window, archive);
+    CCounterpartBanner* banner = window.dialog.banner();
+
+    // Right after opening, before the marks' worker would have said so.
+    QVERIFY(window.Select({"Data.mob", "Tables\\Races.txt"}));
+    QVERIFY(!banner->isVisible());
+    const QRect withoutBanner = window.dialog.textView()->geometry();
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    QVERIFY(banner->isVisible());
+    QCOMPARE(
+        banner->text(),
+        QStringLiteral("The game reads the loose copy %1 instead").arg(install.dataFolder() + "/TABLES/SHIPS.TXT"));
+    // The document moves down below the banner.
+    QVERIFY(window.dialog.textView()->geometry().top() >= banner->geometry().bottom());
+    QCOMPARE(window.dialog.textView()->geometry().bottom(), withoutBanner.bottom());
+
+    // Its button opens the loose copy.
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("the mod's"));
+    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
+    // On the loose copy the banner names the entry it overrides.
+    QVERIFY(banner->isVisible());
+    QCOMPARE(banner->text(), QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
+    QCOMPARE(banner->button()->text(), QStringLiteral("Compare with the original"));
+    // Which compares it with the archive's entry.
+    QVERIFY(!window.dialog.textEditor()->IsComparing());
+    QTest::mouseClick(banner->button(), Qt::LeftButton);
+    QVERIFY(window.dialog.textEditor()->IsComparing());
+
+    // Nothing of the kind on a folder or a file without a counterpart.
+    QVERIFY(window.Select({"TABLES"}));
+    QVERIFY(!banner->isVisible());
+    QCOMPARE(window.dialog.textView()->geometry().top(), withoutBanner.top());
+}
+
+QTEST_MAIN(OverridesTest)
+#include "overrides_test.moc"
