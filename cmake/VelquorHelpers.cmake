@@ -19,8 +19,15 @@ function(velquor_add_gtest name)
   endif()
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS} velquor_test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VELQUOR_SHARED=${VELQUOR_SHARED_DIR}")
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator (Wine) one run per program: starting one per test costs more than the tests.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "VELQUOR_SHARED=${VELQUOR_SHARED_DIR}")
+    velquor_lock_windows_state(${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "VELQUOR_SHARED=${VELQUOR_SHARED_DIR}")
+  endif()
 endfunction()
 
 # velquor_add_qtest(<name> SOURCES <files...>): a Qt Test program over the GUI
@@ -33,8 +40,22 @@ function(velquor_add_qtest name)
   endif()
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE velquor_gui_test_support velquor_gui velquor_core Qt6::Test Qt6::Widgets)
-  add_test(NAME ${name} COMMAND ${name})
+  # Under Wine the platform is given on the command line: the variable does not reach the program.
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} -platform offscreen)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELQUOR_SHARED=${VELQUOR_SHARED_DIR};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings"
     TIMEOUT 300)
+  velquor_lock_windows_state(${name})
+endfunction()
+
+# Test programs that use what every run on Windows shares (the scratch folder,
+# the registry's install key) run one at a time under Wine.
+function(velquor_lock_windows_state name)
+  if(CMAKE_CROSSCOMPILING AND WIN32 AND name IN_LIST VELQUOR_WINDOWS_SHARED_STATE_TESTS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK velquor_windows_state)
+  endif()
 endfunction()

@@ -1,17 +1,32 @@
 #include "test_support.h"
 
-#include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace velquor::test {
 
 TempFolder::TempFolder() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, made only when no folder has it yet.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+        const auto folder = std::filesystem::temp_directory_path() / ("velquor-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(folder)) m_path = folder;
+    }
+    if (m_path.empty()) throw std::runtime_error("no temporary folder could be made");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "velquor-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_path = pattern;
+#endif
 }
 
 TempFolder::~TempFolder() {
@@ -26,6 +41,31 @@ TempFolder::~TempFolder() {
     std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ignored);
     std::filesystem::remove_all(m_path, ignored);
+}
+
+void SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");  // an empty value removes it
+#else
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+#endif
+}
+
+std::tm LocalTime(std::time_t when) {
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &when);
+#else
+    localtime_r(&when, &tm);
+#endif
+    return tm;
+}
+
+std::string RelativePathOfLength(std::size_t length) {
+    if (length <= 200) return std::string(length, 'n');
+    const std::size_t last = std::min<std::size_t>(200, length - 2);
+    return RelativePathOfLength(length - last - 1) + "/" + std::string(last, 'n');
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

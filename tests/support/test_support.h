@@ -2,6 +2,7 @@
 // Small helpers shared by the core tests: temporary folders, whole-file I/O,
 // and the location of the shared corpus of real files.
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,17 @@ private:
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Sets an environment variable of this process, or removes it for nullptr.
+void SetEnv(const char* name, const char* value);
+
+// The local broken-down time of a time_t.
+std::tm LocalTime(std::time_t when);
+
+// A relative path of exactly length characters ("/" between names): folders
+// of at most 200 characters and a last name of up to 200, for paths at the
+// system's limit.
+std::string RelativePathOfLength(std::size_t length);
 
 // The shared corpus folder ($VELQUOR_SHARED, else the build's default), or
 // nothing when it is absent; tests that need it skip with a message then.

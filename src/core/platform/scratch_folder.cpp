@@ -1,5 +1,6 @@
 #include "core/platform/scratch_folder.h"
 
+#include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
 
 #include <cstdlib>
@@ -14,7 +15,9 @@ namespace velquor {
 
 ScratchFolder::ScratchFolder() {
 #ifdef _WIN32
-    m_path = "C:\\VelquorTemp";
+    // The one fixed folder; made here, so that Path() names a folder that exists.
+    const std::string folder = "C:\\VelquorTemp";
+    if (MakeFolder(folder)) m_path = folder;
 #else
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velquor-XXXXXX";
