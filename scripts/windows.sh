@@ -68,7 +68,7 @@ ctest --test-dir "$build" --output-on-failure -j 2 --timeout 900
 
 step "velquor-cli.exe against the Linux build on the sample data"
 [ -f build/build.ninja ] || scripts/build.sh build >/dev/null
-cmake --build build --target velquor-cli velquor velquor_sample >/dev/null
+cmake --build build --target velquor-cli velquor velquor_sample velquor_man_pages >/dev/null
 python3 scripts/windows/compare_cli.py build "$build"
 
 step "velquor.exe under Xvfb"

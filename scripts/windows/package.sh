@@ -6,6 +6,7 @@
 # libraries'), platforms/ and styles/, and the manual as text. Then it checks
 # that every DLL a program or plugin in it imports is in it or part of Windows
 # (Wine's system32), and that both programs start from the unzipped folder.
+# The manual pages come from the Linux build in build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -44,11 +45,11 @@ for dll in "$folder"/*.dll; do
   [ -n "${needed[$base]:-}" ] || rm "$dll"
 done
 
-# The manual pages as text, with Windows line ends.
+# The manual pages, as the Linux build (build/) writes them, as text with Windows line ends.
 mkdir -p "$folder/manual"
 for page in velquor velquor-cli; do
-  sed "s/@VERSION@/$version/g" "$root/dist/$page.1" | groff -mandoc -Tutf8 -P-c -P-b -P-u 2>/dev/null |
-    sed 's/$/\r/' >"$folder/manual/$page.txt"
+  groff -mandoc -Tutf8 -P-c -P-b -P-u "$root/build/dist/man/$page.1" 2>/dev/null | sed 's/$/\r/' >"$folder/manual/$page.txt"
+  [ -s "$folder/manual/$page.txt" ] || { echo "no manual page $page in build/dist/man" >&2; exit 1; }
 done
 sed 's/$/\r/' "$root/README.md" >"$folder/README.txt"
 
