@@ -46,7 +46,7 @@ function(velquor_add_qtest name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${name} PROPERTIES LABELS gui
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELQUOR_SHARED=${VELQUOR_SHARED_DIR};XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-settings"
     TIMEOUT 300)
   velquor_lock_windows_state(${name})

@@ -50,21 +50,29 @@ echo "$qt"
 
 step "build"
 # The preset a developer uses too (CMakePresets.json); build-win/bin gets the
-# programs and, beside them, the DLLs they load.
+# programs and, beside them, the DLLs they load. With ccache, compilations are
+# shared between clones (paths taken relative to the clone).
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+fi
 VELQUOR_WIN_PREFIXES="$libraries;$qt" cmake --preset windows-cross >/dev/null
 scripts/windows/runtime.sh "$build/bin" "$libraries" "$qt"
 cmake --build "$build" -j "$(nproc)"
 
 step "a fresh Wine prefix"
+# No Mono or Gecko: nothing but Wine itself is in the prefix.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-rm -rf "$WINEPREFIX"
+[ ! -e "$WINEPREFIX" ] || { wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"; }
+trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -w
 
 step "tests under Wine"
 # One Wine server for all of them, rather than one started per program.
 wineserver -p
-ctest --test-dir "$build" --output-on-failure -j 2 --timeout 900
+# The Qt tests (label gui) are built, not run: their fake install is found
+# through a Wine prefix's registry file, which Windows does not read.
+ctest --test-dir "$build" --output-on-failure -j 2 --timeout 900 -LE gui
 
 step "velquor-cli.exe against the Linux build on the sample data"
 [ -f build/build.ninja ] || scripts/build.sh build >/dev/null
@@ -79,6 +87,5 @@ step "the Windows folder and its zip"
 scripts/windows/package.sh "$build" "$libraries" "$qt"
 
 finish_step
-wineserver -k || true
 echo "Windows steps:"
 printf '%s\n' "${timings[@]}"

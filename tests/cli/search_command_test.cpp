@@ -21,6 +21,9 @@ std::vector<std::string> SortedLines(const std::string& text) {
 }
 
 TEST(CliSearch, PrintsEveryHitOfTheInstallFoldersDataFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
+#endif
     test::TempFolder prefix;
     test::WriteFileBytes(prefix / "system.reg",
                          "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
