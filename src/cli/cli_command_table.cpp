@@ -6,6 +6,7 @@
 
 namespace velquor::cli {
 
+// The handlers, each in the file of its command.
 int RunList(const Args& args);
 int RunExtract(const Args& args);
 int RunTables(const Args& args);
@@ -19,6 +20,8 @@ int RunDiff(const Args& args);
 int RunSearch(const Args& args);
 int RunExport(const Args& args);
 int RunImport(const Args& args);
+// decode's list of format codes, from the table of picture formats.
+std::string DecodeFormatItems();
 
 namespace {
 
@@ -57,12 +60,13 @@ constexpr CliCommand kCommands[] = {
     {.name = "decode",
      .usage = "decode IMAGE [--format N] [--page N] [--dib OUT] [--alpha OUT] [--png OUT]",
      .summary = "decode a picture and describe it",
-     .help = "Decodes a picture and prints one JSON object that describes it. The format is --format N (0 BMP, 1 "
-             "GIF, 2 JPEG, 3 PNG, 4 Windows icon, 5 TIFF, 6 TGA, 7 PCX), else it comes from the file's extension; "
-             "--page N chooses the page of a picture that holds several. --dib, --alpha and --png write the "
-             "device-independent bitmap, the alpha plane, or the picture as shown over black. The exit status is 1 "
-             "when the picture cannot be decoded; the JSON is printed all the same.",
-     .run = RunDecode},
+     .help = "Decodes a picture and prints one JSON object that describes it; the exit status is 1 when the "
+             "picture cannot be decoded, the JSON printed all the same. --page N chooses the page of a picture that "
+             "holds several. --dib, --alpha and --png write the device-independent bitmap, the alpha plane, or the "
+             "picture as shown over black. The format comes from the file's extension, or --format N gives its "
+             "code:",
+     .run = RunDecode,
+     .helpItems = DecodeFormatItems},
     {.name = "render",
      .usage = "render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm",
      .summary = "draw a picture scaled into a PPM file",
