@@ -1,7 +1,6 @@
 #include "ui/tables/table_editor.h"
 
 #include "core/tables/clipboard_cells.h"
-#include "core/tables/selector_order.h"
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
 #include "core/tables/typed_cell.h"
@@ -12,11 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -30,23 +26,9 @@ namespace velquor {
 namespace {
 
 constexpr int kFirstGridId = 2000;
-// The table selector's own width (136 dialog units); the label's (21 x 8),
-// widened when the font needs more room for its text.
-constexpr int kTableComboWidth = 204;
-constexpr int kTableLabelWidth = 32;
-constexpr int kTableLabelHeight = 13;
 // A table's mark in the selector waits for the edits to pause: finding
 // whether a long table still differs reads all of it.
 constexpr int kMarkDelayMs = 300;
-
-constexpr int kSelectorTableRole = Qt::UserRole;
-constexpr int kSelectorOriginalRole = Qt::UserRole + 1;
-
-QIcon MarkIcon(const QColor& colour) {
-    QPixmap pixmap(10, 10);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
 
 QString Counted(std::size_t count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
@@ -58,18 +40,8 @@ constexpr int kContextRows = 2;  // shown above a selected cell
 
 CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
     : QObject(window), m_window(window), m_saving(std::move(saving)) {
-    m_tableCombo = new QComboBox(window);
-    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
-    m_tableCombo->setEditable(false);
-    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
-    m_tableCombo->hide();
-
-    m_tableLabel = new QLabel(QStringLiteral("Table:"), window);
-    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
-                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
-    m_tableLabel->hide();
+    m_selector = new CTableSelector(window);
+    connect(m_selector, &CTableSelector::chosen, this, &CTableEditor::OnSelChangeTableCombo);
 
     m_findBar = new CFindBar(window);
     m_findBar->SetFilterShown(true);
@@ -87,11 +59,9 @@ CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
     connect(m_markTimer, &QTimer::timeout, this, [this] {
         if (!m_comparison) return;
         m_comparison->UpdateMarks();
-        MarkSelector();
+        m_selector->Mark(m_comparison.get());
         ShowStatus();
     });
-
-    connect(m_tableCombo, &QComboBox::currentIndexChanged, this, &CTableEditor::OnSelChangeTableCombo);
     OfferActions();
 }
 
@@ -138,16 +108,14 @@ bool CTableEditor::Open(DocumentFile file) {
 
 void CTableEditor::Show() {
     m_shown = true;
-    m_tableLabel->show();
-    m_tableCombo->show();
+    m_selector->SetVisible(true);
     if (m_findBarOpen) m_findBar->show();
     if (m_shownGrid) m_shownGrid->show();
 }
 
 void CTableEditor::Hide() {
     m_shown = false;
-    m_tableLabel->hide();
-    m_tableCombo->hide();
+    m_selector->SetVisible(false);
     m_findBar->hide();
     if (m_shownGrid) m_shownGrid->hide();
 }
@@ -168,8 +136,7 @@ bool CTableEditor::Save() { return SaveTables(m_file.treePath); }
 
 void CTableEditor::Place(const QRect& grids, QPoint selector, int labelRight, int labelTop) {
     m_gridRect = grids;
-    m_tableCombo->move(selector);
-    m_tableLabel->move(labelRight - m_tableLabel->width(), labelTop);
+    m_selector->Place(selector, labelRight, labelTop);
     LayoutGrids();
 }
 
@@ -193,9 +160,7 @@ CGridCtrl* CTableEditor::MakeGrid(int controlId) {
 void CTableEditor::LoadTables(const std::string& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearOriginal();
-    m_tableCombo->blockSignals(true);
-    m_tableCombo->clear();
-    m_tableCombo->blockSignals(false);
+    m_selector->Clear();
     m_shownGrid = nullptr;
     m_hitGrid = nullptr;
     m_grids.SetDocument(CTableDocument::Read(DecodeText(text)));
@@ -204,66 +169,19 @@ void CTableEditor::LoadTables(const std::string& text) {
     for (std::size_t table = 0; table < document->TableCount(); ++table)
         m_grids.Add(QString::fromStdU16String(document->Name(table)), nullptr);
     m_findBar->SetFilterText({});
-    RebuildSelector();
+    m_selector->Fill(document, nullptr);
     OnSelChangeTableCombo();
     QApplication::restoreOverrideCursor();
     NotifyStateChanged();
 }
 
-void CTableEditor::RebuildSelector() {
-    const std::optional<SelectorEntry> current = CurrentEntry();
-    m_tableCombo->blockSignals(true);
-    m_tableCombo->clear();
-    std::vector<std::u16string> names;
-    std::vector<SelectorEntry> entries;
-    if (const CTableDocument* document = m_grids.Document()) {
-        for (std::size_t table = 0; table < document->TableCount(); ++table) {
-            names.push_back(document->Name(table));
-            entries.push_back({table, false});
-        }
-    }
-    if (m_comparison) {
-        for (std::size_t table : m_comparison->TablesOnlyInOriginal()) {
-            names.push_back(m_comparison->Original().Name(table));
-            entries.push_back({table, true});
-        }
-    }
-    int chosen = names.empty() ? -1 : 0;
-    for (std::size_t i : SelectorOrder(names)) {
-        m_tableCombo->addItem(QString::fromStdU16String(names[i]), QVariant::fromValue<qulonglong>(entries[i].table));
-        const int item = m_tableCombo->count() - 1;
-        m_tableCombo->setItemData(item, entries[i].onlyInOriginal, kSelectorOriginalRole);
-        if (current && current->table == entries[i].table && current->onlyInOriginal == entries[i].onlyInOriginal)
-            chosen = item;
-    }
-    m_tableCombo->setCurrentIndex(chosen);
-    m_tableCombo->blockSignals(false);
-    MarkSelector();
-}
-
-std::optional<CTableEditor::SelectorEntry> CTableEditor::CurrentEntry() const {
-    const int item = m_tableCombo->currentIndex();
-    if (item < 0) return std::nullopt;
-    return SelectorEntry{std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong()),
-                         m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()};
-}
-
 std::optional<std::size_t> CTableEditor::ShownTable() const {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     if (!m_shown || !entry || entry->onlyInOriginal) return std::nullopt;
     return entry->table;
 }
 
-bool CTableEditor::ShowTable(std::size_t table) {
-    for (int item = 0; item < m_tableCombo->count(); ++item) {
-        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool() ||
-            m_tableCombo->itemData(item, kSelectorTableRole).toULongLong() != table)
-            continue;
-        m_tableCombo->setCurrentIndex(item);
-        return true;
-    }
-    return false;
-}
+bool CTableEditor::ShowTable(std::size_t table) { return m_selector->Choose(table); }
 
 void CTableEditor::FillGrid(std::size_t table) {
     if (!m_grids.Document() || table >= m_grids.size()) return;
@@ -279,7 +197,7 @@ void CTableEditor::FillGrid(std::size_t table) {
 }
 
 void CTableEditor::OnSelChangeTableCombo() {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     if (!entry) return;
     CGridCtrl* grid = nullptr;
     if (entry->onlyInOriginal) {
@@ -610,7 +528,7 @@ bool CTableEditor::SetOriginal(std::string originalBytes) {
     m_findBarOpen = true;
     if (m_shown) m_findBar->show();
     LayoutGrids();
-    RebuildSelector();
+    m_selector->Fill(document, m_comparison.get());
     ShowStatus();
     NotifyStateChanged();
     return true;
@@ -618,7 +536,7 @@ bool CTableEditor::SetOriginal(std::string originalBytes) {
 
 void CTableEditor::ClearOriginal() {
     if (!m_comparison) return;
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     const bool showingOriginalOnly = entry && entry->onlyInOriginal;
     for (auto& grid : m_grids)
         if (grid.second) grid.second->tableModel()->SetComparison(nullptr);
@@ -633,34 +551,14 @@ void CTableEditor::ClearOriginal() {
     m_findBar->SetChangesOnly(false);
     m_findBar->SetChangesOnlyShown(false);
     m_findBar->SetStatus({});
-    RebuildSelector();
+    m_selector->Fill(m_grids.Document(), nullptr);
     if (showingOriginalOnly) OnSelChangeTableCombo();
     else if (m_shownGrid) ApplyRowView(m_shownGrid, false);
     NotifyStateChanged();
 }
 
-void CTableEditor::MarkSelector() {
-    for (int item = 0; item < m_tableCombo->count(); ++item) {
-        const std::size_t table = std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong());
-        QIcon icon;
-        QString tip;
-        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()) {
-            icon = MarkIcon(QColor(200, 40, 40));
-            tip = tr("Only in the original");
-        } else if (m_comparison && !m_comparison->InOriginal(table)) {
-            icon = MarkIcon(QColor(40, 160, 40));
-            tip = tr("Not in the original");
-        } else if (m_comparison && m_comparison->Differs(table)) {
-            icon = MarkIcon(QColor(230, 170, 0));
-            tip = tr("Differs from the original");
-        }
-        m_tableCombo->setItemIcon(item, icon);
-        m_tableCombo->setItemData(item, tip.isEmpty() ? QVariant() : QVariant(tip), Qt::ToolTipRole);
-    }
-}
-
 void CTableEditor::ShowStatus() {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     if (!entry) return;
     QStringList lines;
     if (m_comparison) lines << ComparisonSummary(*entry);
@@ -671,7 +569,7 @@ void CTableEditor::ShowStatus() {
     m_findBar->SetStatus(lines.join(QLatin1Char(' ')));
 }
 
-QString CTableEditor::ComparisonSummary(const SelectorEntry& entry) const {
+QString CTableEditor::ComparisonSummary(const CTableSelector::Entry& entry) const {
     if (entry.onlyInOriginal) return tr("This table is only in the original.");
     if (!m_comparison->Table(entry.table)) return {};
     if (!m_comparison->InOriginal(entry.table)) return tr("This table is not in the original.");

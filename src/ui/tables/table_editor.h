@@ -1,6 +1,6 @@
 #pragma once
 // CTableEditor: a table document as one editable grid per table, with the
-// table selector and its label "Table:" and the find bar below the grids. Its
+// table selector (CTableSelector) and the find bar below the grids. Its
 // widgets are children of the window it is made for, placed where the
 // window's layout puts them; the grids live until the next table document is
 // opened. Every edit (a typed cell, a paste, a cut, a revert, SetCells) is one
@@ -15,6 +15,7 @@
 #include "ui/editing/document_editor.h"
 #include "ui/tables/table_grid_map.h"
 #include "ui/tables/table_model.h"
+#include "ui/tables/table_selector.h"
 
 #include <QObject>
 #include <QPoint>
@@ -110,18 +111,13 @@ public:
     void RevertRows();
     void RevertTable();
 
-    QComboBox* tableCombo() const { return m_tableCombo; }
-    QLabel* tableLabel() const { return m_tableLabel; }
+    QComboBox* tableCombo() const { return m_selector->combo(); }
+    QLabel* tableLabel() const { return m_selector->label(); }
     CFindBar* findBar() const { return m_findBar; }
     const TableGridMap& grids() const { return m_grids; }
     CGridCtrl* shownGrid() const { return m_shownGrid; }
 
 private:
-    struct SelectorEntry {
-        std::size_t table;
-        bool onlyInOriginal;  // table indexes the original's tables
-    };
-
     // The window's actions that the editor does, and when it can.
     void OfferActions();
     bool CanRedo() const;
@@ -132,8 +128,6 @@ private:
     void StepHistory(bool forward);
     void SelectChanged(const std::vector<CellChange>& changed);
     CGridCtrl* MakeGrid(int controlId);
-    void RebuildSelector();
-    std::optional<SelectorEntry> CurrentEntry() const;
     void LayoutGrids();
     void OnFindBarClosed();
     void DoFind(bool backward);
@@ -141,16 +135,14 @@ private:
     // only when they changed since they were last applied to it.
     void ApplyRowView(CGridCtrl* grid, bool force);
     void RevertCellsOf(const std::vector<CellPosition>& cells);
-    void MarkSelector();
     // The find bar's line: the comparison's summary, and how many rows the filter shows.
     void ShowStatus();
-    QString ComparisonSummary(const SelectorEntry& entry) const;
+    QString ComparisonSummary(const CTableSelector::Entry& entry) const;
     void OnGridContextMenu(CGridCtrl* grid, const QPoint& position);
 
     QWidget* m_window;
     DocumentSaving m_saving;
-    QLabel* m_tableLabel = nullptr;
-    QComboBox* m_tableCombo = nullptr;
+    CTableSelector* m_selector = nullptr;
     CFindBar* m_findBar = nullptr;
     bool m_findBarOpen = false;
     bool m_shown = false;
