@@ -183,9 +183,20 @@ void WindowActionsTest::theCounterpartAndTheComparisonAreActionsToo() {
     QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
     QVERIFY(!Enabled(window, "openLooseCopy") && Enabled(window, "compareWithOriginal"));
 
+    // A cell still being typed in is part of the document the window's step sees.
+    CGridCtrl* grid = window.dialog.shownGrid();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    grid->edit(grid->currentIndex());
+    auto* cell = qobject_cast<QLineEdit*>(grid->CellEditor());
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("27"));
     actions->Action("compareWithOriginal")->trigger();
     CTableEditor* editor = window.dialog.tableEditor();
     QVERIFY(editor->IsComparing());
+    QVERIFY(!grid->CellEditor());
+    QCOMPARE(grid->CellText(2, 1), QStringLiteral("27"));
+    QVERIFY(editor->HasUnsavedEdits());
     for (const char* name : {"revertSelection", "revertRows", "revertAll", "changesOnly"})
         QVERIFY2(Enabled(window, name), name);
     QAction* changesOnly = actions->Action("changesOnly");
