@@ -30,6 +30,7 @@ int RunSearch(const Args& args);
 int RunExport(const Args& args);
 int RunImport(const Args& args);
 int RunOverrides(const Args& args);
+int RunCheck(const Args& args);
 // diff ORIGINAL CHANGED: two files as read (native paths).
 int RunDiff(const Args& args);
 

@@ -26,6 +26,7 @@ constexpr Command kCommands[] = {
     {"import", velquor::cli::RunImport},
     {"overrides", velquor::cli::RunOverrides},
     {"diff", velquor::cli::RunDiff},
+    {"check", velquor::cli::RunCheck},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/cli_output.h"
 
+#include "core/checks/check_list.h"
 #include "core/platform/program_version.h"
 
 #include <cstdio>
@@ -31,9 +32,22 @@ int Usage() {
                  "  export FILE OUTDIR [--table NAME] [--tsv]\n"
                  "                                        tables of a table document as CSV (or TSV) files\n"
                  "  import FILE TABLE CSVFILE --write OUT one table's cells from a CSV (or .tsv) file, matched by\n"
-                 "                                        headings; the document written to OUT\n";
+                 "                                        headings; the document written to OUT\n"
+                 "  check [DATAFOLDER] [--json] [--all]   what the game would misread in the copies it reads\n";
     return 2;
 }
+
+namespace {
+
+// One line per check: its code, its severity and what it finds.
+std::string CheckCodesHelp() {
+    std::string text;
+    for (const CheckDefinition& check : AllChecks())
+        text += std::string("        ") + check.code + " (" + SeverityName(check.severity) + "): " + check.finds + "\n";
+    return text;
+}
+
+}  // namespace
 
 void Help() {
     std::cout << "usage: velquor-cli COMMAND [ARGS]\n"
@@ -117,6 +131,18 @@ void Help() {
                  "      past the last heading), a tab and the heading. A value the table cannot\n"
                  "      hold (a character the 8-bit file's code page lacks, a tab, a line end)\n"
                  "      is reported and nothing is written.\n"
+                 "  check [DATAFOLDER] [--json] [--all]\n"
+                 "      Checks every copy the game reads below DATAFOLDER (default: the install\n"
+                 "      folder's GameDataSets): the archive entries and the loose files that\n"
+                 "      stand in for them. One line per problem in tree order, fields separated\n"
+                 "      by tabs: severity (error, warning, info), code, the file's tree path, the\n"
+                 "      line (0 for the whole file), the table, the row heading and the column\n"
+                 "      heading (empty where they do not apply), and the message.\n"
+              << CheckCodesHelp()
+              << "      Problems the archive's original has too are left out unless --all (their\n"
+                 "      message then ends in \"[inherited]\"). --json: an array of objects with\n"
+                 "      severity, code, treePath, line, table, row, column, message and inherited.\n"
+                 "      Exit status 1 after the problems when an error was printed.\n"
                  "\n"
                  "Commands that take a TREEPATH also take the native path of a file inside the\n"
                  "install folder.\n";
