@@ -14,7 +14,7 @@ void CheckDuplicateKey(const CheckInput& input, CProblemOutput& out) {
         const CheckedTable* original = input.originalDocument->FindTable(copy.name, copy.occurrence);
         if (!original) continue;
         ForEachColumnOfOriginal(
-            copy, *original, [](const ColumnProfile& profile) { return profile.IsKey(); },
+            copy, *original, [](const ColumnProfile& profile) { return profile.key; },
             [&](std::size_t column) {
                 std::unordered_map<std::u16string_view, std::size_t> first;
                 for (std::size_t r = 1; r < copy.rows.size(); ++r) {

@@ -12,7 +12,7 @@ void CheckNotANumber(const CheckInput& input, CProblemOutput& out) {
         const CheckedTable* original = input.originalDocument->FindTable(copy.name, copy.occurrence);
         if (!original) continue;
         ForEachColumnOfOriginal(
-            copy, *original, [](const ColumnProfile& profile) { return profile.IsNumbers(); },
+            copy, *original, [](const ColumnProfile& profile) { return profile.numbers; },
             [&](std::size_t column) {
                 for (std::size_t r = 1; r < copy.rows.size(); ++r) {
                     const std::u16string_view value = copy.rows[r].Cell(column);

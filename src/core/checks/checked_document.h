@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ namespace velquor {
 struct CheckedRow {
     std::size_t line = 0;  // of its (first) line
     // Every cell of the line, as many as it has tabs and one more, empty
-    // ones at its end included: the cells the row has.
-    std::vector<std::u16string_view> cells;
+    // ones at its end included: the cells the row has (held by its table).
+    std::span<const std::u16string_view> cells;
     std::size_t headingOccurrence = 0;  // of its row heading among the rows before it
 
     std::u16string_view Cell(std::size_t column) const {
@@ -36,6 +37,7 @@ struct CheckedTable {
     // The columns up to the last one with a heading, the row headings' included.
     std::size_t headedColumns = 1;
     std::vector<std::size_t> columnOccurrence;  // of each column's heading among those before it
+    std::vector<std::u16string_view> cells;     // of every row, one row after the other
 
     std::u16string_view ColumnHeading(std::size_t column) const {
         return column == 0 || rows.empty() ? std::u16string_view() : rows[0].Cell(column);
@@ -79,7 +81,10 @@ public:
 
 private:
     CCheckedDocument() = default;
-    void ReadTables();
+    // The tables as found in scan, the text (bytes of an 8-bit file, or the
+    // UTF-16 units) whose places are those of m_text.
+    template <class Ch>
+    void ReadTables(std::basic_string_view<Ch> scan);
 
     std::u16string m_text;
     std::deque<std::u16string> m_mergedCells;  // cells of rows made of several lines

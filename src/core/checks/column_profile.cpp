@@ -8,22 +8,28 @@
 
 namespace velquor {
 
-bool ColumnProfile::IsKey() const { return noNumbers && values >= kFewestDistinctValues && distinct == values; }
-
-bool ColumnProfile::IsNumbers() const { return allNumbers && values >= kFewestDistinctValues && distinct >= 2; }
-
 ColumnProfile ProfileColumn(const CheckedTable& table, std::size_t column) {
-    ColumnProfile profile;
+    bool maybeKey = true, maybeNumbers = true, twoNumbers = false;
+    std::size_t values = 0;
+    std::u16string_view firstNumber;
     std::unordered_set<std::u16string_view> seen;
     for (std::size_t r = 1; r < table.rows.size(); ++r) {
         const std::u16string_view cell = table.rows[r].Cell(column);
         if (cell.empty()) continue;
-        ++profile.values;
-        if (seen.insert(cell).second) ++profile.distinct;
-        if (IsNumberCell<char16_t>(cell)) profile.noNumbers = false;
-        else profile.allNumbers = false;
+        ++values;
+        if (IsNumberCell<char16_t>(cell)) {
+            maybeKey = false;
+            if (firstNumber.empty()) firstNumber = cell;
+            else if (cell != firstNumber) twoNumbers = true;
+        } else {
+            maybeNumbers = false;
+            if (maybeKey && !seen.insert(cell).second) maybeKey = false;
+        }
+        if (!maybeKey && !maybeNumbers) return {};
     }
-    if (profile.values == 0) profile.allNumbers = profile.noNumbers = false;
+    ColumnProfile profile;
+    profile.key = maybeKey && values >= kFewestDistinctValues;
+    profile.numbers = maybeNumbers && twoNumbers && values >= kFewestDistinctValues;
     return profile;
 }
 

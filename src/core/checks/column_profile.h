@@ -9,23 +9,20 @@ namespace velquor {
 struct CheckedTable;
 
 struct ColumnProfile {
-    std::size_t values = 0;    // cells that are not empty
-    std::size_t distinct = 0;  // different ones among them
-    bool allNumbers = true;
-    bool noNumbers = true;
-
-    // Names or ids: never numbers, at least a few, each one once.
-    bool IsKey() const;
+    // Names or ids: never numbers, at least a few values, each one once.
+    bool key = false;
     // Numbers, at least a few and not all the same (a column of one repeated
     // value may hold a placeholder rather than a quantity).
-    bool IsNumbers() const;
+    bool numbers = false;
 };
 
+// The profile of one column (empty cells aside). It stops reading once the
+// column can be neither, as most columns soon show.
 ColumnProfile ProfileColumn(const CheckedTable& table, std::size_t column);
 
-// Calls check(copyColumn, originalColumn) for each column of the copy's
-// table whose heading (the n-th of it) the original's table of the same name
-// (the n-th) has too, and whose original profile pass says so.
+// Calls check(copyColumn) for each column of the copy's table whose heading
+// (the n-th of it) the original's table of the same name (the n-th) has too,
+// and whose profile in the original pass accepts.
 template <class Pass, class Check>
 void ForEachColumnOfOriginal(const CheckedTable& copy, const CheckedTable& original, Pass&& pass, Check&& check);
 

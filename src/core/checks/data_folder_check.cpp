@@ -8,9 +8,9 @@
 #include "core/gamedata/document_kind.h"
 #include "core/gamedata/loose_copies.h"
 #include "core/platform/file_reading.h"
+#include "core/platform/file_system.h"
+#include "core/tables/text_search.h"
 #include "core/text/text_codec.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <set>
@@ -23,16 +23,6 @@ using DocumentId = CReferenceIndex::DocumentId;
 
 bool IsText(std::string_view name) { return KindFromName(name) == DocumentKind::Text; }
 
-std::uint32_t Crc32(std::string_view bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 1u << 30);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(piece));
-        at += piece;
-    }
-    return static_cast<std::uint32_t>(crc);
-}
-
 // The problems of one document, those its original has too marked inherited.
 void MarkInherited(std::vector<Problem>& problems, std::size_t from, const std::vector<Problem>& original) {
     std::set<std::string> keys;
@@ -41,11 +31,28 @@ void MarkInherited(std::vector<Problem>& problems, std::size_t from, const std::
         problems[i].inherited = keys.count(ProblemKey(problems[i])) > 0;
 }
 
+// An original's file into the index. A UTF-16 file is decoded only when its
+// bytes may hold "TableStart" in either byte order: both hold the letters
+// from its "a" to its "r" with zero bytes between them (most UTF-16 files are
+// string lists without tables).
+void AddOriginal(CReferenceIndex& references, DocumentId id, std::string_view bytes) {
+    if (!HasUtf16Mark(bytes)) {
+        references.AddOriginal(id, bytes);
+        return;
+    }
+    static constexpr std::string_view kEitherOrder("a\0b\0l\0e\0S\0t\0a\0r", 15);
+    if (FindText<char>(bytes, kEitherOrder, 0) == kNotFound) {
+        references.AddOriginal(id, std::u16string_view());
+        return;
+    }
+    references.AddOriginal(id, std::u16string_view(DecodeText(std::string(bytes)).units));
+}
+
 // The copy the game reads of a document: a loose file (native path) or an archive entry.
 struct ReadCopy {
     std::string treePath;
     std::string native;     // a loose file's; empty for an entry
-    std::size_t entry = 0;  // the entry's item, for an entry
+    std::size_t entry = 0;  // its item in the walk (a loose copy beyond the walk: its entry's)
     std::uint64_t place = 0;
 };
 
@@ -68,7 +75,8 @@ private:
     void Tell(std::vector<Problem>& problems, const std::string& treePath, std::uint64_t place);
     bool ReadEntry(const DataFolderItem& entry, std::string& bytes, std::string& reason);
     bool ReadCopyBytes(const ReadCopy& copy, std::string& bytes);
-    void CheckCopy(const ReadCopy& copy, std::size_t entry, std::vector<Problem>& problems);
+    bool CheckFile(const ReadCopy& copy, std::size_t entry, std::vector<Problem>& problems);
+    void CheckCopy(const ReadCopy& copy, std::size_t entry, bool sameBytes, std::vector<Problem>& problems);
     void CheckLone(const DataFolderItem& item, std::vector<Problem>& problems);
     void ReadOriginal(std::size_t entry, std::uint64_t place, std::vector<Problem>& problems);
     void CheckReferences(const ReadCopy& copy, DocumentId id, std::vector<Problem>& problems);
@@ -130,8 +138,21 @@ bool CDataFolderCheck::CImpl::ReadCopyBytes(const ReadCopy& copy, std::string& b
     return ReadEntry(m_walk.items[copy.entry], bytes, reason);
 }
 
+// A loose copy against its archive original's bytes: only a copy of the
+// original's size is read. True when it holds the original's bytes.
+bool CDataFolderCheck::CImpl::CheckFile(const ReadCopy& copy, std::size_t entry, std::vector<Problem>& problems) {
+    const DataFolderItem& original = m_walk.items[entry];
+    CheckInput file;
+    file.original = entry;
+    file.sameBytes = StampOf(copy.native).size == std::int64_t(original.size) &&
+                     CompareLooseCopy(copy.native, original.size, original.crc) == CopyState::Same;
+    RunChecks(CheckStage::File, file, problems);
+    return file.sameBytes;
+}
+
 // A loose copy the game reads, against its archive original.
-void CDataFolderCheck::CImpl::CheckCopy(const ReadCopy& copy, std::size_t entry, std::vector<Problem>& problems) {
+void CDataFolderCheck::CImpl::CheckCopy(const ReadCopy& copy, std::size_t entry, bool sameBytes,
+                                        std::vector<Problem>& problems) {
     const DataFolderItem& original = m_walk.items[entry];
     std::string bytes, reason;
     if (!ReadWholeFile(copy.native, bytes, reason, kMaxTextFileBytes)) {
@@ -141,17 +162,11 @@ void CDataFolderCheck::CImpl::CheckCopy(const ReadCopy& copy, std::size_t entry,
         RunChecks(CheckStage::Document, input, problems);
         return;
     }
-    CheckInput file;
-    file.original = entry;
-    file.sameBytes = bytes.size() == original.size && Crc32(bytes) == original.crc;
-    RunChecks(CheckStage::File, file, problems);
     if (!IsText(copy.treePath)) return;
     const DocumentId id = IdOf(original.treePath);
-    if (file.sameBytes) {
+    if (sameBytes) {
         // The game reads the document as it ships: every problem of it is inherited.
-        const TextContent content = DecodeText(bytes);
-        if (content.WasUtf16()) m_references.AddOriginal(id, std::u16string_view(content.units));
-        else m_references.AddOriginal(id, std::string_view(content.bytes));
+        AddOriginal(m_references, id, bytes);
         m_references.DropReadCopy(id);
         m_readAsShipped[id] = copy;
         if (!m_options.inherited) return;
@@ -215,12 +230,7 @@ void CDataFolderCheck::CImpl::ReadOriginal(std::size_t entry, std::uint64_t plac
         RunChecks(CheckStage::Document, input, problems);
         return;
     }
-    if (HasUtf16Mark(bytes)) {
-        const TextContent content = DecodeText(bytes);
-        m_references.AddOriginal(id, std::u16string_view(content.units));
-    } else {
-        m_references.AddOriginal(id, std::string_view(bytes));
-    }
+    AddOriginal(m_references, id, bytes);
     if (!item.gameReads) return;
     m_readAsShipped[id] = {item.treePath, {}, entry, place};
     if (!m_options.inherited) return;
@@ -301,22 +311,36 @@ bool CDataFolderCheck::CImpl::Run(CCheckSink& sink, const std::atomic<bool>* sto
 
     std::vector<Problem> problems = FolderProblems();
     Tell(problems, {}, 0);
-    // The loose files first: their problems are the mod's own.
+    // The loose copies the game reads, each with its original: a copy below
+    // a folder the walk does not go into stands at its entry's place.
+    std::vector<std::pair<ReadCopy, std::size_t>> copies;
     for (std::size_t i = 0; i < items.size(); ++i) {
+        const DataFolderItem& item = items[i];
+        if (item.IsLoose() && item.gameReads && item.counterpart != DataFolderItem::kNone)
+            copies.push_back({{item.treePath, item.nativePath, i, PlaceOfItem(i)}, item.counterpart});
+        else if (item.IsEntry() && item.counterpart == DataFolderItem::kNone && !item.counterpartNative.empty())
+            copies.push_back({{item.counterpartTreePath, item.counterpartNative, i, PlaceOfItem(i)}, i});
+    }
+    // First what a glance at each copy tells, then the loose files' contents:
+    // their problems are the mod's own.
+    std::vector<bool> same(copies.size());
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+        if (Stopped()) return false;
+        same[c] = CheckFile(copies[c].first, copies[c].second, problems);
+        Tell(problems, copies[c].first.treePath, copies[c].first.place);
+    }
+    for (std::size_t i = 0, c = 0; i < items.size(); ++i) {
         if (Stopped()) return false;
         const DataFolderItem& item = items[i];
-        if (item.IsLoose() && item.gameReads) {
-            if (item.counterpart != DataFolderItem::kNone)
-                CheckCopy({item.treePath, item.nativePath, 0, PlaceOfItem(i)}, item.counterpart, problems);
-            else CheckLone(item, problems);
+        if (c < copies.size() && copies[c].first.entry == i) {
+            CheckCopy(copies[c].first, copies[c].second, same[c], problems);
+            Tell(problems, copies[c].first.treePath, copies[c].first.place);
+            ++c;
+        } else if (item.IsLoose() && item.gameReads) {
+            CheckLone(item, problems);
             Tell(problems, item.treePath, PlaceOfItem(i));
-            progress(item);
-        } else if (item.IsEntry() && item.counterpart == DataFolderItem::kNone && !item.counterpartNative.empty()) {
-            // A loose copy below a folder the walk does not go into.
-            const ReadCopy copy{item.counterpartTreePath, item.counterpartNative, 0, PlaceOfItem(i)};
-            CheckCopy(copy, i, problems);
-            Tell(problems, copy.treePath, copy.place);
         }
+        if (item.IsLoose() && item.gameReads) progress(item);
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (Stopped()) return false;
@@ -358,7 +382,7 @@ CDataFolderCheck::FileProblems CDataFolderCheck::CImpl::CheckFileAgain(const std
         } else {
             const DocumentId id = IdOf(m_walk.items[item.counterpart].treePath);
             m_changedCopies.clear();
-            CheckCopy(copy, item.counterpart, problems);
+            CheckCopy(copy, item.counterpart, CheckFile(copy, item.counterpart, problems), problems);
             if (m_inferred && !m_changedCopies.empty()) CheckReferences(copy, id, problems);
             m_changedCopies.clear();
         }

@@ -41,32 +41,40 @@ std::vector<std::size_t> LineStarts(std::basic_string_view<Ch> text, std::size_t
 }  // namespace
 
 template <class Ch>
-DocumentTables<Ch> ReadDocumentTables(std::basic_string_view<Ch> text) {
+DocumentTables<Ch> ReadDocumentTables(std::basic_string_view<Ch> text, RowsWidth width) {
     DocumentTables<Ch> document;
+    static const std::basic_string<Ch> startWord = Widen<Ch>("TableStart");
+    if (FindText<Ch>(text, startWord, 0) == kNotFound) return document;  // most texts: one look
     document.lineEnd = DocumentLineEnd<Ch>(text);
     std::map<std::basic_string<Ch>, std::size_t> seen;
     for (TableSpan<Ch>& span : ScanTables<Ch>(text, document.lineEnd)) {
         TableAsRead<Ch> table;
         table.occurrence = seen[span.name]++;
-        table.cut = span.end;
-        // Each TableStart that begins a line inside the table arrives while
-        // the one before it is open.
+        table.rows = ReadTableRows<Ch>(text, span, document.lineEnd, width);
+        // Each row that is a TableStart arrives while the table before it is
+        // open; the table's own rows end at the first.
         std::basic_string<Ch> open = span.name;
-        std::size_t openAt = span.begin;
-        for (const std::size_t at : LineStarts<Ch>(text, span.begin + 1, span.end, document.lineEnd)) {
-            std::basic_string<Ch> arriving = NameAfter<Ch>(text, at);
-            document.missingEnds.push_back({open, openAt, at, arriving});
-            table.cut = std::min(table.cut, at);
+        std::size_t openAt = span.begin, cut = table.rows.rows.size();
+        for (std::size_t r = 0; r < table.rows.rows.size(); ++r) {
+            const TableRow& row = table.rows.rows[r];
+            if (row.merged != TableRow::kOwnLine || text.compare(row.begin, startWord.size(), startWord) != 0) continue;
+            std::basic_string<Ch> arriving = NameAfter<Ch>(text, row.begin);
+            document.missingEnds.push_back({open, openAt, row.begin, arriving});
+            cut = std::min(cut, r);
             open = std::move(arriving);
-            openAt = at;
+            openAt = row.begin;
         }
+        table.rows.rows.resize(cut);
         table.span = std::move(span);
         document.tables.push_back(std::move(table));
     }
-    // After the last TableEnd the scan finds no table: a TableStart there is never closed.
+    // After the last TableEnd the scan finds no table: a TableStart there is
+    // never closed. The last TableEnd is at or after the last table's.
     static const std::basic_string<Ch> endWord = Widen<Ch>("TableEnd");
-    const std::size_t lastEnd = text.size() >= kEndWord ? text.rfind(endWord) : kNotFound;
-    const std::size_t rest = lastEnd == kNotFound ? 0 : lastEnd + kEndWord;
+    std::size_t rest = 0;
+    const std::size_t from = document.tables.empty() ? 0 : document.tables.back().span.begin;
+    for (std::size_t at = FindText<Ch>(text, endWord, from); at != kNotFound; at = FindText<Ch>(text, endWord, at + 1))
+        rest = at + kEndWord;
     const std::vector<std::size_t> unclosed = LineStarts<Ch>(text, rest, text.size(), document.lineEnd);
     for (std::size_t i = 0; i < unclosed.size(); ++i) {
         const bool last = i + 1 == unclosed.size();
@@ -77,7 +85,7 @@ DocumentTables<Ch> ReadDocumentTables(std::basic_string_view<Ch> text) {
     return document;
 }
 
-template DocumentTables<char> ReadDocumentTables<char>(std::string_view);
-template DocumentTables<char16_t> ReadDocumentTables<char16_t>(std::u16string_view);
+template DocumentTables<char> ReadDocumentTables<char>(std::string_view, RowsWidth);
+template DocumentTables<char16_t> ReadDocumentTables<char16_t>(std::u16string_view, RowsWidth);
 
 }  // namespace velquor

@@ -5,6 +5,7 @@
 // Both the checks of one document and the summary of every original use it,
 // so they see the same tables.
 
+#include "core/tables/table_rows.h"
 #include "core/tables/table_scan.h"
 
 #include <cstddef>
@@ -18,9 +19,9 @@ template <class Ch>
 struct TableAsRead {
     TableSpan<Ch> span;
     std::size_t occurrence = 0;  // of its name among the tables before it
-    // Where a TableStart arrives while the table is open: its own rows end
-    // there (the rest is the table that lost its name). Past span.end when none does.
-    std::size_t cut = 0;
+    // Its rows, up to a TableStart that arrives while it is open (the rest is
+    // the table that lost its name).
+    TableRows<Ch> rows;
 };
 
 template <class Ch>
@@ -39,7 +40,8 @@ struct DocumentTables {
     std::vector<MissingTableEnd<Ch>> missingEnds;
 };
 
+// The tables and their rows (as wide as width says).
 template <class Ch>
-DocumentTables<Ch> ReadDocumentTables(std::basic_string_view<Ch> text);
+DocumentTables<Ch> ReadDocumentTables(std::basic_string_view<Ch> text, RowsWidth width = RowsWidth::Skip);
 
 }  // namespace velquor

@@ -66,13 +66,12 @@ void CReferenceIndex::Add(DocumentId document, std::basic_string_view<Ch> text) 
         table.document = document;
         table.name = Units<Ch>(read.span.name);
         table.occurrence = read.occurrence;
-        const TableRows<Ch> rows = ReadTableRows<Ch>(text, read.span, found.lineEnd);
+        const TableRows<Ch>& rows = read.rows;
         headings.clear();
         columns.clear();
         std::size_t limit = static_cast<std::size_t>(-1);  // the cells of a row looked at
         for (std::size_t r = 0; r < rows.rows.size(); ++r) {
             const TableRow& row = rows.rows[r];
-            if (row.begin >= read.cut) break;
             std::basic_string_view<Ch> rowHeading;
             const auto take = [&](std::size_t column, std::basic_string_view<Ch> cell) {
                 if (r == 0) {
@@ -106,7 +105,7 @@ void CReferenceIndex::Add(DocumentId document, std::basic_string_view<Ch> text) 
             while (limit > 1 && !columns[limit - 1].alive) --limit;
             limit = std::max<std::size_t>(limit, 1);
         }
-        SortDistinct(table.rowHeadings);
+        table.rowHeadings.shrink_to_fit();  // sorted once references are inferred, if any are
         table.firstColumn = static_cast<std::uint32_t>(m_columns.size());
         std::map<std::basic_string_view<Ch>, std::size_t> seen;
         for (std::size_t c = 1; c < columns.size(); ++c) {
@@ -132,7 +131,8 @@ void CReferenceIndex::AddOriginal(DocumentId document, std::string_view text) { 
 void CReferenceIndex::AddOriginal(DocumentId document, std::u16string_view text) { Add<char16_t>(document, text); }
 
 void CReferenceIndex::InferReferences() {
-    if (m_columns.empty()) return;
+    if (m_columns.empty()) return;  // nothing can refer to a table: no row heading is ever looked up
+    for (Table& table : m_tables) SortDistinct(table.rowHeadings);
     // Each column is probed by its smallest value: only tables with that row
     // heading are looked at whole.
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> probes;

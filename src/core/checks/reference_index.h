@@ -37,7 +37,7 @@ public:
         DocumentId document = 0;
         std::u16string name;
         std::size_t occurrence = 0;
-        std::vector<std::uint64_t> rowHeadings;  // sorted, the empty heading left out
+        std::vector<std::uint64_t> rowHeadings;  // the empty heading left out; sorted by InferReferences
         std::uint32_t firstColumn = 0, endColumn = 0;
     };
     struct Column {

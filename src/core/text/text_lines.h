@@ -32,6 +32,8 @@ std::size_t TextLineEndLength(std::basic_string_view<Ch> text, std::size_t at) {
 class CLineNumbers {
 public:
     explicit CLineNumbers(std::u16string_view text);
+    // The same for 8-bit text, one character a byte (no U+2029 among them).
+    explicit CLineNumbers(std::string_view text);
     // The line that holds position at (a position past the end: the last line).
     std::size_t LineOf(std::size_t at) const;
     std::size_t Count() const { return m_starts.size(); }
