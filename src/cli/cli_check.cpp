@@ -5,6 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
+#include "core/checks/check_list.h"
 #include "core/checks/data_folder_check.h"
 #include "core/platform/code_page.h"
 #include "core/platform/file_system.h"
@@ -52,6 +53,30 @@ std::string JsonObject(const Problem& problem) {
 }
 
 }  // namespace
+
+std::string_view CheckHelp() {
+    static const std::string help = [] {
+        std::string text =
+            "Checks every copy the game reads below DATAFOLDER (default: the install folder's GameDataSets): the "
+            "archive entries, and the loose files that stand in for them or override nothing. Prints one line per "
+            "problem, in the order the tree lists the files, fields separated by tabs: the severity (error, warning "
+            "or info), the code, the file's tree path, the line (from 1, as a text editor counts them; 0 for the "
+            "whole file), the table, the row heading and the column heading (empty where they do not apply), and "
+            "the message. The codes, with the usual severity:\n";
+        for (const CheckDefinition& check : AllChecks())
+            text += std::string(check.code) + '\t' + SeverityName(check.severity) + ": " + check.finds + '\n';
+        text +=
+            "Values are checked against what the archive's original shows of their column: names or ids all "
+            "unique there, only numbers, or only row headings of one other table (a reference, whose values are "
+            "then looked up among that table's row headings in the copy the game reads). A problem the archive's "
+            "original has too (the same code, table, row heading and column heading, each the n-th of its name) is "
+            "left out unless --all is given; its message then ends in \"[inherited]\". --json: an array of "
+            "objects with severity, code, treePath, line, table, row, column, message and inherited. The exit "
+            "status is 1, after the problems, when an error was printed.";
+        return text;
+    }();
+    return help;
+}
 
 int RunCheck(const Args& args) {
     const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--json", "--all"}, {});
