@@ -13,15 +13,6 @@
 namespace velquor {
 namespace {
 
-template <class Ch>
-std::u16string Units(std::basic_string_view<Ch> text) {
-    if constexpr (sizeof(Ch) == 1) {
-        return CodePageToUtf16(text);
-    } else {
-        return std::u16string(text);
-    }
-}
-
 // Appends every cell of the line at [begin, end) of scan: the text between
 // its tabs, as many as it has tabs and one more, as places in shown.
 template <class Ch>
@@ -81,7 +72,7 @@ void CCheckedDocument::ReadTables(std::basic_string_view<Ch> scan) {
     const CLineNumbers lines(scan);
     for (const TableAsRead<Ch>& read : found.tables) {
         CheckedTable table;
-        table.name = Units<Ch>(read.span.name);
+        table.name = ShownUnits<Ch>(read.span.name);
         table.index = m_tables.size();
         table.occurrence = read.occurrence;
         table.line = lines.LineOf(read.span.begin);
@@ -95,7 +86,7 @@ void CCheckedDocument::ReadTables(std::basic_string_view<Ch> scan) {
                 AppendCells<Ch>(scan, shown, source.begin, source.end, table.cells);
             } else {
                 for (const auto& cell : rows.merged[source.merged])
-                    table.cells.push_back(m_mergedCells.emplace_back(Units<Ch>(cell)));
+                    table.cells.push_back(m_mergedCells.emplace_back(ShownUnits<Ch>(cell)));
             }
             table.rows.push_back(row);
         }
@@ -127,12 +118,12 @@ void CCheckedDocument::ReadTables(std::basic_string_view<Ch> scan) {
     }
     for (const MissingTableEnd<Ch>& missing : found.missingEnds) {
         CheckedMissingEnd end;
-        end.openName = Units<Ch>(missing.openName);
+        end.openName = ShownUnits<Ch>(missing.openName);
         end.openLine = lines.LineOf(missing.openAt);
         end.openTable = CheckedMissingEnd::kNotRead;
         for (std::size_t t = 0; t < found.tables.size(); ++t)
             if (found.tables[t].span.begin == missing.openAt) end.openTable = t;
-        end.arrivingName = Units<Ch>(missing.arrivingName);
+        end.arrivingName = ShownUnits<Ch>(missing.arrivingName);
         if (missing.arrivesAt != MissingTableEnd<Ch>::kDocumentEnds) end.arrivesLine = lines.LineOf(missing.arrivesAt);
         m_missingEnds.push_back(std::move(end));
     }

@@ -5,6 +5,7 @@
 // Both the checks of one document and the summary of every original use it,
 // so they see the same tables.
 
+#include "core/platform/code_page.h"
 #include "core/tables/table_rows.h"
 #include "core/tables/table_scan.h"
 
@@ -14,6 +15,16 @@
 #include <vector>
 
 namespace velquor {
+
+// Text of a document as it shows: an 8-bit one through the code page.
+template <class Ch>
+std::u16string ShownUnits(std::basic_string_view<Ch> text) {
+    if constexpr (sizeof(Ch) == 1) {
+        return CodePageToUtf16(text);
+    } else {
+        return std::u16string(text);
+    }
+}
 
 template <class Ch>
 struct TableAsRead {

@@ -43,15 +43,6 @@ void ForEachCell(std::basic_string_view<Ch> line, std::size_t limit, Take&& take
     }
 }
 
-template <class Ch>
-std::u16string Units(std::basic_string_view<Ch> text) {
-    if constexpr (sizeof(Ch) == 1) {
-        return CodePageToUtf16(text);
-    } else {
-        return std::u16string(text);
-    }
-}
-
 }  // namespace
 
 template <class Ch>
@@ -64,7 +55,7 @@ void CReferenceIndex::Add(DocumentId document, std::basic_string_view<Ch> text) 
     for (const TableAsRead<Ch>& read : found.tables) {
         Table table;
         table.document = document;
-        table.name = Units<Ch>(read.span.name);
+        table.name = ShownUnits<Ch>(read.span.name);
         table.occurrence = read.occurrence;
         const TableRows<Ch>& rows = read.rows;
         headings.clear();
@@ -115,7 +106,7 @@ void CReferenceIndex::Add(DocumentId document, std::basic_string_view<Ch> text) 
             if (columns[c].values.size() < kFewestDistinctValues) continue;
             Column column;
             column.table = static_cast<std::uint32_t>(m_tables.size());
-            column.heading = Units<Ch>(headings[c]);
+            column.heading = ShownUnits<Ch>(headings[c]);
             column.headingOccurrence = occurrence;
             column.index = c;
             column.values = std::move(columns[c].values);
