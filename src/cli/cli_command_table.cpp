@@ -22,10 +22,13 @@ int RunExport(const Args& args);
 int RunImport(const Args& args);
 // decode's list of format codes, from the table of picture formats.
 std::string DecodeFormatItems();
+int RunCheck(const Args& args);
+// The check's help lists the codes of the table of checks.
+std::string_view CheckHelp();
 
 namespace {
 
-constexpr CliCommand kCommands[] = {
+const CliCommand kCommands[] = {
     {.name = "list",
      .usage = "list ARCHIVE [--json]",
      .summary = "list the entries of a zip archive (.mob)",
@@ -97,8 +100,9 @@ constexpr CliCommand kCommands[] = {
      .summary = "archive entries whose loose copy the game reads",
      .help = "Every entry of every .mob archive below DATAFOLDER (default: the install folder's GameDataSets) that "
              "has a loose copy, found as the game finds it, in the order the window's tree shows them: the entry's "
-             "tree path, the loose file's native path and \"same\" or \"differs\", separated by tabs. --json: an "
-             "array of objects with treePath, loosePath and state.",
+             "tree path, the loose file's native path and \"same\" or \"differs\", separated by tabs. Folders "
+             "whose names have an extension are not gone into, as the tree does not. --json: an array of objects "
+             "with treePath, loosePath and state.",
      .run = RunOverrides},
     {.name = "diff",
      .usage = "diff TREEPATH\ndiff ORIGINAL CHANGED",
@@ -125,6 +129,11 @@ constexpr CliCommand kCommands[] = {
              "and line ends inside a field are printed as spaces. A file that cannot be searched is named on "
              "standard error and makes the exit status 1, after every hit of the others.",
      .run = RunSearch},
+    {.name = "check",
+     .usage = "check [DATAFOLDER] [--json] [--all]",
+     .summary = "what the game would misread in a mod",
+     .help = CheckHelp(),
+     .run = RunCheck},
     {.name = "export",
      .usage = "export FILE OUTDIR [--table NAME] [--tsv]",
      .summary = "tables of a table document as CSV (or TSV) files",

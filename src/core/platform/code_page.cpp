@@ -51,8 +51,14 @@ std::string CodePageToUtf8(std::string_view bytes) {
 }
 
 std::u16string CodePageToUtf16(std::string_view bytes) {
+    // A table: this runs over whole documents.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> units{};
+        for (int b = 0; b < 256; ++b) units[std::size_t(b)] = CodePageToUnicode(static_cast<unsigned char>(b));
+        return units;
+    }();
     std::u16string units(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = CodePageToUnicode(static_cast<unsigned char>(bytes[i]));
+    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = table[static_cast<unsigned char>(bytes[i])];
     return units;
 }
 

@@ -28,10 +28,9 @@ void CBrowserDlg::OnSearch() {
         m_searchPanel->setGeometry(frame.left() + frame.width() / 3, frame.bottom() - height, frame.width() * 2 / 3,
                                    height);
     }
-    // The folders of the game shown now; a search already listed keeps its own.
+    // The data folder shown now; a search already listed keeps its own.
     const TreeNode* top = m_dataTree->TopItem();
-    m_searchPanel->SetFolders(top ? BuildItemPath(top) : std::string(),
-                              m_scratchFolder.empty() ? std::string() : m_scratchFolder + "\\_search");
+    m_searchPanel->SetDataFolder(top ? BuildItemPath(top) : std::string());
     m_searchPanel->show();
     m_searchPanel->raise();
     m_searchPanel->activateWindow();
