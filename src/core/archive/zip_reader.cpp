@@ -190,6 +190,42 @@ bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
     return true;
 }
 
+bool CZipReader::OpenCurrentData(ZipEntryInfo& info) {
+    if (!archiveHandle || !ReadCurrentInfo(info) || info.isFolder || (info.flags & 1u)) return false;
+    const ZipEntryPosition position = m_index->Position(m_current);
+    unz64_file_pos at{position.directoryOffset, position.number};
+    return unzGoToFilePos64(Handle(archiveHandle), &at) == UNZ_OK &&
+           unzOpenCurrentFile(Handle(archiveHandle)) == UNZ_OK;
+}
+
+bool CZipReader::ReadCurrent(std::string& bytes, std::uint64_t maxBytes, bool* tooLarge) {
+    bytes.clear();
+    if (tooLarge) *tooLarge = false;
+    ZipEntryInfo info;
+    if (!OpenCurrentData(info)) return false;
+    // The size the directory gives is only a hint: the data decides, up to the limit.
+    if (info.unpackedSize <= maxBytes) bytes.reserve(info.unpackedSize);
+    std::vector<char> buffer(kBlockSize);
+    int delivered = 0;
+    for (;;) {
+        delivered = unzReadCurrentFile(Handle(archiveHandle), buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (delivered <= 0) break;
+        if (static_cast<std::uint64_t>(delivered) > maxBytes - bytes.size()) {
+            if (tooLarge) *tooLarge = true;
+            delivered = -1;
+            break;
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(delivered));
+    }
+    const int closed = unzCloseCurrentFile(Handle(archiveHandle));
+    if (delivered != 0 || closed != UNZ_OK) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
 bool CZipReader::MakeFolderPath(const std::string& path) {
     if (path.empty()) return false;
     const std::string native = ToNativePath(path);

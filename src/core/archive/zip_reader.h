@@ -82,6 +82,12 @@ public:
     // folder, an encrypted entry, or an output path the platform cannot take.
     bool ExtractCurrent(const char* folder, bool flattenPath);
 
+    // Reads the current entry's data into memory. False, with bytes empty, for
+    // a folder entry, an encrypted one, data that is damaged (its checksum
+    // does not match) or that unpacks to more than maxBytes (tooLarge, when
+    // given, tells this last case apart).
+    bool ReadCurrent(std::string& bytes, std::uint64_t maxBytes, bool* tooLarge = nullptr);
+
     // Where ExtractCurrent writes an entry: folder, "\" unless it ends in one,
     // then the name (its last component with flattenPath).
     static std::string OutputPath(const std::string& folder, const std::string& entryName, bool flattenPath);
@@ -104,6 +110,9 @@ private:
     // entry stays when the walk ended at the end record's count, and is lost
     // when it ended at a record that does not parse.
     bool StepToNext();
+    // Makes minizip's current entry the reader's current one and opens its
+    // data; false for an entry that cannot be read that way.
+    bool OpenCurrentData(ZipEntryInfo& info);
 
     void* archiveHandle = nullptr;  // minizip's unzFile; null when closed
     std::string targetFolder;       // default folder for ExtractCurrent
