@@ -196,9 +196,20 @@ private:
         return std::vector<View>(cells.begin(), cells.end());
     }
 
+    // The number of tab-separated fields a row was read with, empty ones at its
+    // end included (a row made of several lines: the cells it gathered).
+    static std::size_t FieldCount(const TableRows<Ch>& rows, View document, std::size_t row) {
+        const TableRow& source = rows.rows[row];
+        if (source.merged != TableRow::kOwnLine) return rows.merged[source.merged].size();
+        const View line = document.substr(source.begin, source.end - source.begin);
+        return static_cast<std::size_t>(std::count(line.begin(), line.end(), Ch('\t'))) + 1;
+    }
+
     // The document with every edited row written anew in its place, in the
-    // writer's form: its K cells joined by tabs, then the line end. A row made
-    // of several lines becomes one. Every other byte is copied as it was read.
+    // writer's form: its K cells joined by tabs, then the line end; a row read
+    // with more fields than K keeps them (they are empty), so the file changes
+    // only where the user edited. A row made of several lines becomes one.
+    // Every other byte is copied as it was read.
     bool Assemble(String& out, std::string& reason) const {
         const View document(m_text);
         const std::size_t lineEndLength = LineEndLength(m_lineEnd);
@@ -226,7 +237,7 @@ private:
                         return changed->second;
                     }
                 };
-                WriteTableRow<Ch>(out, t.rows.columns, cell, m_lineEnd);
+                WriteTableRow<Ch>(out, std::max(t.rows.columns, FieldCount(t.rows, document, row)), cell, m_lineEnd);
                 if (!fits) {
                     reason = CharacterReason(unfit);
                     return false;

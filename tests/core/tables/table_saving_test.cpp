@@ -326,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"ColumnHeadingsStart\tCost\tSpeed\r\n"},
                 {"ColumnHeadingsStart\tCost\tKnots\r\n"}},
         OneEdit{"RowHeadingOfTheSecondTable", kDocument, 1, 1, 0, u"Mail", {"Plate\t3\r\n"}, {"Mail\t3\r\n"}},
-        OneEdit{"SurplusTabsDropped", kDocument, 0, 1, 0, u"Probe", {"Scout\t10\t5\t\t\r\n"}, {"Probe\t10\t5\r\n"}},
+        OneEdit{
+            "EmptyCellsAtTheEndKept", kDocument, 0, 1, 0, u"Probe", {"Scout\t10\t5\t\t\r\n"}, {"Probe\t10\t5\t\t\r\n"}},
         OneEdit{"ShortRowPadded", kDocument, 0, 3, 1, u"1", {"x\r\n"}, {"x\t1\t\r\n"}},
         // "RowHeadingsStart" keeps the cells before it for the next line; the
         // row the two lines make is written as one line.
@@ -339,8 +340,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"a\tb\tRowHeadingsStart\tz\r\n", "x\r\n"},
                 {"x\tb\tc\r\n"}},
         // The heading row "\t\t\t\r\t": its last cell is a lone CR.
-        OneEdit{
-            "Minimised", "TableStart\n\t\t\t\r\t\nTableEnd", 0, 0, 3, u"Edited", {"\t\t\t\r\t\n"}, {"\t\t\tEdited\n"}},
+        OneEdit{"Minimised",
+                "TableStart\n\t\t\t\r\t\nTableEnd",
+                0,
+                0,
+                3,
+                u"Edited",
+                {"\t\t\t\r\t\n"},
+                {"\t\t\tEdited\t\n"}},
         OneEdit{"MinimisedEditBesideTheCr",
                 "TableStart\n\t\t\t\r\t\nTableEnd",
                 0,
@@ -356,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 u"2",
                 {"a\t1\tx\r\t\t\n"},
-                {"a\t2\tx\r\t\n"}},
+                {"a\t2\tx\r\t\t\n"}},
         OneEdit{"CrEndsAHeading",
                 "TableStart\tA\nColumnHeadingsStart\tG\tH\r\t\t\na\t1\nTableEnd\n",
                 0,
@@ -364,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 u"F",
                 {"ColumnHeadingsStart\tG\tH\r\t\t\n"},
-                {"ColumnHeadingsStart\tF\tH\r\t\n"}},
+                {"ColumnHeadingsStart\tF\tH\r\t\t\n"}},
         OneEdit{"RowHeadingEndsInCr",
                 "TableStart\tA\nColumnHeadingsStart\nx\r\t\ny\nTableEnd\n",
                 0,
