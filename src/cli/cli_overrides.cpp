@@ -3,6 +3,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_mods.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
 #include "core/gamedata/archive_paths.h"
@@ -44,6 +45,7 @@ int RunOverrides(const Args& args) {
     if (!parsed || parsed->words.size() > 1) return Usage();
     const std::string folder = parsed->words.empty() ? DataFolderTreePath() : TreePathOfArgument(parsed->words[0]);
     if (!IsFolder(ToNativePath(folder))) return Fail("no data folder at " + ToNativePath(folder));
+    if (!FinishUnfinishedModOperation(folder)) return 1;
     std::vector<Overridden> found;
     CollectOverrides(folder, found);
 
