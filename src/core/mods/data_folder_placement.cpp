@@ -90,10 +90,13 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
 bool CDataFolderPlacer::PrepareFolders(const Placement& placement, std::string& error) {
     for (const std::string& folder : placement.foldersToMake) {
         const std::string native = ToNativePath(m_tree + "\\" + folder);
+        const bool existed = IsFolder(native);
         if (IsLink(native) || !MakeFolder(native)) {
             error = "cannot make the folder " + native;
             return false;
         }
+        // The new folder's own entry outlasts a crash, as the file written into it will.
+        if (!existed) SyncFolder(NativeParentFolder(native));
     }
     // What the system would follow now, right before the write.
     const std::string folder = ResolvedPath(NativeParentFolder(placement.native));
