@@ -1,5 +1,6 @@
 #include "core/mods/data_folder_placement.h"
 
+#include "core/mods/store_text.h"
 #include "core/platform/durable_files.h"
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
@@ -7,16 +8,6 @@
 
 namespace velquor {
 namespace {
-
-std::vector<std::string> SplitPath(std::string_view path, char separator) {
-    std::vector<std::string> parts;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = path.find(separator, at);
-        parts.emplace_back(path.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        if (end == std::string_view::npos) return parts;
-        at = end + 1;
-    }
-}
 
 std::string Key(std::string_view path) {
     std::string key;
@@ -37,7 +28,7 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
         placement.error = "there is no data folder at " + m_native;
         return placement;
     }
-    const std::vector<std::string> components = SplitPath(path, '\\');
+    const std::vector<std::string_view> components = SplitAt(path, '\\');
     // Folders earlier placements make keep the spelling they were given.
     std::string spelled;
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -53,8 +44,8 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
         placement.error = "its path cannot be found below the data folder";
         return placement;
     }
-    const std::vector<std::string> found =
-        SplitPath(std::string_view(placement.native).substr(prefix.size()), kNativeSeparator);
+    const std::vector<std::string_view> found =
+        SplitAt(std::string_view(placement.native).substr(prefix.size()), kNativeSeparator);
     if (found.size() != components.size()) {
         placement.error = "its path cannot be found below the data folder";
         return placement;
@@ -64,7 +55,8 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i > 0) placement.path += '\\';
         placement.path += found[i];
-        native += kNativeSeparator + found[i];
+        native += kNativeSeparator;
+        native += found[i];
         const bool last = i + 1 == found.size();
         if (!missing && !PathExists(native) && !IsLink(native)) missing = true;
         if (missing) {

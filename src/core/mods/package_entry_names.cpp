@@ -1,8 +1,8 @@
 #include "core/mods/package_entry_names.h"
 
+#include "core/mods/store_text.h"
 #include "core/platform/path_rules.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace velquor {
@@ -91,13 +91,9 @@ std::string ModNameOfPackage(std::string_view packagePath) {
 
 bool IsSafeRelativePath(std::string_view path) {
     if (path.empty()) return false;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = std::min(path.find('\\', at), path.size());
-        const std::string_view component = path.substr(at, end - at);
+    for (std::string_view component : SplitAt(path, '\\'))
         if (component.find('/') != std::string_view::npos || !ComponentFault(component).empty()) return false;
-        if (end == path.size()) return true;
-        at = end + 1;
-    }
+    return true;
 }
 
 bool IsUsableModName(std::string_view name) {

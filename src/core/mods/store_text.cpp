@@ -1,9 +1,8 @@
 #include "core/mods/store_text.h"
 
 namespace velquor {
-namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     for (std::size_t at = 0;;) {
         const std::size_t end = text.find(separator, at);
@@ -16,14 +15,12 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-}  // namespace
-
 std::vector<std::string_view> SplitStoreLines(std::string_view text) {
     if (text.empty()) return {};
     if (text.back() == '\n') text.remove_suffix(1);
-    return Split(text, '\n');
+    return SplitAt(text, '\n');
 }
 
-std::vector<std::string_view> SplitStoreFields(std::string_view line) { return Split(line, '\t'); }
+std::vector<std::string_view> SplitStoreFields(std::string_view line) { return SplitAt(line, '\t'); }
 
 }  // namespace velquor
