@@ -25,6 +25,10 @@ std::string DecodeFormatItems();
 int RunCheck(const Args& args);
 // The check's help lists the codes of the table of checks.
 std::string_view CheckHelp();
+int RunPackage(const Args& args);
+int RunInstallMod(const Args& args);
+int RunUninstallMod(const Args& args);
+int RunMods(const Args& args);
 
 namespace {
 
@@ -153,6 +157,52 @@ const CliCommand kCommands[] = {
              "character the 8-bit file's code page lacks, a tab or a line end) is reported on standard error with "
              "its row and column, and nothing is written.",
      .run = RunImport},
+    {.name = "package",
+     .usage = "package OUT.zip [DATAFOLDER] [--include-same]",
+     .summary = "a mod package of the loose files that differ",
+     .help = "Writes a mod package: a zip holding every loose file below DATAFOLDER (default: the install folder's "
+             "GameDataSets) that differs from the archive entry it overrides, or overrides none, at GameDataSets/ "
+             "and its path as written on disk, and CHANGES.txt (UTF-8) at the zip's root: per file and table each "
+             "changed cell with its row and column headings, its line in the original, the old and the new value; "
+             "rows, columns and tables added and removed; a unified diff for other texts; new files named. Loose "
+             "copies equal to their originals are left out unless --include-same. The same files always give the "
+             "same bytes. Prints the path of each file packed, then \"left out\", a tab and the path of each copy "
+             "left out.",
+     .run = RunPackage},
+    {.name = "install-mod",
+     .usage = "install-mod PACKAGE [DATAFOLDER]",
+     .summary = "install a mod package, keeping what it replaces",
+     .help = "Installs a mod package into DATAFOLDER (default: the install folder's GameDataSets); its name is "
+             "its file name without .zip. Each file goes to its loose path as "
+             "the game finds it, in any letter case, never as a second file differing only in case. Every file it "
+             "replaces is kept in the mod store: the folder beside the data folder named after it with "
+             "\".velquor-mods\", which the game does not read. All or nothing: an install cut short at any point "
+             "is finished, or forgotten, by the next command on the data folder. A package holding an entry "
+             "outside GameDataSets/ (but CHANGES.txt at the root), an absolute name or one with \"..\" is refused "
+             "and nothing is written; so is one that would write through a link leading outside the data folder, "
+             "or over a read-only file. Prints one line per file, fields separated by tabs:\n"
+             "added\tthe file's path: there was no loose copy\n"
+             "replaced\tthe file's path: a loose copy that differs was there (kept in the store)\n"
+             "same\tthe file's path: the loose copy there holds the same bytes",
+     .run = RunInstallMod},
+    {.name = "uninstall-mod",
+     .usage = "uninstall-mod NAME [DATAFOLDER]",
+     .summary = "take an installed package out again",
+     .help = "Takes the installed package NAME out of every file it wrote, all or nothing as install-mod. Prints "
+             "one line per file, fields separated by tabs:\n"
+             "restored\tthe file's path: what lay below the package is back\n"
+             "removed\tthe file's path: nothing lay below, the file is gone\n"
+             "covered\tthe file's path and the later package whose file stays there\n"
+             "kept\tthe file's path and where the user's edit is: a file changed since the package wrote it is "
+             "never thrown away; it stays in place when nothing is to be put back, else it goes to the mod store's "
+             "kept folder",
+     .run = RunUninstallMod},
+    {.name = "mods",
+     .usage = "mods [DATAFOLDER] [--files]",
+     .summary = "the installed packages in install order",
+     .help = "The installed packages in install order: the name, a tab and the number of its files. --files: "
+             "each followed by its files' paths, one a line after a tab.",
+     .run = RunMods},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_mods.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
 #include "core/gamedata/data_folder_walk.h"
@@ -37,6 +38,7 @@ int RunOverrides(const Args& args) {
     if (!parsed || parsed->words.size() > 1) return Usage();
     const std::string folder = parsed->words.empty() ? DataFolderTreePath() : TreePathOfArgument(parsed->words[0]);
     if (!IsFolder(ToNativePath(folder))) return Fail("no data folder at " + ToNativePath(folder));
+    if (!FinishUnfinishedModOperation(folder)) return 1;
     const std::vector<Overridden> found = CollectOverrides(folder);
 
     std::string out;

@@ -2,6 +2,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_mods.h"
 #include "cli/cli_output.h"
 #include "core/platform/code_page.h"
 #include "core/platform/file_system.h"
@@ -93,6 +94,7 @@ int RunSearch(const Args& args) {
     if (dataFolder.empty()) return Fail("cannot search " + parsed->words[1] + ": a name in it holds a backslash");
     const std::string nativeFolder = ToNativePath(dataFolder);
     if (!IsFolder(nativeFolder)) return Fail("no data folder at " + nativeFolder);
+    if (!FinishUnfinishedModOperation(dataFolder)) return 1;
     CPrintedHits hits;
     SearchDataFolder(dataFolder, pattern, hits);
     hits.Flush();

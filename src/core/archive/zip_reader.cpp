@@ -206,7 +206,8 @@ bool CZipReader::ReadCurrent(std::string& bytes, std::uint64_t maxBytes, std::st
         return false;
     }
     if (info.unpackedSize > maxBytes) {
-        reason = "it is larger than " + std::to_string(maxBytes >> 20) + " MB";
+        reason = maxBytes >= (1u << 20) ? "it is larger than " + std::to_string(maxBytes >> 20) + " MB"
+                                        : "it is larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
     const ZipEntryPosition position = m_index->Position(m_current);
@@ -228,8 +229,9 @@ bool CZipReader::ReadCurrent(std::string& bytes, std::uint64_t maxBytes, std::st
     }
     const int closed = unzCloseCurrentFile(Handle(archiveHandle));
     bytes.resize(std::min(have, bytes.size()));
-    // As ExtractCurrent: data that ends before the stated size is what the entry holds.
-    if (delivered < 0 || closed == UNZ_CRCERROR) {
+    // As ExtractCurrent: data that ends before the stated size is what the
+    // entry holds; data beyond it is not the entry the directory describes.
+    if (delivered < 0 || closed == UNZ_CRCERROR || have > info.unpackedSize) {
         reason = closed == UNZ_CRCERROR ? "its data is damaged (the checksum does not match)" : "it cannot be inflated";
         bytes.clear();
         return false;

@@ -9,6 +9,13 @@
 
 namespace velquor {
 
+// What separates the components of a native path.
+#ifdef _WIN32
+inline constexpr char kNativeSeparator = '\\';
+#else
+inline constexpr char kNativeSeparator = '/';
+#endif
+
 // On Windows the path is used as it is. Elsewhere a drive letter is mapped
 // through the Wine prefix in use (dosdevices/<x>: or drive_c), every "\"
 // becomes "/", and the path is found as Wine finds it for the game: each
