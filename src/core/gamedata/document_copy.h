@@ -1,0 +1,75 @@
+#pragma once
+// One copy of a document as the three-way comparison reads it: its text in
+// 16-bit units (8-bit text through the code page, which gives every byte
+// back), the tables in it with where their rows lie, and the text around the
+// tables cut into lines. Every piece keeps its place in the text, so a merge
+// can take the bytes of any copy as they stand.
+
+#include "core/tables/table_rows.h"
+#include "core/text/text_codec.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velquor {
+
+struct CopyTable {
+    std::u16string name;
+    std::size_t occurrence = 0;  // tables of the same name before it
+    std::size_t begin = 0;       // "TableStart"
+    std::size_t end = 0;         // just past "TableEnd"
+    std::size_t tailBegin = 0;   // the lines after the last row's line, through "TableEnd"
+    TableRows<char16_t> rows;
+
+    // No row could be read (no line after "TableStart"): the whole table is
+    // its first piece.
+    bool Degenerate() const { return rows.rows.empty(); }
+    // The text of the "TableStart" line, its line end included.
+    std::size_t HeadEnd() const { return Degenerate() ? end : rows.rows.front().begin; }
+};
+
+// A piece of the document in file order: a line outside the tables (its line
+// end included; the text before a table on the line of its "TableStart", or
+// after one on the line of its "TableEnd", is a piece of its own), or a table.
+struct CopyPiece {
+    static constexpr std::size_t kLine = static_cast<std::size_t>(-1);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t table = kLine;
+};
+
+struct DocumentCopy {
+    bool present = false;  // false: no such file
+    TextEncoding encoding = TextEncoding::EightBit;
+    std::string strayByte;
+    std::u16string text;
+    bool byTables = false;  // its tables were read; else every piece is a line
+    TableLineEnd lineEnd = TableLineEnd::CrLf;
+    std::vector<CopyTable> tables;
+    std::vector<CopyPiece> pieces;
+
+    std::u16string_view Slice(std::size_t begin, std::size_t end) const {
+        return std::u16string_view(text).substr(begin, end - begin);
+    }
+    // Row r's text: its line and line end, and the lines after it that hold
+    // no row (such as "RowHeadingsStart"); for the last row its own line alone.
+    std::size_t RowEnd(std::size_t table, std::size_t row) const;
+    std::u16string_view RowText(std::size_t table, std::size_t row) const;
+    // The cells of a row by place, as many as its line has.
+    std::vector<std::u16string_view> RowCells(std::size_t table, std::size_t row) const;
+    // The row heading of a row, or the column heading of a column.
+    std::u16string_view RowHeading(std::size_t table, std::size_t row) const;
+    std::u16string_view ColumnHeading(std::size_t table, std::size_t column) const;
+};
+
+// Reads a copy; byTables: find its tables (for a table document), else cut
+// the whole text into lines.
+DocumentCopy ReadDocumentCopy(TextContent content, bool byTables);
+
+// Where the lines of a text end: just past each CR LF, lone CR or lone LF,
+// and at the end of a last line without one.
+void CutLines(std::u16string_view text, std::size_t begin, std::size_t end, std::vector<CopyPiece>& out);
+
+}  // namespace velquor

@@ -1,0 +1,126 @@
+#include "core/mods/document_merge.h"
+
+#include "core/mods/merge_settlement.h"
+#include "core/mods/merged_table_writer.h"
+
+#include <algorithm>
+
+namespace velquor {
+namespace {
+
+class CDocumentMerger {
+public:
+    CDocumentMerger(const CThreeWayComparison& comparison, const MergeChoices& choices)
+        : m_comparison(comparison), m_settlement(comparison, choices) {}
+
+    DocumentMerge Merge() {
+        ChooseForm();
+        std::u16string out;
+        out.reserve(m_comparison.Original().text.size() + m_comparison.Original().text.size() / 16);
+        WriteBlocks(out);
+        DocumentMerge merge;
+        merge.bytes = Encode(out);
+        merge.settled = m_settlement.Settled();
+        return merge;
+    }
+
+private:
+    const DocumentCopy& Copy(std::size_t copy) const { return m_comparison.Copy(copy); }
+
+    // The encoding and line end the sides share, else those of the side that
+    // settles conflicts when no side is preferred (the last one there is).
+    void ChooseForm() {
+        std::vector<std::size_t> present;
+        for (std::size_t s = 0; s < m_comparison.SideCount(); ++s)
+            if (m_comparison.Side(s).present) present.push_back(s);
+        if (present.empty()) return;
+        std::vector<char> all(m_comparison.SideCount(), 0);
+        for (std::size_t s : present) all[s] = 1;
+        const DocumentCopy& lead = m_comparison.Side(m_settlement.Side(all));
+        const DocumentCopy& first = m_comparison.Side(present.front());
+        const auto shared = [&](auto member) {
+            return std::all_of(present.begin(), present.end(),
+                               [&](std::size_t s) { return m_comparison.Side(s).*member == first.*member; });
+        };
+        const bool sameEncoding = shared(&DocumentCopy::encoding) && shared(&DocumentCopy::strayByte);
+        m_encoding = sameEncoding ? first.encoding : lead.encoding;
+        m_strayByte = sameEncoding ? first.strayByte : std::string();
+        m_lineEnd = shared(&DocumentCopy::lineEnd) ? first.lineEnd : lead.lineEnd;
+    }
+
+    std::string Encode(const std::u16string& text) const {
+        if (m_encoding == TextEncoding::EightBit) {
+            std::string bytes;
+            // 8-bit text unless a character has no byte, or the bytes would read as UTF-16.
+            if (EncodeCodePage(text, bytes) && !HasUtf16Mark(bytes)) return bytes;
+            return EncodeUtf16LittleEndian(text);
+        }
+        TextContent content;
+        content.encoding = m_encoding;
+        content.units = text;
+        content.strayByte = m_strayByte;
+        return EncodeAsRead(content);
+    }
+
+    // A side's lines of a region of a block.
+    std::vector<std::u16string_view> SideLines(const ComparedBlock& block, const SequenceRegion& region,
+                                               std::size_t side) const {
+        const DocumentCopy& copy = m_comparison.Side(side);
+        std::vector<std::u16string_view> lines;
+        for (std::size_t i = region.sideBegin[side]; i < region.sideEnd[side]; ++i) {
+            const CopyPiece& piece = copy.pieces[block.linesBegin[side + 1] + i];
+            lines.push_back(copy.Slice(piece.begin, piece.end));
+        }
+        return lines;
+    }
+
+    // Each region of a block's lines: the original's where no side changed
+    // it, else the lines of the sides that changed it when they agree, else
+    // the settling side's.
+    void WriteLines(const ComparedBlock& block, std::u16string& out) const {
+        for (const SequenceRegion& region : block.regions) {
+            if (!region.AnyChanged()) {
+                const DocumentCopy& original = m_comparison.Original();
+                for (std::size_t i = region.baseBegin; i < region.baseEnd; ++i) {
+                    const CopyPiece& piece = original.pieces[block.linesBegin[0] + i];
+                    out += original.Slice(piece.begin, piece.end);
+                }
+                continue;
+            }
+            std::vector<std::size_t> changed;
+            for (std::size_t s = 0; s < region.changed.size(); ++s)
+                if (region.changed[s]) changed.push_back(s);
+            const std::vector<std::u16string_view> first = SideLines(block, region, changed.front());
+            const bool agree = std::all_of(changed.begin(), changed.end(),
+                                           [&](std::size_t s) { return SideLines(block, region, s) == first; });
+            const std::size_t side = agree ? changed.front() : m_settlement.LineSide(region.changed);
+            for (std::u16string_view line : SideLines(block, region, side)) out += line;
+        }
+    }
+
+    void WriteBlocks(std::u16string& out) const {
+        CMergedTableWriter tableWriter(m_comparison, m_settlement, m_lineEnd);
+        for (const ComparedBlock& block : m_comparison.Blocks()) {
+            if (block.table != kNoPart) {
+                // The lines after a table go with it.
+                if (!m_settlement.TableKept(block.table)) continue;
+                tableWriter.Write(block.table, out);
+            }
+            WriteLines(block, out);
+        }
+    }
+
+    const CThreeWayComparison& m_comparison;
+    CMergeSettlement m_settlement;
+    TextEncoding m_encoding = TextEncoding::EightBit;
+    std::string m_strayByte;
+    TableLineEnd m_lineEnd = TableLineEnd::CrLf;
+};
+
+}  // namespace
+
+DocumentMerge MergeCopies(const CThreeWayComparison& comparison, const MergeChoices& choices) {
+    return CDocumentMerger(comparison, choices).Merge();
+}
+
+}  // namespace velquor

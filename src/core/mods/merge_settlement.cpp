@@ -1,0 +1,95 @@
+#include "core/mods/merge_settlement.h"
+
+#include <algorithm>
+
+namespace velquor {
+
+CMergeSettlement::CMergeSettlement(const CThreeWayComparison& comparison, const MergeChoices& choices)
+    : m_comparison(comparison), m_choices(choices) {}
+
+std::size_t CMergeSettlement::SettlingSideOf(const ComparedPart& part) const {
+    std::vector<char> takingPart(part.actions.size(), 0);
+    for (std::size_t s = 0; s < part.actions.size(); ++s)
+        takingPart[s] = part.actions[s] == SideAction::Removed || part.actions[s] == SideAction::Changed;
+    return Side(takingPart);
+}
+
+bool CMergeSettlement::Kept(const ComparedPart& part) const {
+    const bool removed = std::find(part.actions.begin(), part.actions.end(), SideAction::Removed) != part.actions.end();
+    if (!removed) return true;
+    if (!part.conflict) return false;
+    const std::size_t side = SettlingSideOf(part);
+    return side == kNoPart || part.actions[side] != SideAction::Removed;
+}
+
+std::size_t CMergeSettlement::ValueSide(std::size_t table, std::size_t row, std::size_t column,
+                                        const ComparedCell& cell) const {
+    if (m_choices.cellValues.count({table, row, column})) return kNoPart;
+    std::vector<char> changers(cell.sides.size(), 0);
+    for (std::size_t s = 0; s < cell.sides.size(); ++s) changers[s] = cell.sides[s] && *cell.sides[s] != cell.original;
+    if (cell.kind == CellClass::Conflict) return Side(changers);
+    const auto first = std::find(changers.begin(), changers.end(), 1);
+    return first == changers.end() ? kNoPart : std::size_t(first - changers.begin());
+}
+
+std::u16string_view CMergeSettlement::Value(std::size_t table, std::size_t row, std::size_t column,
+                                            const ComparedCell& cell) const {
+    const auto given = m_choices.cellValues.find({table, row, column});
+    if (given != m_choices.cellValues.end()) return given->second;
+    const std::size_t side = ValueSide(table, row, column, cell);
+    return side == kNoPart ? cell.original : *cell.sides[side];
+}
+
+bool CMergeSettlement::HasValuesGiven(std::size_t table) const {
+    const auto at = m_choices.cellValues.lower_bound({table, 0, 0});
+    return at != m_choices.cellValues.end() && std::get<0>(at->first) == table;
+}
+
+bool CMergeSettlement::HasValuesGiven(std::size_t table, std::size_t row) const {
+    const auto at = m_choices.cellValues.lower_bound({table, row, 0});
+    return at != m_choices.cellValues.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row;
+}
+
+std::vector<SettledConflict> CMergeSettlement::Settled() const {
+    using Kind = ComparisonConflict::Kind;
+    std::vector<SettledConflict> out;
+    for (const ComparisonConflict& conflict : m_comparison.Conflicts()) {
+        SettledConflict settled;
+        settled.conflict = conflict;
+        if (conflict.kind == Kind::Lines) {
+            settled.side = LineSide(m_comparison.LineConflicts()[conflict.index].changed);
+            out.push_back(std::move(settled));
+            continue;
+        }
+        const ComparedTable& table = m_comparison.Tables()[conflict.table];
+        if (conflict.kind == Kind::Table) {
+            settled.side = SettlingSideOf(table);
+            settled.kept = TableKept(conflict.table);
+            out.push_back(std::move(settled));
+            continue;
+        }
+        if (!TableKept(conflict.table)) continue;
+        switch (conflict.kind) {
+        case Kind::Column:
+            settled.side = SettlingSideOf(table.columns[conflict.column]);
+            settled.kept = ColumnKept(conflict.table, conflict.column);
+            break;
+        case Kind::Row:
+            settled.side = SettlingSideOf(table.rows[conflict.row]);
+            settled.kept = RowKept(conflict.table, conflict.row);
+            break;
+        case Kind::Cell: {
+            if (!RowKept(conflict.table, conflict.row) || !ColumnKept(conflict.table, conflict.column)) continue;
+            const ComparedCell cell = m_comparison.Cell(conflict.table, conflict.row, conflict.column);
+            settled.side = ValueSide(conflict.table, conflict.row, conflict.column, cell);
+            settled.value = std::u16string(Value(conflict.table, conflict.row, conflict.column, cell));
+            break;
+        }
+        default: break;
+        }
+        out.push_back(std::move(settled));
+    }
+    return out;
+}
+
+}  // namespace velquor

@@ -1,0 +1,65 @@
+#pragma once
+// Writes one table of a merge: the table as a whole where the sides that have
+// it agree (or one alone changed it), else line by line: its "TableStart"
+// line, the column headings, each row kept, and its "TableEnd" line, each
+// taking the bytes of a copy that reads as the merged cells there, or else
+// written in the writer's form.
+
+#include "core/gamedata/three_way_comparison.h"
+#include "core/mods/merge_settlement.h"
+#include "core/tables/table_scan.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velquor {
+
+class CMergedTableWriter {
+public:
+    CMergedTableWriter(const CThreeWayComparison& comparison, const CMergeSettlement& settlement, TableLineEnd lineEnd)
+        : m_comparison(comparison), m_settlement(settlement), m_lineEnd(lineEnd) {}
+
+    void Write(std::size_t table, std::u16string& out);
+
+private:
+    // A piece of text from one copy (0: the original, then the sides).
+    struct Candidate {
+        std::size_t copy = 0;
+        std::u16string_view text;
+    };
+    // The texts worth trying for a part, in order: the one all sides that
+    // have it share; each side's that differs from the original's; the
+    // original's. text(copy) gives none where that copy has no such part.
+    template <class TextOf>
+    std::vector<Candidate> Candidates(TextOf&& text) const;
+    // The one text to take where any will do: the shared one, else the one
+    // changed text, else the settling side's, else the original's.
+    template <class TextOf>
+    std::optional<Candidate> PickOne(TextOf&& text) const;
+
+    std::optional<std::u16string_view> WholeTable() const;
+    bool Usable(std::size_t copy) const;
+    void WriteHead(std::u16string& out) const;
+    void WriteHeadings(std::u16string& out) const;
+    void WriteRow(std::size_t row, std::u16string& out) const;
+    void WriteTail(std::u16string& out) const;
+    std::size_t TableIn(std::size_t copy) const;
+    std::size_t Place(const ComparedPart& part, std::size_t copy) const;
+    // The copy's columns are the kept ones, in their order.
+    bool SameColumns(std::size_t copy) const;
+    // The cells of row in copy read, by place, as values.
+    bool ReadsAs(std::size_t copy, std::size_t row, const std::vector<std::u16string_view>& values,
+                 bool headings) const;
+
+    const CThreeWayComparison& m_comparison;
+    const CMergeSettlement& m_settlement;
+    TableLineEnd m_lineEnd;
+    std::size_t m_table = 0;
+    std::vector<std::size_t> m_columns;  // the columns kept
+    std::vector<char> m_sameColumns;     // per copy
+};
+
+}  // namespace velquor
