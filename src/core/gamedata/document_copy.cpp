@@ -49,8 +49,13 @@ std::u16string_view DocumentCopy::RowHeading(std::size_t table, std::size_t row)
     return tables[table].rows.Cell(text, row, 0);
 }
 
-std::u16string_view DocumentCopy::ColumnHeading(std::size_t table, std::size_t column) const {
-    return tables[table].rows.Cell(text, 0, column);
+std::vector<std::u16string_view> DocumentCopy::ColumnHeadings(std::size_t table) const {
+    const CopyTable& t = tables[table];
+    if (t.Degenerate()) return {};
+    std::vector<std::u16string_view> headings = RowCells(table, 0);
+    headings.resize(t.rows.columns);
+    headings.erase(headings.begin());
+    return headings;
 }
 
 DocumentCopy ReadDocumentCopy(TextContent content, bool byTables) {

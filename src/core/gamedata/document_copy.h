@@ -59,9 +59,9 @@ struct DocumentCopy {
     std::u16string_view RowText(std::size_t table, std::size_t row) const;
     // The cells of a row by place, as many as its line has.
     std::vector<std::u16string_view> RowCells(std::size_t table, std::size_t row) const;
-    // The row heading of a row, or the column heading of a column.
     std::u16string_view RowHeading(std::size_t table, std::size_t row) const;
-    std::u16string_view ColumnHeading(std::size_t table, std::size_t column) const;
+    // The headings of columns 1 to K-1.
+    std::vector<std::u16string_view> ColumnHeadings(std::size_t table) const;
 };
 
 // Reads a copy; byTables: find its tables (for a table document), else cut

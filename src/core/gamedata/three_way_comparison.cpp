@@ -1,5 +1,6 @@
 #include "core/gamedata/three_way_comparison.h"
 
+#include "core/gamedata/compared_row.h"
 #include "core/gamedata/heading_keys.h"
 #include "core/tables/table_document.h"
 
@@ -12,10 +13,6 @@ namespace velquor {
 namespace {
 
 using Keys = std::vector<std::uint32_t>;
-
-std::u16string_view CellAt(const std::vector<std::u16string_view>& cells, std::size_t column) {
-    return column < cells.size() ? cells[column] : std::u16string_view();
-}
 
 bool SameRange(const Keys& a, std::size_t aBegin, std::size_t aEnd, const Keys& b, std::size_t bBegin,
                std::size_t bEnd) {
@@ -129,27 +126,29 @@ private:
     void MatchColumns() {
         CHeadingKeys keys;
         std::vector<Keys> numbered(m_copies.size());
+        std::vector<std::vector<std::u16string_view>> headings(m_copies.size());
         for (std::size_t c = 0; c < m_copies.size(); ++c) {
             const std::size_t t = TableIn(c);
             if (t == kNoPart) continue;
-            std::vector<std::u16string_view> headings;
-            for (std::size_t k = 1; k < m_copies[c]->tables[t].rows.columns; ++k)
-                headings.push_back(m_copies[c]->ColumnHeading(t, k));
-            numbered[c] = keys.Number(headings);
+            headings[c] = m_copies[c]->ColumnHeadings(t);
+            numbered[c] = keys.Number(headings[c]);
         }
         std::vector<std::size_t> columnOfKey(keys.Count(), kNoPart);
         m_table.columns.push_back(NewPart({}));
+        m_table.columnsOfCopy.assign(m_copies.size(), {});
         for (std::size_t c = 0; c < m_copies.size(); ++c) {
             const std::size_t t = TableIn(c);
             if (t == kNoPart) continue;
             SetPlace(m_table.columns[0], c, 0);
+            m_table.columnsOfCopy[c].push_back(0);
             for (std::size_t k = 0; k < numbered[c].size(); ++k) {
                 std::size_t& column = columnOfKey[numbered[c][k]];
                 if (column == kNoPart) {
                     column = m_table.columns.size();
-                    m_table.columns.push_back(NewPart(m_copies[c]->ColumnHeading(t, k + 1)));
+                    m_table.columns.push_back(NewPart(headings[c][k]));
                 }
                 SetPlace(m_table.columns[column], c, k + 1);
+                m_table.columnsOfCopy[c].push_back(column);
             }
         }
         // A side with the original's columns in its order can be compared row text by row text.
@@ -245,27 +244,15 @@ private:
         }
         if (!needCells) return;
 
-        const std::vector<std::u16string_view> originalCells =
-            row.original != kNoPart ? original.RowCells(TableIn(0), row.original) : std::vector<std::u16string_view>();
-        std::vector<std::vector<std::u16string_view>> sideCells(m_sides);
-        for (std::size_t s = 0; s < m_sides; ++s)
-            if (row.sides[s] != kNoPart) sideCells[s] = m_copies[s + 1]->RowCells(TableIn(s + 1), row.sides[s]);
-        std::vector<std::optional<std::u16string_view>> values(m_sides);
-        for (std::size_t m = 1; m < m_table.columns.size(); ++m) {
-            const ComparedPart& column = m_table.columns[m];
-            const std::u16string_view was =
-                column.original != kNoPart ? CellAt(originalCells, column.original) : std::u16string_view();
-            for (std::size_t s = 0; s < m_sides; ++s) {
-                values[s].reset();
-                if (row.sides[s] != kNoPart && column.sides[s] != kNoPart)
-                    values[s] = CellAt(sideCells[s], column.sides[s]);
-            }
-            const CellClass kind = ClassifyCell(was, values);
-            if (kind == CellClass::Unchanged) continue;
+        const CComparedRow cells(m_copies, m_table, r);
+        for (std::size_t m : cells.FilledColumns()) {
+            if (m == 0) continue;
+            const ComparedCell cell = cells.Cell(m);
+            if (cell.kind == CellClass::Unchanged) continue;
             m_table.changedCells.push_back({r, m});
-            if (kind == CellClass::Conflict) m_table.conflictCells.push_back({r, m});
+            if (cell.kind == CellClass::Conflict) m_table.conflictCells.push_back({r, m});
             for (std::size_t s = 0; s < m_sides; ++s) {
-                if (!values[s] || *values[s] == was) continue;
+                if (!cell.sides[s] || *cell.sides[s] == cell.original) continue;
                 if (row.actions[s] == SideAction::Same) row.actions[s] = SideAction::Changed;
                 m_columnChanged[m * m_sides + s] = 1;
             }
@@ -362,8 +349,7 @@ CThreeWayComparison::CThreeWayComparison(std::optional<std::string> original,
 
 void CThreeWayComparison::CompareTables() {
     const std::size_t sides = m_sides.size();
-    std::vector<const DocumentCopy*> copies{m_original.get()};
-    for (const auto& side : m_sides) copies.push_back(side.get());
+    const std::vector<const DocumentCopy*> copies = Copies();
 
     CHeadingKeys names;
     std::vector<std::size_t> tableOfKey;
@@ -490,42 +476,31 @@ std::size_t CThreeWayComparison::OriginalLine(const ComparedBlock& block, std::s
     return m_lineOfPiece[block.linesBegin[0] + line];
 }
 
+std::vector<const DocumentCopy*> CThreeWayComparison::Copies() const {
+    std::vector<const DocumentCopy*> copies{m_original.get()};
+    for (const auto& side : m_sides) copies.push_back(side.get());
+    return copies;
+}
+
 ComparedCell CThreeWayComparison::Cell(std::size_t table, std::size_t row, std::size_t column) const {
-    std::vector<ComparedCell> cells = RowCells(table, row);
-    return column < cells.size() ? std::move(cells[column]) : ComparedCell{};
+    if (table >= m_tables.size() || row >= m_tables[table].rows.size()) return {};
+    return CComparedRow(Copies(), m_tables[table], row).Cell(column);
 }
 
 std::vector<ComparedCell> CThreeWayComparison::RowCells(std::size_t table, std::size_t row) const {
     if (table >= m_tables.size() || row >= m_tables[table].rows.size()) return {};
-    const ComparedTable& t = m_tables[table];
-    const ComparedPart& r = t.rows[row];
-    const std::size_t copies = m_sides.size() + 1;
-    // Each copy's cells of the row, by its own columns.
-    std::vector<std::vector<std::u16string_view>> cells(copies);
-    std::vector<char> has(copies, 0);
-    for (std::size_t c = 0; c < copies; ++c) {
-        const std::size_t inCopy = c == 0 ? t.original : t.sides[c - 1];
-        const std::size_t rowInCopy = c == 0 ? r.original : r.sides[c - 1];
-        if (inCopy == kNoPart || rowInCopy == kNoPart) continue;
-        has[c] = 1;
-        const DocumentCopy& copy = Copy(c);
-        if (row == 0) {
-            for (std::size_t k = 0; k < copy.tables[inCopy].rows.columns; ++k)
-                cells[c].push_back(copy.ColumnHeading(inCopy, k));
-        } else {
-            cells[c] = copy.RowCells(inCopy, rowInCopy);
-        }
-    }
-    std::vector<ComparedCell> out(t.columns.size());
-    for (std::size_t m = 0; m < t.columns.size(); ++m) {
-        const ComparedPart& column = t.columns[m];
-        ComparedCell& cell = out[m];
-        if (has[0] && column.original != kNoPart) cell.original = CellAt(cells[0], column.original);
-        cell.sides.resize(m_sides.size());
-        for (std::size_t s = 0; s < m_sides.size(); ++s)
-            if (has[s + 1] && column.sides[s] != kNoPart) cell.sides[s] = CellAt(cells[s + 1], column.sides[s]);
-        cell.kind = ClassifyCell(cell.original, cell.sides);
-    }
+    const CComparedRow cells(Copies(), m_tables[table], row);
+    std::vector<ComparedCell> out;
+    for (std::size_t m = 0; m < m_tables[table].columns.size(); ++m) out.push_back(cells.Cell(m));
+    return out;
+}
+
+std::vector<std::pair<std::size_t, ComparedCell>> CThreeWayComparison::FilledRowCells(std::size_t table,
+                                                                                      std::size_t row) const {
+    if (table >= m_tables.size() || row >= m_tables[table].rows.size()) return {};
+    const CComparedRow cells(Copies(), m_tables[table], row);
+    std::vector<std::pair<std::size_t, ComparedCell>> out;
+    for (std::size_t m : cells.FilledColumns()) out.emplace_back(m, cells.Cell(m));
     return out;
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velquor {
@@ -70,6 +71,9 @@ struct ComparedTable : ComparedPart {
     // Row 0 holds the column headings; then every row of every copy in the
     // merged order, rows removed by a side where the original had them.
     std::vector<ComparedPart> rows;
+    // Per copy (0: the original, then the sides): its column k is column
+    // columnsOfCopy[copy][k] of the comparison; empty where the copy lacks the table.
+    std::vector<std::vector<std::size_t>> columnsOfCopy;
     std::vector<CellPlace> changedCells;   // every cell a side changed, row by row
     std::vector<CellPlace> conflictCells;  // those in conflict
     std::vector<OrderConflict> orderConflicts;
@@ -141,6 +145,9 @@ public:
     ComparedCell Cell(std::size_t table, std::size_t row, std::size_t column) const;
     // Every cell of a row, by column.
     std::vector<ComparedCell> RowCells(std::size_t table, std::size_t row) const;
+    // The cells of a row in the columns where some copy has a cell, by
+    // column; in every other column each copy's cell is empty.
+    std::vector<std::pair<std::size_t, ComparedCell>> FilledRowCells(std::size_t table, std::size_t row) const;
 
     // The blocks in merged order. Compared by lines, there is one: the whole text.
     const std::vector<ComparedBlock>& Blocks() const { return m_blocks; }
@@ -150,6 +157,7 @@ public:
 
     // The copy: 0 the original, then each side.
     const DocumentCopy& Copy(std::size_t copy) const { return copy == 0 ? *m_original : *m_sides[copy - 1]; }
+    std::vector<const DocumentCopy*> Copies() const;
 
 private:
     void CompareTables();

@@ -15,10 +15,18 @@ public:
 
     DocumentMerge Merge() {
         ChooseForm();
+        // Merged rows are written with every column of their table: a table far
+        // wider than its rows could grow without end, so the text is kept
+        // within twice what the copies hold together.
+        std::size_t limit = std::size_t{1} << 20;
+        for (const DocumentCopy* copy : m_comparison.Copies()) limit += 2 * copy->text.size();
         std::u16string out;
         out.reserve(m_comparison.Original().text.size() + m_comparison.Original().text.size() / 16);
-        WriteBlocks(out);
         DocumentMerge merge;
+        if (!WriteBlocks(out, limit)) {
+            merge.failure = "the merged document would be more than twice the size of its copies together";
+            return merge;
+        }
         merge.bytes = Encode(out);
         merge.settled = m_settlement.Settled();
         return merge;
@@ -98,16 +106,18 @@ private:
         }
     }
 
-    void WriteBlocks(std::u16string& out) const {
-        CMergedTableWriter tableWriter(m_comparison, m_settlement, m_lineEnd);
+    bool WriteBlocks(std::u16string& out, std::size_t limit) const {
+        CMergedTableWriter tableWriter(m_comparison, m_settlement, m_lineEnd, limit);
         for (const ComparedBlock& block : m_comparison.Blocks()) {
             if (block.table != kNoPart) {
                 // The lines after a table go with it.
                 if (!m_settlement.TableKept(block.table)) continue;
-                tableWriter.Write(block.table, out);
+                if (!tableWriter.Write(block.table, out)) return false;
             }
             WriteLines(block, out);
+            if (out.size() > limit) return false;
         }
+        return true;
     }
 
     const CThreeWayComparison& m_comparison;

@@ -38,6 +38,8 @@ struct SettledConflict {
 
 struct DocumentMerge {
     std::string bytes;
+    // Why no document was made (it would grow far past its copies); empty when one was.
+    std::string failure;
     // The conflicts in the order the comparison reports them, but for those
     // in a table, row or column the merge leaves out.
     std::vector<SettledConflict> settled;

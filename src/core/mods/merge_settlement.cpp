@@ -50,6 +50,15 @@ bool CMergeSettlement::HasValuesGiven(std::size_t table, std::size_t row) const 
     return at != m_choices.cellValues.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row;
 }
 
+std::vector<std::pair<std::size_t, std::u16string_view>> CMergeSettlement::ValuesGiven(std::size_t table,
+                                                                                       std::size_t row) const {
+    std::vector<std::pair<std::size_t, std::u16string_view>> values;
+    for (auto at = m_choices.cellValues.lower_bound({table, row, 0});
+         at != m_choices.cellValues.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row; ++at)
+        values.emplace_back(std::get<2>(at->first), at->second);
+    return values;
+}
+
 std::vector<SettledConflict> CMergeSettlement::Settled() const {
     using Kind = ComparisonConflict::Kind;
     std::vector<SettledConflict> out;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velquor {
@@ -34,6 +35,8 @@ public:
     std::size_t ValueSide(std::size_t table, std::size_t row, std::size_t column, const ComparedCell& cell) const;
     bool HasValuesGiven(std::size_t table) const;
     bool HasValuesGiven(std::size_t table, std::size_t row) const;
+    // The values given to cells of a row, by column.
+    std::vector<std::pair<std::size_t, std::u16string_view>> ValuesGiven(std::size_t table, std::size_t row) const;
 
     // The side whose lines the merge takes where sides changed lines in
     // different ways (changed: the sides that changed them).

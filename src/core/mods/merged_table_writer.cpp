@@ -99,36 +99,73 @@ bool CMergedTableWriter::SameColumns(std::size_t copy) const {
     return true;
 }
 
-bool CMergedTableWriter::ReadsAs(std::size_t copy, std::size_t row, const std::vector<std::u16string_view>& values,
-                                 bool headings) const {
+bool CMergedTableWriter::ReadsAs(std::size_t copy, std::size_t row, const PlacedValues& values, bool headings) const {
     const std::vector<std::u16string_view> cells = m_comparison.Copy(copy).RowCells(TableIn(copy), row);
-    const std::size_t count = std::max(cells.size(), values.size());
-    for (std::size_t j = headings ? 1 : 0; j < count; ++j) {
-        const std::u16string_view have = j < cells.size() ? cells[j] : std::u16string_view();
-        const std::u16string_view want = j < values.size() ? values[j] : std::u16string_view();
-        if (have != want) return false;
+    std::size_t next = 0;
+    for (std::size_t j = 0; j < cells.size(); ++j) {
+        std::u16string_view want;
+        if (next < values.size() && values[next].first == j) want = values[next++].second;
+        if (!(headings && j == 0) && cells[j] != want) return false;
     }
-    return true;
+    return next == values.size();
 }
 
-void CMergedTableWriter::Write(std::size_t table, std::u16string& out) {
+CMergedTableWriter::PlacedValues CMergedTableWriter::RowValues(std::size_t row) const {
+    const ComparedPart& part = m_comparison.Tables()[m_table].rows[row];
+    PlacedValues values;
+    if (!part.heading.empty()) values.emplace_back(0, part.heading);
+    const PlacedValues given = m_settlement.ValuesGiven(m_table, row);
+    const auto isGiven = [&](std::size_t column) {
+        return std::any_of(given.begin(), given.end(), [&](const auto& value) { return value.first == column; });
+    };
+    for (const auto& [column, cell] : m_comparison.FilledRowCells(m_table, row)) {
+        if (column == 0 || m_place[column] == kNoPart || isGiven(column)) continue;
+        const std::u16string_view value = m_settlement.Value(m_table, row, column, cell);
+        if (!value.empty()) values.emplace_back(m_place[column], value);
+    }
+    for (const auto& [column, value] : given)
+        if (column > 0 && column < m_place.size() && m_place[column] != kNoPart && !value.empty())
+            values.emplace_back(m_place[column], value);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+void CMergedTableWriter::WriteInWritersForm(const PlacedValues& values, std::u16string& out) const {
+    std::size_t next = 0;
+    WriteTableRow<char16_t>(
+        out, m_columns.size(),
+        [&](std::size_t column) {
+            if (next < values.size() && values[next].first == column) return std::u16string(values[next++].second);
+            return std::u16string();
+        },
+        m_lineEnd);
+}
+
+bool CMergedTableWriter::Write(std::size_t table, std::u16string& out) {
     m_table = table;
     if (const std::optional<std::u16string_view> whole = WholeTable()) {
         out += *whole;
-        return;
+        return out.size() <= m_limit;
     }
     const ComparedTable& t = m_comparison.Tables()[table];
     m_columns.clear();
-    for (std::size_t m = 0; m < t.columns.size(); ++m)
-        if (m_settlement.ColumnKept(table, m)) m_columns.push_back(m);
+    m_place.assign(t.columns.size(), kNoPart);
+    for (std::size_t m = 0; m < t.columns.size(); ++m) {
+        if (!m_settlement.ColumnKept(table, m)) continue;
+        m_place[m] = m_columns.size();
+        m_columns.push_back(m);
+    }
     m_sameColumns.assign(m_comparison.SideCount() + 1, 0);
     for (std::size_t c = 0; c < m_sameColumns.size(); ++c) m_sameColumns[c] = Usable(c) && SameColumns(c);
 
     WriteHead(out);
     WriteHeadings(out);
-    for (std::size_t r = 1; r < t.rows.size(); ++r)
+    for (std::size_t r = 1; r < t.rows.size(); ++r) {
         if (m_settlement.RowKept(table, r)) WriteRow(r, out);
+        if (out.size() > m_limit) return false;
+    }
     WriteTail(out);
+    return out.size() <= m_limit;
 }
 
 void CMergedTableWriter::WriteHead(std::u16string& out) const {
@@ -151,8 +188,9 @@ void CMergedTableWriter::WriteHead(std::u16string& out) const {
 
 void CMergedTableWriter::WriteHeadings(std::u16string& out) const {
     const ComparedTable& table = m_comparison.Tables()[m_table];
-    std::vector<std::u16string_view> values;
-    for (std::size_t m : m_columns) values.push_back(table.columns[m].heading);
+    PlacedValues values;
+    for (std::size_t j = 1; j < m_columns.size(); ++j)
+        if (!table.columns[m_columns[j]].heading.empty()) values.emplace_back(j, table.columns[m_columns[j]].heading);
     const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
         if (!Usable(copy)) return std::nullopt;
         return m_comparison.Copy(copy).RowText(TableIn(copy), 0);
@@ -165,9 +203,9 @@ void CMergedTableWriter::WriteHeadings(std::u16string& out) const {
     }
     std::size_t lineStart = out.size();
     AppendAscii(out, "ColumnHeadingsStart");
-    for (std::size_t j = 1; j < values.size(); ++j) {
+    for (std::size_t j = 1; j < m_columns.size(); ++j) {
         out += u'\t';
-        out += values[j];
+        out += table.columns[m_columns[j]].heading;
     }
     EndTableLine(out, lineStart, m_lineEnd);
     lineStart = out.size();
@@ -198,20 +236,14 @@ void CMergedTableWriter::WriteRow(std::size_t row, std::u16string& out) const {
             }
         }
     }
-    const std::vector<ComparedCell> cells = m_comparison.RowCells(m_table, row);
-    std::vector<std::u16string_view> values;
-    values.reserve(m_columns.size());
-    values.push_back(part.heading);
-    for (std::size_t j = 1; j < m_columns.size(); ++j)
-        values.push_back(m_settlement.Value(m_table, row, m_columns[j], cells[m_columns[j]]));
+    const PlacedValues values = RowValues(row);
     for (const Candidate& candidate : candidates) {
         if (ReadsAs(candidate.copy, Place(part, candidate.copy), values, false)) {
             out += candidate.text;
             return;
         }
     }
-    WriteTableRow<char16_t>(
-        out, values.size(), [&](std::size_t column) { return std::u16string(values[column]); }, m_lineEnd);
+    WriteInWritersForm(values, out);
 }
 
 void CMergedTableWriter::WriteTail(std::u16string& out) const {

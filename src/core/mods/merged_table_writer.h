@@ -13,16 +13,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velquor {
 
 class CMergedTableWriter {
 public:
-    CMergedTableWriter(const CThreeWayComparison& comparison, const CMergeSettlement& settlement, TableLineEnd lineEnd)
-        : m_comparison(comparison), m_settlement(settlement), m_lineEnd(lineEnd) {}
+    // limit: the most units the merged text may hold.
+    CMergedTableWriter(const CThreeWayComparison& comparison, const CMergeSettlement& settlement, TableLineEnd lineEnd,
+                       std::size_t limit)
+        : m_comparison(comparison), m_settlement(settlement), m_lineEnd(lineEnd), m_limit(limit) {}
 
-    void Write(std::size_t table, std::u16string& out);
+    // False when the text grew past the limit (a table far wider than its
+    // rows, written in the writer's form row after row).
+    bool Write(std::size_t table, std::u16string& out);
 
 private:
     // A piece of text from one copy (0: the original, then the sides).
@@ -50,15 +55,22 @@ private:
     std::size_t Place(const ComparedPart& part, std::size_t copy) const;
     // The copy's columns are the kept ones, in their order.
     bool SameColumns(std::size_t copy) const;
-    // The cells of row in copy read, by place, as values.
-    bool ReadsAs(std::size_t copy, std::size_t row, const std::vector<std::u16string_view>& values,
-                 bool headings) const;
+    // Non-empty values by place in the row, in order of place.
+    using PlacedValues = std::vector<std::pair<std::size_t, std::u16string_view>>;
+    // The merged values of a data row.
+    PlacedValues RowValues(std::size_t row) const;
+    // The cells of row in copy read, by place, as the values (the first cell
+    // of the headings row is no heading and stands for nothing).
+    bool ReadsAs(std::size_t copy, std::size_t row, const PlacedValues& values, bool headings) const;
+    void WriteInWritersForm(const PlacedValues& values, std::u16string& out) const;
 
     const CThreeWayComparison& m_comparison;
     const CMergeSettlement& m_settlement;
     TableLineEnd m_lineEnd;
+    std::size_t m_limit;
     std::size_t m_table = 0;
     std::vector<std::size_t> m_columns;  // the columns kept
+    std::vector<std::size_t> m_place;    // per column of the comparison, its place among those kept
     std::vector<char> m_sameColumns;     // per copy
 };
 

@@ -184,6 +184,26 @@ TEST(DocumentMerge, CopiesThatAreAllTheSameMergeIntoThatCopy) {
     }
 }
 
+TEST(DocumentMerge, AWideTableMergedRowByRowStaysWithinBounds) {
+    // Every row merged from two sides is written with all 20000 columns: far
+    // more than the copies hold, so no document is made.
+    std::string headings = "C0";
+    for (int c = 1; c < 20000; ++c) headings += "\tC" + std::to_string(c);
+    std::vector<std::string> rows, a, b;
+    for (int r = 0; r < 1000; ++r) {
+        const std::string heading = "r" + std::to_string(r);
+        rows.push_back(heading + "\t1\t2");
+        a.push_back(heading + "\t3\t2");
+        b.push_back(heading + "\t1\t4");
+    }
+    const DocumentMerge merged = Merge(Ships(headings, rows), {Ships(headings, a), Ships(headings, b)});
+    EXPECT_FALSE(merged.failure.empty());
+    EXPECT_TRUE(merged.bytes.empty());
+    // Two rows are well within bounds.
+    rows.resize(2), a.resize(2), b.resize(2);
+    EXPECT_TRUE(Merge(Ships(headings, rows), {Ships(headings, a), Ships(headings, b)}).failure.empty());
+}
+
 TEST(DocumentMerge, EncodingOfMixedCopies) {
     // UTF-16 copies stay UTF-16; a merge of an 8-bit and a UTF-16 copy takes
     // the later side's form, 8-bit where the code page holds every character.
