@@ -35,19 +35,30 @@ public:
 private:
     const DocumentCopy& Copy(std::size_t copy) const { return m_comparison.Copy(copy); }
 
-    // The encoding and line end the sides share, else those of the side that
-    // settles conflicts when no side is preferred (the last one there is).
+    // The encoding and line end the sides that changed the file share, else
+    // those of the side that settles conflicts when no side is preferred (the
+    // last one there is). Where no side changed it, the original's.
     void ChooseForm() {
-        std::vector<std::size_t> present;
+        const DocumentCopy& original = m_comparison.Original();
+        const auto differs = [&](const DocumentCopy& side) {
+            return side.present && (!original.present || side.text != original.text ||
+                                    side.encoding != original.encoding || side.strayByte != original.strayByte);
+        };
+        std::vector<std::size_t> voters;
         for (std::size_t s = 0; s < m_comparison.SideCount(); ++s)
-            if (m_comparison.Side(s).present) present.push_back(s);
-        if (present.empty()) return;
-        std::vector<char> all(m_comparison.SideCount(), 0);
-        for (std::size_t s : present) all[s] = 1;
-        const DocumentCopy& lead = m_comparison.Side(m_settlement.Side(all));
-        const DocumentCopy& first = m_comparison.Side(present.front());
+            if (differs(m_comparison.Side(s))) voters.push_back(s);
+        if (voters.empty()) {
+            m_encoding = original.encoding;
+            m_strayByte = original.strayByte;
+            m_lineEnd = original.lineEnd;
+            return;
+        }
+        std::vector<char> taking(m_comparison.SideCount(), 0);
+        for (std::size_t s : voters) taking[s] = 1;
+        const DocumentCopy& lead = m_comparison.Side(m_settlement.Side(taking));
+        const DocumentCopy& first = m_comparison.Side(voters.front());
         const auto shared = [&](auto member) {
-            return std::all_of(present.begin(), present.end(),
+            return std::all_of(voters.begin(), voters.end(),
                                [&](std::size_t s) { return m_comparison.Side(s).*member == first.*member; });
         };
         const bool sameEncoding = shared(&DocumentCopy::encoding) && shared(&DocumentCopy::strayByte);

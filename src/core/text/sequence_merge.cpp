@@ -54,18 +54,16 @@ std::vector<SequenceRegion> MergeSequences(const std::vector<std::uint32_t>& bas
 
     std::size_t at = 0;  // the original's items before it are in regions
     for (std::size_t first = 0; first < blocks.size();) {
-        // Gather the blocks that overlap, or meet at an insertion.
+        // Gather the blocks that overlap, and insertions at one place.
         const std::size_t lo = blocks[first].block.originalBegin;
         std::size_t hi = lo + blocks[first].block.originalCount;
-        bool insertionAtEnd = blocks[first].block.originalCount == 0;
         std::size_t last = first + 1;
         for (; last < blocks.size(); ++last) {
             const LineBlock& next = blocks[last].block;
-            if (!(next.originalBegin < hi || (next.originalBegin == hi && (next.originalCount == 0 || insertionAtEnd))))
-                break;
-            const std::size_t end = next.originalBegin + next.originalCount;
-            insertionAtEnd = (end <= hi && insertionAtEnd) || (next.originalCount == 0 && end >= hi);
-            hi = std::max(hi, end);
+            const bool overlaps = next.originalBegin < hi;
+            const bool samePlace = next.originalBegin == hi && next.originalCount == 0 && lo == hi;
+            if (!overlaps && !samePlace) break;
+            hi = std::max(hi, next.originalBegin + next.originalCount);
         }
         unchanged(at, lo);
         SequenceRegion region{lo, hi, std::vector<std::size_t>(count), std::vector<std::size_t>(count),

@@ -3,9 +3,10 @@
 // a table) against the original they all came from: each copy is compared
 // with the original on its own, and the places where copies changed it are
 // laid over one another. Changes that overlap, and items inserted at the same
-// place by several copies, fall into one region; a change that only touches
-// another one's end (replacing the item right after it) stays a region of its
-// own, so copies that change neighbouring items never clash.
+// place by several copies, fall into one region; changes that only meet (items
+// inserted right before or after items another copy replaced, or replacements
+// side by side) stay regions of their own, so copies that change neighbouring
+// items never clash.
 
 #include <cstddef>
 #include <cstdint>

@@ -205,12 +205,18 @@ TEST(DocumentMerge, AWideTableMergedRowByRowStaysWithinBounds) {
 }
 
 TEST(DocumentMerge, EncodingOfMixedCopies) {
-    // UTF-16 copies stay UTF-16; a merge of an 8-bit and a UTF-16 copy takes
-    // the later side's form, 8-bit where the code page holds every character.
-    std::string utf16 = "\xFF\xFE";
-    for (char c : std::string("one\r\nTWO\r\n")) utf16 += std::string{c, '\0'};
-    EXPECT_EQ(Merge("one\r\ntwo\r\n", {utf16, "one\r\ntwo\r\n"}).bytes, "one\r\nTWO\r\n");
-    EXPECT_EQ(Merge("one\r\ntwo\r\n", {"one\r\ntwo\r\n", utf16}).bytes, utf16);
+    // The form of the sides that changed the file; where they differ, the
+    // later side's, 8-bit where the code page holds every character.
+    const auto utf16 = [](const std::string& text) {
+        std::string out = "\xFF\xFE";
+        for (char c : text) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string original = "one\r\ntwo\r\n";
+    EXPECT_EQ(Merge(original, {utf16("one\r\nTWO\r\n"), original}).bytes, utf16("one\r\nTWO\r\n"));
+    EXPECT_EQ(Merge(original, {utf16("one\r\nTWO\r\n"), original + "three\r\n"}).bytes, "one\r\nTWO\r\nthree\r\n");
+    EXPECT_EQ(Merge(original, {original + "three\r\n", utf16("one\r\nTWO\r\n")}).bytes,
+              utf16("one\r\nTWO\r\nthree\r\n"));
 }
 
 }  // namespace
