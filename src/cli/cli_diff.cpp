@@ -66,6 +66,19 @@ Counterparts FindCounterparts(const std::string& treePath, std::string& error) {
     return found;
 }
 
+// Prints how the file at changedPath differs from the one at originalPath
+// (native paths); the labels head a unified diff of texts. The exit status.
+int DiffFiles(const std::string& originalPath, const std::string& changedPath, std::string_view originalLabel,
+              std::string_view changedLabel) {
+    std::string original, changed, error;
+    if (!ReadWholeFile(originalPath, original, error, kMaxTextFileBytes))
+        return Fail("cannot read " + originalPath + ": " + error);
+    if (!ReadWholeFile(changedPath, changed, error, kMaxTextFileBytes))
+        return Fail("cannot read " + changedPath + ": " + error);
+    WriteStandardOutput(DiffDocuments(std::move(original), std::move(changed), originalLabel, changedLabel));
+    return 0;
+}
+
 int DiffTreePath(const std::string& argument) {
     const std::string treePath = TreePathOfArgument(argument);
     std::string error;
@@ -81,17 +94,6 @@ int DiffTreePath(const std::string& argument) {
 }
 
 }  // namespace
-
-int DiffFiles(const std::string& originalPath, const std::string& changedPath, std::string_view originalLabel,
-              std::string_view changedLabel) {
-    std::string original, changed, error;
-    if (!ReadWholeFile(originalPath, original, error, kMaxTextFileBytes))
-        return Fail("cannot read " + originalPath + ": " + error);
-    if (!ReadWholeFile(changedPath, changed, error, kMaxTextFileBytes))
-        return Fail("cannot read " + changedPath + ": " + error);
-    WriteStandardOutput(DiffDocuments(std::move(original), std::move(changed), originalLabel, changedLabel));
-    return 0;
-}
 
 int RunDiff(const Args& args) {
     if (args.size() == 1) return DiffTreePath(args[0]);

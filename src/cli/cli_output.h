@@ -1,17 +1,11 @@
 #pragma once
-// What every velquor-cli command shares: the usage text, the one-line error,
-// JSON string escaping, and writing output files.
+// What every velquor-cli command shares: the one-line error, JSON string
+// escaping, and writing output files.
 
 #include <string>
 #include <string_view>
 
 namespace velquor::cli {
-
-// Prints the usage text to standard error and returns 2.
-int Usage();
-
-// Prints the description of every command to standard output.
-void Help();
 
 // Prints "velquor-cli VERSION" to standard output and returns 0.
 int Version();

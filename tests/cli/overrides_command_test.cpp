@@ -107,5 +107,34 @@ TEST_F(OverridesCommandTest, DiffComparesTheLooseCopyWithItsOriginal) {
     }
 }
 
+// diff ORIGINAL CHANGED: two files as they are; a texts' diff is headed by the
+// paths as given.
+TEST(DiffCommandTest, ComparesTwoFiles) {
+    test::TempFolder folder;
+    const std::string original = (folder / "original.txt").string(), changed = (folder / "changed.txt").string();
+    test::WriteFileBytes(original,
+                         "TableStart\tShips\r\nColumnHeadingsStart\tCost\tCrew\r\nScout\t10\t2\r\nTableEnd\r\n");
+    test::WriteFileBytes(changed,
+                         "TableStart\tShips\r\nColumnHeadingsStart\tCost\tShields\r\nScout\t11\t0\r\n"
+                         "Frigate\t25\t1\r\nTableEnd\r\n");
+    const test::CliResult tables = test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + changed + "'");
+    EXPECT_EQ(tables.status, 0) << tables.err;
+    EXPECT_EQ(
+        tables.out,
+        "column-\tShips\tCrew\ncolumn+\tShips\tShields\ncell\tShips\tScout\tCost\t10\t11\nrow+\tShips\tFrigate\n");
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + original + "'").out, "");
+
+    const std::string a = (folder / "a.txt").string(), b = (folder / "b.txt").string();
+    test::WriteFileBytes(a, "one\ntwo\n");
+    test::WriteFileBytes(b, "one\nthree\n");
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff '" + a + "' '" + b + "'").out,
+              "--- " + a + "\n+++ " + b + "\n@@ -1,2 +1,2 @@\n one\n-two\n+three\n");
+
+    const test::CliResult missing = test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + original + ".none'");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.starts_with("velquor-cli: cannot read ")) << missing.err;
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff a b c").status, 2);
+}
+
 }  // namespace
 }  // namespace velquor

@@ -1,9 +1,7 @@
-// How a loose copy differs from its original, as velquor-cli diff prints it.
+// How a loose copy differs from its original, as velquor-cli diff prints it
+// (the command itself: tests/cli/overrides_command_test.cpp).
 
 #include "core/gamedata/document_diff.h"
-
-#include "cli_runner.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -68,22 +66,6 @@ TEST(DocumentDiff, TextsOfEitherEncodingShowAsTheProgramShowsThem) {
     EXPECT_EQ(DiffDocuments("TableStart\tT\r\nColumnHeadingsStart\r\nTableEnd\r\n", "TableStart\r\n", "a", "b"),
               "--- a\n+++ b\n@@ -1,3 +1 @@\n-TableStart\tT\n-ColumnHeadingsStart\n-TableEnd\n+TableStart\n");
     EXPECT_EQ(DiffDocuments("", "new\n", "a", "b"), "--- a\n+++ b\n@@ -0,0 +1 @@\n+new\n");
-}
-
-TEST(DocumentDiff, TheCommandCompareTwoFiles) {
-    test::TempFolder folder;
-    const std::string original = (folder / "original.txt").string(), loose = (folder / "loose.txt").string();
-    test::WriteFileBytes(original, kOriginal);
-    test::WriteFileBytes(loose, kChanged);
-    const test::CliResult run = test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + loose + "'");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, DiffDocuments(kOriginal, kChanged, original, loose));
-    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + original + "'").out, "");
-
-    const test::CliResult missing = test::RunCli(VELQUOR_CLI, "diff '" + original + "' '" + original + ".none'");
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(missing.err.starts_with("velquor-cli: cannot read ")) << missing.err;
-    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "diff a b c").status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// Every velquor-cli command: its row here and its handler in a file of its
+// own. The dispatch, --help, the usage text and the manual page's command list
+// are made from these rows (cli_help.cpp); nothing else lists the commands.
+
+#include "cli/cli_commands.h"
+
+namespace velquor::cli {
+
+int RunList(const Args& args);
+int RunExtract(const Args& args);
+int RunTables(const Args& args);
+int RunText(const Args& args);
+int RunSaveTarget(const Args& args);
+int RunDecode(const Args& args);
+int RunRender(const Args& args);
+int RunInstallFolder(const Args& args);
+int RunOverrides(const Args& args);
+int RunDiff(const Args& args);
+int RunSearch(const Args& args);
+int RunExport(const Args& args);
+int RunImport(const Args& args);
+
+namespace {
+
+constexpr CliCommand kCommands[] = {
+    {.name = "list",
+     .usage = "list ARCHIVE [--json]",
+     .summary = "list the entries of a zip archive (.mob)",
+     .help = "Lists the entries of a zip archive (.mob) in archive order, one name a line with backslashes, folder "
+             "entries included. --json: an array of objects with every field of each entry.",
+     .run = RunList},
+    {.name = "extract",
+     .usage = "extract ARCHIVE ENTRY DEST",
+     .summary = "extract one entry into the folder DEST",
+     .help = "Extracts the entry ENTRY (\"/\" separators; a bare name matches an entry in any folder) below the "
+             "folder DEST, with its folders and time stamp, and prints the path of the file written.",
+     .run = RunExtract},
+    {.name = "tables",
+     .usage = "tables FILE [--json] [--write OUT]",
+     .summary = "the tables of a table document",
+     .help = "Reads a table document and prints one line per table: its name, number of rows and number of "
+             "columns, separated by tabs. --json: the tables with their cells. --write: writes the document to OUT "
+             "as Save writes unedited tables.",
+     .run = RunTables},
+    {.name = "text",
+     .usage = "text FILE [--write OUT]",
+     .summary = "encoding and length of a text file",
+     .help = "Prints the encoding of a text file (utf16 or 8bit), a tab and its number of characters. --write: "
+             "writes it to OUT as Save writes an unedited text.",
+     .run = RunText},
+    {.name = "save-target",
+     .usage = "save-target TREEPATH",
+     .summary = "where a shown entry is saved",
+     .help = "Prints where the entry at TREEPATH is saved: the same path without the archive's own component. A "
+             "path that would leave the data folder is refused with an error.",
+     .run = RunSaveTarget},
+    {.name = "decode",
+     .usage = "decode IMAGE [--format N] [--page N] [--dib OUT] [--alpha OUT] [--png OUT]",
+     .summary = "decode a picture and describe it",
+     .help = "Decodes a picture and prints one JSON object that describes it. The format is --format N (0 BMP, 1 "
+             "GIF, 2 JPEG, 3 PNG, 4 Windows icon, 5 TIFF, 6 TGA, 7 PCX), else it comes from the file's extension; "
+             "--page N chooses the page of a picture that holds several. --dib, --alpha and --png write the "
+             "device-independent bitmap, the alpha plane, or the picture as shown over black. The exit status is 1 "
+             "when the picture cannot be decoded; the JSON is printed all the same.",
+     .run = RunDecode},
+    {.name = "render",
+     .usage = "render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm",
+     .summary = "draw a picture scaled into a PPM file",
+     .help = "Draws the picture scaled to WIDTH x HEIGHT over the background colour (black unless --background "
+             "gives one), within the clip box, N times, and writes the whole surface as a binary PPM file.",
+     .run = RunRender},
+    {.name = "install-folder",
+     .usage = "install-folder [FOLDER]",
+     .summary = "the game's install folder and where it came from",
+     .help = "Prints four fields separated by tabs: the install folder as tree paths begin with it; where it came "
+             "from; the native folder it maps to; and the Wine prefix whose drive letters it is mapped through "
+             "(empty when none). The sources, in the order they are tried:\n"
+             "command-line\tFOLDER, as \"velquor FOLDER\" would open it (a native path; a relative one is taken "
+             "from the working folder). Such a folder is written without a drive letter: /home/me/Moo3 becomes "
+             "\\home\\me\\Moo3.\n"
+             "registry\tthe game's registry value \"Program Location\" (Windows).\n"
+             "wine\tthe same value in the system.reg of the first Wine prefix that has it: $WINEPREFIX, ~/.wine, "
+             "then Lutris (~/Games/*/), Bottles (~/.local/share/bottles/bottles/*/ and "
+             "~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/) and Steam "
+             "(~/.steam/steam/steamapps/compatdata/*/pfx/ and ~/.local/share/Steam/steamapps/compatdata/*/pfx/), "
+             "each kind in the order of its names.\n"
+             "settings\tthe folder last chosen with \"Open game folder...\" in Velquor's window.\n"
+             "default\tC:\\Program Files\\Infogrames Interactive\\Master of Orion 3, mapped through $WINEPREFIX or "
+             "~/.wine.",
+     .run = RunInstallFolder},
+    {.name = "overrides",
+     .usage = "overrides [DATAFOLDER] [--json]",
+     .summary = "archive entries whose loose copy the game reads",
+     .help = "Every entry of every .mob archive below DATAFOLDER (default: the install folder's GameDataSets) that "
+             "has a loose copy, found as the game finds it, in the order the window's tree shows them: the entry's "
+             "tree path, the loose file's native path and \"same\" or \"differs\", separated by tabs. --json: an "
+             "array of objects with treePath, loosePath and state.",
+     .run = RunOverrides},
+    {.name = "diff",
+     .usage = "diff TREEPATH\ndiff ORIGINAL CHANGED",
+     .summary = "how a loose copy differs from its original",
+     .help = "How a loose copy differs from its archive original. TREEPATH names either the archive entry or the "
+             "loose file; or two files are given. Tables: one line per difference, fields separated by tabs, rows "
+             "and columns named by their headings:\n"
+             "cell\ttable, row, column, the original's value, the changed value\n"
+             "row+, row-\ttable, row (a row added or removed)\n"
+             "column+, column-\ttable, column\n"
+             "table+, table-\ttable\n"
+             "Texts: a unified diff of lines. Nothing when the two are the same.",
+     .run = RunDiff},
+    {.name = "search",
+     .usage = "search PATTERN [DATAFOLDER] [--regex] [--ignore-case]",
+     .summary = "table cells and text lines that match",
+     .help = "Searches every table cell and text line of every \".txt\" file below DATAFOLDER (default: the "
+             "install folder's GameDataSets), the entries of its \".mob\" archives and its loose files alike. "
+             "PATTERN is a value, found anywhere inside a cell or line, or with --regex a regular expression in "
+             "Perl's syntax; --ignore-case ignores letter case. Prints one line per hit, in the order the tree "
+             "lists the files, fields separated by tabs: the file's tree path (an archive entry's runs through its "
+             "archive, so an entry and its loose copy are told apart), then \"table\", the table's name, the row "
+             "heading, the column heading and the cell, or \"line\", the line number (from 1) and the line. Tabs "
+             "and line ends inside a field are printed as spaces. A file that cannot be searched is named on "
+             "standard error and makes the exit status 1, after every hit of the others.",
+     .run = RunSearch},
+    {.name = "export",
+     .usage = "export FILE OUTDIR [--table NAME] [--tsv]",
+     .summary = "tables of a table document as CSV (or TSV) files",
+     .help = "Writes every table of the table document FILE (or only the table NAME) into the folder OUTDIR as a "
+             "UTF-8 CSV file (RFC 4180; --tsv: tab-separated) holding the grid as the window shows it: the column "
+             "headings first, the row headings as the first column. Each file is named after its table, made safe "
+             "for every platform and unique without regard to letter case (\"-2\", \"-3\" added), the same from run "
+             "to run. Prints the path of each file written.",
+     .run = RunExport},
+    {.name = "import",
+     .usage = "import FILE TABLE CSVFILE --write OUT",
+     .summary = "one table's cells from a CSV (or TSV) file",
+     .help = "Sets the cells of the table TABLE of FILE from CSVFILE (tab-separated when its name ends in \".tsv\" "
+             "or \".tab\"), rows and columns matched by their headings, and writes the document to OUT as Save "
+             "would. Prints one line per heading of the file that did not match: \"column\", \"row\" or \"extra\" "
+             "(a row with values past the last heading), a tab and the heading. A value the table cannot hold (a "
+             "character the 8-bit file's code page lacks, a tab or a line end) is reported on standard error with "
+             "its row and column, and nothing is written.",
+     .run = RunImport},
+};
+
+}  // namespace
+
+std::span<const CliCommand> CliCommands() { return kCommands; }
+
+}  // namespace velquor::cli
