@@ -28,6 +28,14 @@ CComparedRow::CComparedRow(const std::vector<const DocumentCopy*>& copies, const
 
 std::vector<std::size_t> CComparedRow::FilledColumns() const {
     std::vector<std::size_t> columns;
+    std::size_t cells = 0;
+    for (const std::vector<std::u16string_view>& copy : m_cells) cells += copy.size();
+    if (m_table.columns.size() <= 2 * cells) {
+        // A row about as wide as its table: every column, without sorting.
+        columns.resize(m_table.columns.size());
+        for (std::size_t m = 0; m < columns.size(); ++m) columns[m] = m;
+        return columns;
+    }
     for (std::size_t c = 0; c < m_cells.size(); ++c) {
         if (!m_has[c]) continue;
         const std::vector<std::size_t>& ofCopy = m_table.columnsOfCopy[c];
@@ -38,15 +46,24 @@ std::vector<std::size_t> CComparedRow::FilledColumns() const {
     return columns;
 }
 
+std::u16string_view CComparedRow::OriginalCell(std::size_t m) const {
+    const std::size_t column = m_table.columns[m].original;
+    return m_has[0] && column != kNoPart ? CellAt(m_cells[0], column) : std::u16string_view();
+}
+
+std::optional<std::u16string_view> CComparedRow::SideCell(std::size_t side, std::size_t m) const {
+    const std::size_t column = m_table.columns[m].sides[side];
+    if (!m_has[side + 1] || column == kNoPart) return std::nullopt;
+    return CellAt(m_cells[side + 1], column);
+}
+
 ComparedCell CComparedRow::Cell(std::size_t m) const {
     ComparedCell cell;
     const std::size_t sides = m_cells.size() - 1;
     cell.sides.resize(sides);
     if (m >= m_table.columns.size()) return cell;
-    const ComparedPart& column = m_table.columns[m];
-    if (m_has[0] && column.original != kNoPart) cell.original = CellAt(m_cells[0], column.original);
-    for (std::size_t s = 0; s < sides; ++s)
-        if (m_has[s + 1] && column.sides[s] != kNoPart) cell.sides[s] = CellAt(m_cells[s + 1], column.sides[s]);
+    cell.original = OriginalCell(m);
+    for (std::size_t s = 0; s < sides; ++s) cell.sides[s] = SideCell(s, m);
     cell.kind = ClassifyCell(cell.original, cell.sides);
     return cell;
 }

@@ -1,5 +1,6 @@
 #include "core/gamedata/document_copy.h"
 
+#include "core/platform/code_page.h"
 #include "core/tables/table_scan.h"
 
 #include <map>
@@ -37,6 +38,12 @@ std::u16string_view DocumentCopy::RowText(std::size_t table, std::size_t row) co
     return Slice(tables[table].rows.rows[row].begin, RowEnd(table, row));
 }
 
+std::optional<std::u16string_view> DocumentCopy::RowLine(std::size_t table, std::size_t row) const {
+    const TableRow& source = tables[table].rows.rows[row];
+    if (source.merged != TableRow::kOwnLine) return std::nullopt;
+    return Slice(source.begin, source.end);
+}
+
 std::vector<std::u16string_view> DocumentCopy::RowCells(std::size_t table, std::size_t row) const {
     const TableRows<char16_t>& rows = tables[table].rows;
     const TableRow& source = rows.rows[row];
@@ -58,35 +65,69 @@ std::vector<std::u16string_view> DocumentCopy::ColumnHeadings(std::size_t table)
     return headings;
 }
 
+namespace {
+
+// The rows of an 8-bit table in 16-bit units: one unit a byte, so every
+// place in the text stays where it was.
+TableRows<char16_t> Widened(TableRows<char> rows) {
+    TableRows<char16_t> out;
+    out.rows = std::move(rows.rows);
+    out.columns = rows.columns;
+    for (const std::vector<std::string>& cells : rows.merged) {
+        std::vector<std::u16string> widened;
+        for (const std::string& cell : cells) widened.push_back(CodePageToUtf16(cell));
+        out.merged.push_back(std::move(widened));
+    }
+    return out;
+}
+
+// The tables of a document of either width, read where the text is the
+// width it was read with (8-bit text is searched much faster as it is).
+template <class Ch>
+void ReadTables(std::basic_string_view<Ch> text, DocumentCopy& copy) {
+    std::map<std::u16string, std::size_t> seen;
+    std::size_t at = 0;
+    copy.lineEnd = DocumentLineEnd<Ch>(text);
+    for (TableSpan<Ch>& span : ScanTables<Ch>(text, copy.lineEnd)) {
+        CopyTable table;
+        if constexpr (sizeof(Ch) == 1) {
+            table.rows = Widened(ReadTableRows<char>(text, span, copy.lineEnd));
+            table.name = CodePageToUtf16(span.name);
+        } else {
+            table.rows = ReadTableRows<char16_t>(text, span, copy.lineEnd);
+            table.name = std::move(span.name);
+        }
+        table.occurrence = seen[table.name]++;
+        table.begin = span.begin;
+        table.end = span.end;
+        table.tailBegin = TailBegin(table, copy.lineEnd);
+        CutLines(copy.text, at, table.begin, copy.pieces);
+        copy.pieces.push_back({table.begin, table.end, copy.tables.size()});
+        at = table.end;
+        copy.tables.push_back(std::move(table));
+    }
+    CutLines(copy.text, at, copy.text.size(), copy.pieces);
+}
+
+}  // namespace
+
 DocumentCopy ReadDocumentCopy(TextContent content, bool byTables) {
     DocumentCopy copy;
     copy.present = true;
     copy.encoding = content.encoding;
     copy.strayByte = std::move(content.strayByte);
-    copy.text = content.WasUtf16() ? std::move(content.units) : TextUnits(content);
     copy.byTables = byTables;
-    const std::u16string_view text(copy.text);
-    copy.lineEnd = DocumentLineEnd<char16_t>(text);
+    if (content.WasUtf16()) {
+        copy.text = std::move(content.units);
+        if (byTables) ReadTables<char16_t>(copy.text, copy);
+    } else {
+        copy.text = CodePageToUtf16(content.bytes);
+        if (byTables) ReadTables<char>(content.bytes, copy);
+    }
     if (!byTables) {
-        CutLines(text, 0, text.size(), copy.pieces);
-        return copy;
+        copy.lineEnd = DocumentLineEnd<char16_t>(copy.text);
+        CutLines(copy.text, 0, copy.text.size(), copy.pieces);
     }
-    std::map<std::u16string, std::size_t> seen;
-    std::size_t at = 0;
-    for (TableSpan<char16_t>& span : ScanTables<char16_t>(text, copy.lineEnd)) {
-        CopyTable table;
-        table.rows = ReadTableRows<char16_t>(text, span, copy.lineEnd);
-        table.occurrence = seen[span.name]++;
-        table.name = std::move(span.name);
-        table.begin = span.begin;
-        table.end = span.end;
-        table.tailBegin = TailBegin(table, copy.lineEnd);
-        CutLines(text, at, table.begin, copy.pieces);
-        copy.pieces.push_back({table.begin, table.end, copy.tables.size()});
-        at = table.end;
-        copy.tables.push_back(std::move(table));
-    }
-    CutLines(text, at, text.size(), copy.pieces);
     return copy;
 }
 

@@ -9,6 +9,8 @@
 #include "core/text/text_codec.h"
 
 #include <cstddef>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,12 +59,22 @@ struct DocumentCopy {
     // no row (such as "RowHeadingsStart"); for the last row its own line alone.
     std::size_t RowEnd(std::size_t table, std::size_t row) const;
     std::u16string_view RowText(std::size_t table, std::size_t row) const;
+    // A row of one line: the line without its line end; none for a row made of several lines.
+    std::optional<std::u16string_view> RowLine(std::size_t table, std::size_t row) const;
     // The cells of a row by place, as many as its line has.
     std::vector<std::u16string_view> RowCells(std::size_t table, std::size_t row) const;
     std::u16string_view RowHeading(std::size_t table, std::size_t row) const;
     // The headings of columns 1 to K-1.
     std::vector<std::u16string_view> ColumnHeadings(std::size_t table) const;
 };
+
+// Equal texts, compared as bytes: much quicker than unit by unit.
+inline bool SameUnits(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+inline bool StartsWithUnits(std::u16string_view text, std::u16string_view start) {
+    return text.size() >= start.size() && SameUnits(text.substr(0, start.size()), start);
+}
 
 // Reads a copy; byTables: find its tables (for a table document), else cut
 // the whole text into lines.

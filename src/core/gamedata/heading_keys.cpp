@@ -7,12 +7,17 @@ std::vector<std::uint32_t> CHeadingKeys::Number(const std::vector<std::u16string
     keys.reserve(headings.size());
     std::vector<std::uint32_t> used;  // headings whose uses to clear afterwards
     for (std::u16string_view heading : headings) {
-        const std::uint32_t number = m_headings.emplace(heading, std::uint32_t(m_headings.size())).first->second;
-        if (number >= m_uses.size()) m_uses.resize(number + 1, 0);
+        const auto found = m_headings.emplace(heading, std::uint32_t(m_keysOfHeading.size()));
+        if (found.second) {
+            m_keysOfHeading.emplace_back();
+            m_uses.push_back(0);
+        }
+        const std::uint32_t number = found.first->second;
         if (m_uses[number] == 0) used.push_back(number);
-        const std::uint64_t use = m_uses[number]++;
-        const std::uint64_t key = std::uint64_t(number) << 32 | use;
-        keys.push_back(m_keys.emplace(key, std::uint32_t(m_keys.size())).first->second);
+        const std::uint32_t use = m_uses[number]++;
+        std::vector<std::uint32_t>& ofHeading = m_keysOfHeading[number];
+        if (use == ofHeading.size()) ofHeading.push_back(m_count++);
+        keys.push_back(ofHeading[use]);
     }
     for (std::uint32_t number : used) m_uses[number] = 0;
     return keys;

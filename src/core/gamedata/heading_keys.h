@@ -15,12 +15,13 @@ class CHeadingKeys {
 public:
     // The headings must stay where they are while the object is used.
     std::vector<std::uint32_t> Number(const std::vector<std::u16string_view>& headings);
-    std::size_t Count() const { return m_keys.size(); }
+    std::size_t Count() const { return m_count; }
 
 private:
-    std::unordered_map<std::u16string_view, std::uint32_t> m_headings;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_keys;  // heading number and use -> key
-    std::vector<std::uint32_t> m_uses;                        // per heading, within the list being numbered
+    std::unordered_map<std::u16string_view, std::uint32_t> m_headings;  // heading -> its number
+    std::vector<std::vector<std::uint32_t>> m_keysOfHeading;            // per heading, the key of each use
+    std::vector<std::uint32_t> m_uses;                                  // per heading, within the list being numbered
+    std::uint32_t m_count = 0;
 };
 
 }  // namespace velquor

@@ -3,6 +3,7 @@
 #include "core/gamedata/compared_row.h"
 #include "core/gamedata/heading_keys.h"
 #include "core/tables/table_document.h"
+#include "core/tables/table_rows.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -151,10 +152,17 @@ private:
                 m_table.columnsOfCopy[c].push_back(column);
             }
         }
-        // A side with the original's columns in its order can be compared row text by row text.
+        // A side with the original's columns in its order can be compared row text by row text;
+        // one whose columns begin with the original's, by what its rows add after the original's.
         m_sameLayout.assign(m_sides, 0);
-        for (std::size_t s = 0; s < m_sides; ++s)
-            m_sameLayout[s] = TableIn(0) != kNoPart && TableIn(s + 1) != kNoPart && numbered[s + 1] == numbered[0];
+        m_originalFirst.assign(m_sides, 0);
+        for (std::size_t s = 0; s < m_sides; ++s) {
+            if (TableIn(0) == kNoPart || TableIn(s + 1) == kNoPart) continue;
+            m_sameLayout[s] = numbered[s + 1] == numbered[0];
+            const std::size_t shared = std::min(numbered[s + 1].size(), numbered[0].size());
+            m_originalFirst[s] =
+                std::equal(numbered[0].begin(), numbered[0].begin() + std::ptrdiff_t(shared), numbered[s + 1].begin());
+        }
     }
 
     static void SetPlace(ComparedPart& part, std::size_t copy, std::size_t index) {
@@ -231,31 +239,83 @@ private:
         }
     }
 
+    // What a side's row line holds after the original's, when it begins
+    // with all of the original's line (and a tab, or nothing, follows it).
+    std::optional<std::u16string_view> CellsAfterOriginal(const ComparedPart& row, std::size_t side) const {
+        const std::optional<std::u16string_view> was = m_copies[0]->RowLine(TableIn(0), row.original);
+        const std::optional<std::u16string_view> now = m_copies[side + 1]->RowLine(TableIn(side + 1), row.sides[side]);
+        if (!was || !now || !StartsWithUnits(*now, *was) || (now->size() > was->size() && (*now)[was->size()] != u'\t'))
+            return std::nullopt;
+        return now->substr(was->size());
+    }
+
     void CompareRow(std::size_t r) {
         ComparedPart& row = m_table.rows[r];
         const DocumentCopy& original = *m_copies[0];
-        bool needCells = false;
-        for (std::size_t s = 0; s < m_sides; ++s) {
-            if (row.actions[s] == SideAction::Added) needCells = true;
+        // Sides whose row reads as the original's are left alone; one side
+        // that only added cells after the original's line needs no other look.
+        std::size_t alone = kNoPart;
+        std::u16string_view added;
+        bool compareCells = false;
+        for (std::size_t s = 0; s < m_sides && !compareCells; ++s) {
+            if (row.actions[s] == SideAction::Added) compareCells = true;
             if (row.actions[s] != SideAction::Same) continue;
-            const bool sameText = m_sameLayout[s] && m_copies[s + 1]->RowText(TableIn(s + 1), row.sides[s]) ==
-                                                         original.RowText(TableIn(0), row.original);
-            if (!sameText) needCells = true;
+            if (m_sameLayout[s] &&
+                m_copies[s + 1]->RowText(TableIn(s + 1), row.sides[s]) == original.RowText(TableIn(0), row.original))
+                continue;
+            const std::optional<std::u16string_view> after =
+                m_originalFirst[s] ? CellsAfterOriginal(row, s) : std::nullopt;
+            if (after && after->find_first_not_of(u'\t') == std::u16string_view::npos) continue;
+            if (after && alone == kNoPart) {
+                alone = s;
+                added = *after;
+                continue;
+            }
+            compareCells = true;
         }
-        if (!needCells) return;
+        if (compareCells) CompareRowCells(r);
+        else if (alone != kNoPart) NoteAddedCells(r, alone, added);
+    }
 
+    // The cells a side added after the original's line: each non-empty one
+    // changed by that side alone, in a column whose original cell is empty.
+    void NoteAddedCells(std::size_t r, std::size_t side, std::u16string_view added) {
+        ComparedPart& row = m_table.rows[r];
+        const std::optional<std::u16string_view> was = m_copies[0]->RowLine(TableIn(0), row.original);
+        std::size_t place = std::size_t(std::count(was->begin(), was->end(), u'\t')) + 1;
+        const std::vector<std::size_t>& columns = m_table.columnsOfCopy[side + 1];
+        const std::size_t first = m_table.changedCells.size();
+        for (std::u16string_view cell : SplitCells<char16_t>(added.substr(1))) {
+            if (!cell.empty() && place < columns.size()) {
+                m_table.changedCells.push_back({r, columns[place]});
+                m_columnChanged[columns[place] * m_sides + side] = 1;
+                row.actions[side] = SideAction::Changed;
+            }
+            ++place;
+        }
+        std::sort(m_table.changedCells.begin() + std::ptrdiff_t(first), m_table.changedCells.end(),
+                  [](const CellPlace& a, const CellPlace& b) { return a.column < b.column; });
+    }
+
+    void CompareRowCells(std::size_t r) {
+        ComparedPart& row = m_table.rows[r];
         const CComparedRow cells(m_copies, m_table, r);
         for (std::size_t m : cells.FilledColumns()) {
             if (m == 0) continue;
-            const ComparedCell cell = cells.Cell(m);
-            if (cell.kind == CellClass::Unchanged) continue;
-            m_table.changedCells.push_back({r, m});
-            if (cell.kind == CellClass::Conflict) m_table.conflictCells.push_back({r, m});
+            const std::u16string_view was = cells.OriginalCell(m);
+            std::optional<std::u16string_view> first;
+            bool conflict = false;
             for (std::size_t s = 0; s < m_sides; ++s) {
-                if (!cell.sides[s] || *cell.sides[s] == cell.original) continue;
+                const std::optional<std::u16string_view> now = cells.SideCell(s, m);
+                if (!now || *now == was) continue;
+                if (first && *first != *now) conflict = true;
+                if (!first) first = now;
                 if (row.actions[s] == SideAction::Same) row.actions[s] = SideAction::Changed;
                 m_columnChanged[m * m_sides + s] = 1;
             }
+            if (!first) continue;
+            m_table.changedCells.push_back({r, m});
+            if (conflict) m_table.conflictCells.push_back({r, m});
         }
     }
 
@@ -295,6 +355,7 @@ private:
     ComparedTable& m_table;
     std::size_t m_sides;
     std::vector<char> m_sameLayout;
+    std::vector<char> m_originalFirst;  // per side: its columns begin with the original's, in order
     std::vector<char> m_columnChanged;  // per column, per side
 };
 

@@ -22,14 +22,28 @@ bool CMergeSettlement::Kept(const ComparedPart& part) const {
     return side == kNoPart || part.actions[side] != SideAction::Removed;
 }
 
+template <class CellOf>
+std::size_t CMergeSettlement::SideOfValue(std::u16string_view original, CellOf&& cellOf) const {
+    // The changed value the sides agree on, else the preferred side's, else the last one's.
+    std::optional<std::u16string_view> first;
+    std::size_t firstSide = kNoPart, lastSide = kNoPart;
+    bool conflict = false, preferredChanged = false;
+    for (std::size_t s = 0; s < m_comparison.SideCount(); ++s) {
+        const std::optional<std::u16string_view> value = cellOf(s);
+        if (!value || *value == original) continue;
+        if (first && *first != *value) conflict = true;
+        if (!first) first = value, firstSide = s;
+        lastSide = s;
+        if (m_choices.preferredSide == s) preferredChanged = true;
+    }
+    if (!conflict) return firstSide;
+    return preferredChanged ? *m_choices.preferredSide : lastSide;
+}
+
 std::size_t CMergeSettlement::ValueSide(std::size_t table, std::size_t row, std::size_t column,
                                         const ComparedCell& cell) const {
     if (m_choices.cellValues.count({table, row, column})) return kNoPart;
-    std::vector<char> changers(cell.sides.size(), 0);
-    for (std::size_t s = 0; s < cell.sides.size(); ++s) changers[s] = cell.sides[s] && *cell.sides[s] != cell.original;
-    if (cell.kind == CellClass::Conflict) return Side(changers);
-    const auto first = std::find(changers.begin(), changers.end(), 1);
-    return first == changers.end() ? kNoPart : std::size_t(first - changers.begin());
+    return SideOfValue(cell.original, [&](std::size_t s) { return cell.sides[s]; });
 }
 
 std::u16string_view CMergeSettlement::Value(std::size_t table, std::size_t row, std::size_t column,
@@ -38,6 +52,12 @@ std::u16string_view CMergeSettlement::Value(std::size_t table, std::size_t row, 
     if (given != m_choices.cellValues.end()) return given->second;
     const std::size_t side = ValueSide(table, row, column, cell);
     return side == kNoPart ? cell.original : *cell.sides[side];
+}
+
+std::u16string_view CMergeSettlement::Value(const CComparedRow& cells, std::size_t column) const {
+    const std::u16string_view original = cells.OriginalCell(column);
+    const std::size_t side = SideOfValue(original, [&](std::size_t s) { return cells.SideCell(s, column); });
+    return side == kNoPart ? original : *cells.SideCell(side, column);
 }
 
 bool CMergeSettlement::HasValuesGiven(std::size_t table) const {

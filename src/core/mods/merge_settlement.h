@@ -2,6 +2,7 @@
 // What a merge keeps of a three-way comparison: which tables, columns and
 // rows stay, and the value each cell takes.
 
+#include "core/gamedata/compared_row.h"
 #include "core/gamedata/three_way_comparison.h"
 #include "core/mods/document_merge.h"
 
@@ -33,6 +34,8 @@ public:
     std::u16string_view Value(std::size_t table, std::size_t row, std::size_t column, const ComparedCell& cell) const;
     // The side whose value a cell takes (kNoPart: the original's or a value given).
     std::size_t ValueSide(std::size_t table, std::size_t row, std::size_t column, const ComparedCell& cell) const;
+    // The same from the cells of a row as each copy has them (no value given).
+    std::u16string_view Value(const CComparedRow& cells, std::size_t column) const;
     bool HasValuesGiven(std::size_t table) const;
     bool HasValuesGiven(std::size_t table, std::size_t row) const;
     // The values given to cells of a row, by column.
@@ -51,6 +54,9 @@ public:
 
 private:
     bool Kept(const ComparedPart& part) const;
+    // The side whose value a cell takes, kNoPart for the original's; cellOf(side) gives a side's cell.
+    template <class CellOf>
+    std::size_t SideOfValue(std::u16string_view original, CellOf&& cellOf) const;
 
     const CThreeWayComparison& m_comparison;
     const MergeChoices& m_choices;

@@ -1,5 +1,6 @@
 #include "core/mods/merged_table_writer.h"
 
+#include "core/gamedata/compared_row.h"
 #include "core/tables/table_writer.h"
 
 #include <algorithm>
@@ -32,11 +33,11 @@ std::vector<CMergedTableWriter::Candidate> CMergedTableWriter::Candidates(TextOf
         if (const std::optional<std::u16string_view> found = text(s + 1)) own.push_back({s + 1, *found});
     std::vector<Candidate> out;
     const bool allShare = !own.empty() && std::all_of(own.begin(), own.end(), [&](const Candidate& candidate) {
-        return candidate.text == own.front().text;
+        return SameUnits(candidate.text, own.front().text);
     });
     if (allShare) out.push_back(own.front());
     for (const Candidate& candidate : own)
-        if (!original || candidate.text != *original) out.push_back(candidate);
+        if (!original || !SameUnits(candidate.text, *original)) out.push_back(candidate);
     if (original) out.push_back({0, *original});
     return out;
 }
@@ -51,9 +52,9 @@ std::optional<CMergedTableWriter::Candidate> CMergedTableWriter::PickOne(TextOf&
     bool differ = false;
     const Candidate* first = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (candidate.copy == 0 || (original && candidate.text == *original)) continue;
+        if (candidate.copy == 0 || (original && SameUnits(candidate.text, *original))) continue;
         changers[candidate.copy - 1] = 1;
-        if (first && first->text != candidate.text) differ = true;
+        if (first && !SameUnits(first->text, candidate.text)) differ = true;
         if (!first) first = &candidate;
     }
     if (!differ) return candidates.front();
@@ -81,8 +82,8 @@ std::optional<std::u16string_view> CMergedTableWriter::WholeTable() const {
     const std::optional<std::u16string_view> original = text(0);
     const Candidate* changed = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (candidate.copy == 0 || (original && candidate.text == *original)) continue;
-        if (changed && changed->text != candidate.text) return std::nullopt;
+        if (candidate.copy == 0 || (original && SameUnits(candidate.text, *original))) continue;
+        if (changed && !SameUnits(changed->text, candidate.text)) return std::nullopt;
         if (!changed) changed = &candidate;
     }
     const Candidate& taken = changed ? *changed : candidates.front();
@@ -111,16 +112,18 @@ bool CMergedTableWriter::ReadsAs(std::size_t copy, std::size_t row, const Placed
 }
 
 CMergedTableWriter::PlacedValues CMergedTableWriter::RowValues(std::size_t row) const {
-    const ComparedPart& part = m_comparison.Tables()[m_table].rows[row];
+    const ComparedTable& table = m_comparison.Tables()[m_table];
+    const ComparedPart& part = table.rows[row];
     PlacedValues values;
     if (!part.heading.empty()) values.emplace_back(0, part.heading);
     const PlacedValues given = m_settlement.ValuesGiven(m_table, row);
     const auto isGiven = [&](std::size_t column) {
         return std::any_of(given.begin(), given.end(), [&](const auto& value) { return value.first == column; });
     };
-    for (const auto& [column, cell] : m_comparison.FilledRowCells(m_table, row)) {
+    const CComparedRow cells(m_copies, table, row);
+    for (std::size_t column : cells.FilledColumns()) {
         if (column == 0 || m_place[column] == kNoPart || isGiven(column)) continue;
-        const std::u16string_view value = m_settlement.Value(m_table, row, column, cell);
+        const std::u16string_view value = m_settlement.Value(cells, column);
         if (!value.empty()) values.emplace_back(m_place[column], value);
     }
     for (const auto& [column, value] : given)
@@ -222,13 +225,22 @@ void CMergedTableWriter::WriteRow(std::size_t row, std::u16string& out) const {
         if (place == kNoPart || !Usable(copy)) return std::nullopt;
         return m_comparison.Copy(copy).RowText(TableIn(copy), place);
     };
+    // A row that one side changed alone (or none did) reads as that side's
+    // (or the original's) from any copy with the kept columns.
+    std::size_t alone = kNoPart;
+    bool others = m_settlement.HasValuesGiven(m_table, row);
+    for (std::size_t s = 0; s < part.actions.size(); ++s) {
+        const SideAction action = part.actions[s];
+        if (action == SideAction::Same || action == SideAction::Absent) continue;
+        if (action == SideAction::Removed || alone != kNoPart) others = true;
+        else alone = s;
+    }
+    if (!others && alone != kNoPart && m_sameColumns[alone + 1]) {
+        out += *text(alone + 1);
+        return;
+    }
     const std::vector<Candidate> candidates = Candidates(text);
-    // A row no side changed reads as the original's from any copy with the kept columns.
-    const bool unchanged = part.original != kNoPart && !m_settlement.HasValuesGiven(m_table, row) &&
-                           std::all_of(part.actions.begin(), part.actions.end(), [](SideAction action) {
-                               return action == SideAction::Same || action == SideAction::Absent;
-                           });
-    if (unchanged) {
+    if (!others && alone == kNoPart && part.original != kNoPart) {
         for (const Candidate& candidate : candidates) {
             if (m_sameColumns[candidate.copy]) {
                 out += candidate.text;

@@ -23,7 +23,8 @@ public:
     // limit: the most units the merged text may hold.
     CMergedTableWriter(const CThreeWayComparison& comparison, const CMergeSettlement& settlement, TableLineEnd lineEnd,
                        std::size_t limit)
-        : m_comparison(comparison), m_settlement(settlement), m_lineEnd(lineEnd), m_limit(limit) {}
+        : m_comparison(comparison), m_copies(comparison.Copies()), m_settlement(settlement), m_lineEnd(lineEnd),
+          m_limit(limit) {}
 
     // False when the text grew past the limit (a table far wider than its
     // rows, written in the writer's form row after row).
@@ -65,6 +66,7 @@ private:
     void WriteInWritersForm(const PlacedValues& values, std::u16string& out) const;
 
     const CThreeWayComparison& m_comparison;
+    const std::vector<const DocumentCopy*> m_copies;
     const CMergeSettlement& m_settlement;
     TableLineEnd m_lineEnd;
     std::size_t m_limit;
