@@ -4,6 +4,7 @@
 // where some copy has a cell need a look: in the others every copy's cell is
 // empty, so the row's cells there are unchanged.
 
+#include "core/gamedata/document_copy.h"
 #include "core/gamedata/three_way_comparison.h"
 
 #include <cstddef>
@@ -13,24 +14,33 @@
 
 namespace velquor {
 
+template <class Ch>
 class CComparedRow {
 public:
+    using View = std::basic_string_view<Ch>;
+
     // copies: 0 the original, then the sides.
-    CComparedRow(const std::vector<const DocumentCopy*>& copies, const ComparedTable& table, std::size_t row);
+    CComparedRow(const std::vector<const DocumentCopy<Ch>*>& copies, const ComparedTable& table, std::size_t row);
 
     // The comparison's columns in which some copy has a cell, in order (all
     // of them where that is as quick).
     std::vector<std::size_t> FilledColumns() const;
-    ComparedCell Cell(std::size_t column) const;
     // The original's cell in a column of the comparison (empty where it has none).
-    std::u16string_view OriginalCell(std::size_t column) const;
+    View OriginalCell(std::size_t column) const;
     // A side's cell; none where the side has no say.
-    std::optional<std::u16string_view> SideCell(std::size_t side, std::size_t column) const;
+    std::optional<View> SideCell(std::size_t side, std::size_t column) const;
+    // The cell with its class, in 16-bit units.
+    ComparedCell Cell(std::size_t column) const;
 
 private:
     const ComparedTable& m_table;
-    std::vector<std::vector<std::u16string_view>> m_cells;  // per copy, by its own columns
-    std::vector<char> m_has;                                // the copy has the row
+    std::vector<std::vector<View>> m_cells;  // per copy, by its own columns
+    std::vector<char> m_has;                 // the copy has the row
 };
+
+// The class of one cell from the original's value and each side's (none: no say).
+template <class Ch>
+CellClass ClassifyCellOf(std::basic_string_view<Ch> original,
+                         const std::vector<std::optional<std::basic_string_view<Ch>>>& sides);
 
 }  // namespace velquor

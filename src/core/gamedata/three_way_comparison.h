@@ -15,7 +15,6 @@
 // Other texts, and the lines outside the tables of a table document, are
 // compared by lines as a text merge compares them.
 
-#include "core/gamedata/document_copy.h"
 #include "core/text/sequence_merge.h"
 
 #include <cstddef>
@@ -47,7 +46,6 @@ enum class CellClass : std::uint8_t { Unchanged, ChangedByOne, ChangedSame, Conf
 
 // A table, a column or a row, and where each copy has it.
 struct ComparedPart {
-    std::u16string_view heading;      // the table's name, the column's or row's heading (in a copy's text)
     std::size_t original = kNoPart;   // its index in the original
     std::vector<std::size_t> sides;   // its index in each side, kNoPart where a side has none
     std::vector<SideAction> actions;  // what each side did to it
@@ -81,10 +79,10 @@ struct ComparedTable : ComparedPart {
 
 struct ComparedCell {
     CellClass kind = CellClass::Unchanged;
-    std::u16string_view original;  // empty where the original has no such row or column
+    std::u16string original;  // empty where the original has no such row or column
     // Each side's value; none where the side has no say (it removed or left
     // out the row, the column or the table).
-    std::vector<std::optional<std::u16string_view>> sides;
+    std::vector<std::optional<std::u16string>> sides;
 };
 
 // A table with the lines that follow it up to the next table (the first
@@ -125,23 +123,30 @@ struct ComparisonConflict {
     std::size_t index = kNoPart;  // the order conflict of the table, or the line conflict
 };
 
+template <class Ch>
+class CComparisonOf;
+
 class CThreeWayComparison {
 public:
     // original: none when no original exists (a file the copies add). A side
     // that is none leaves the original as it is.
     CThreeWayComparison(std::optional<std::string> original, std::vector<std::optional<std::string>> sides);
+    ~CThreeWayComparison();
+    CThreeWayComparison(CThreeWayComparison&&) noexcept;
+    CThreeWayComparison& operator=(CThreeWayComparison&&) noexcept;
 
-    std::size_t SideCount() const { return m_sides.size(); }
+    std::size_t SideCount() const;
     // Every copy is a table document (or the original is missing): compared by cells.
-    bool ByCells() const { return m_byCells; }
-    const DocumentCopy& Original() const { return *m_original; }
-    const DocumentCopy& Side(std::size_t side) const { return *m_sides[side]; }
+    bool ByCells() const;
     // Every side has the same bytes.
-    bool SidesAgree() const { return m_sidesAgree; }
+    bool SidesAgree() const;
 
     // The tables of every copy: the original's in its order, then those the
     // sides add, in side order.
-    const std::vector<ComparedTable>& Tables() const { return m_tables; }
+    const std::vector<ComparedTable>& Tables() const;
+    std::u16string TableName(std::size_t table) const;
+    std::u16string ColumnHeading(std::size_t table, std::size_t column) const;
+    std::u16string RowHeading(std::size_t table, std::size_t row) const;
     ComparedCell Cell(std::size_t table, std::size_t row, std::size_t column) const;
     // Every cell of a row, by column.
     std::vector<ComparedCell> RowCells(std::size_t table, std::size_t row) const;
@@ -150,35 +155,26 @@ public:
     std::vector<std::pair<std::size_t, ComparedCell>> FilledRowCells(std::size_t table, std::size_t row) const;
 
     // The blocks in merged order. Compared by lines, there is one: the whole text.
-    const std::vector<ComparedBlock>& Blocks() const { return m_blocks; }
-    const std::vector<LineConflict>& LineConflicts() const { return m_lineConflicts; }
+    const std::vector<ComparedBlock>& Blocks() const;
+    const std::vector<LineConflict>& LineConflicts() const;
 
     std::vector<ComparisonConflict> Conflicts() const;
 
-    // The copy: 0 the original, then each side.
-    const DocumentCopy& Copy(std::size_t copy) const { return copy == 0 ? *m_original : *m_sides[copy - 1]; }
-    std::vector<const DocumentCopy*> Copies() const;
+    // The comparison itself, at the width it works in: 8-bit where every
+    // copy is 8-bit text, else 16-bit; the other one is null.
+    const CComparisonOf<char>* Narrow() const { return m_narrow.get(); }
+    const CComparisonOf<char16_t>* Wide() const { return m_wide.get(); }
 
 private:
-    void CompareTables();
-    void CompareBlocks();
-    void MergeBlockLines(std::size_t block, std::unordered_map<std::u16string_view, std::uint32_t>& numbers);
-    // The original's line number of a line of a block (from 1; 0 where it lacks the block).
-    std::size_t OriginalLine(const ComparedBlock& block, std::size_t line);
+    template <class Function>
+    decltype(auto) Visit(Function&& function) const;
 
-    bool m_byCells = false;
-    bool m_sidesAgree = true;
-    std::shared_ptr<const DocumentCopy> m_original;
-    std::vector<std::shared_ptr<const DocumentCopy>> m_sides;
-    std::vector<ComparedTable> m_tables;
-    std::vector<std::vector<std::size_t>> m_tableOfTable;  // per copy: its table -> comparison table
-    std::vector<ComparedBlock> m_blocks;
-    std::vector<LineConflict> m_lineConflicts;
-    std::vector<std::size_t> m_lineOfPiece;  // the original's, made when first needed
+    std::unique_ptr<CComparisonOf<char>> m_narrow;
+    std::unique_ptr<CComparisonOf<char16_t>> m_wide;
 };
 
 // The class of one cell from the original's value and each side's (none: no say).
-CellClass ClassifyCell(std::u16string_view original, const std::vector<std::optional<std::u16string_view>>& sides);
+CellClass ClassifyCell(std::u16string_view original, const std::vector<std::optional<std::u16string>>& sides);
 
 // The side whose change settles a conflict among the sides taking part: the
 // preferred one when it takes part, else the last that does. kNoPart when

@@ -36,25 +36,28 @@ std::string ConflictLine(const CThreeWayComparison& comparison, const Comparison
         return out;
     }
     const ComparedTable& table = comparison.Tables()[conflict.table];
-    const std::string name = Field(table.heading);
+    const std::string name = Field(comparison.TableName(conflict.table));
     switch (conflict.kind) {
     case Kind::Table: return "table\t" + start + "\t" + name + States(table);
     case Kind::Column:
-        return "column\t" + start + "\t" + name + "\t" + Field(table.columns[conflict.column].heading) +
+        return "column\t" + start + "\t" + name + "\t" +
+               Field(comparison.ColumnHeading(conflict.table, conflict.column)) +
                States(table.columns[conflict.column]);
     case Kind::Row:
-        return "row\t" + start + "\t" + name + "\t" + Field(table.rows[conflict.row].heading) +
+        return "row\t" + start + "\t" + name + "\t" + Field(comparison.RowHeading(conflict.table, conflict.row)) +
                States(table.rows[conflict.row]);
     case Kind::Order: {
         std::string out = "order\t" + start + "\t" + name;
-        for (std::size_t row : table.orderConflicts[conflict.index].rows) out += "\t" + Field(table.rows[row].heading);
+        for (std::size_t row : table.orderConflicts[conflict.index].rows)
+            out += "\t" + Field(comparison.RowHeading(conflict.table, row));
         return out;
     }
     default: {
         const ComparedCell cell = comparison.Cell(conflict.table, conflict.row, conflict.column);
-        std::string out = "cell\t" + start + "\t" + name + "\t" + Field(table.rows[conflict.row].heading) + "\t" +
-                          Field(table.columns[conflict.column].heading) + "\t" + Field(cell.original);
-        for (const std::optional<std::u16string_view>& value : cell.sides)
+        std::string out =
+            "cell\t" + start + "\t" + name + "\t" + Field(comparison.RowHeading(conflict.table, conflict.row)) + "\t" +
+            Field(comparison.ColumnHeading(conflict.table, conflict.column)) + "\t" + Field(cell.original);
+        for (const std::optional<std::u16string>& value : cell.sides)
             out += "\t" + Field(value ? *value : cell.original);
         return out;
     }

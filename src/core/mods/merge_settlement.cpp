@@ -4,17 +4,31 @@
 
 namespace velquor {
 
-CMergeSettlement::CMergeSettlement(const CThreeWayComparison& comparison, const MergeChoices& choices)
-    : m_comparison(comparison), m_choices(choices) {}
+template <class Ch>
+CMergeSettlement<Ch>::CMergeSettlement(const CComparisonOf<Ch>& comparison, const MergeChoices& choices)
+    : m_comparison(comparison), m_choices(choices) {
+    for (const auto& [place, value] : choices.cellValues) {
+        if constexpr (sizeof(Ch) == 1) {
+            std::string bytes;
+            char16_t unfit = 0;
+            if (!EncodeCodePage(value, bytes, &unfit) && !m_unfit) m_unfit = unfit;
+            m_given[place] = std::move(bytes);
+        } else {
+            m_given[place] = value;
+        }
+    }
+}
 
-std::size_t CMergeSettlement::SettlingSideOf(const ComparedPart& part) const {
+template <class Ch>
+std::size_t CMergeSettlement<Ch>::SettlingSideOf(const ComparedPart& part) const {
     std::vector<char> takingPart(part.actions.size(), 0);
     for (std::size_t s = 0; s < part.actions.size(); ++s)
         takingPart[s] = part.actions[s] == SideAction::Removed || part.actions[s] == SideAction::Changed;
     return Side(takingPart);
 }
 
-bool CMergeSettlement::Kept(const ComparedPart& part) const {
+template <class Ch>
+bool CMergeSettlement<Ch>::Kept(const ComparedPart& part) const {
     const bool removed = std::find(part.actions.begin(), part.actions.end(), SideAction::Removed) != part.actions.end();
     if (!removed) return true;
     if (!part.conflict) return false;
@@ -22,14 +36,14 @@ bool CMergeSettlement::Kept(const ComparedPart& part) const {
     return side == kNoPart || part.actions[side] != SideAction::Removed;
 }
 
-template <class CellOf>
-std::size_t CMergeSettlement::SideOfValue(std::u16string_view original, CellOf&& cellOf) const {
-    // The changed value the sides agree on, else the preferred side's, else the last one's.
-    std::optional<std::u16string_view> first;
+template <class Ch>
+std::size_t CMergeSettlement<Ch>::ValueSide(const CComparedRow<Ch>& cells, std::size_t column) const {
+    const View original = cells.OriginalCell(column);
+    std::optional<View> first;
     std::size_t firstSide = kNoPart, lastSide = kNoPart;
     bool conflict = false, preferredChanged = false;
     for (std::size_t s = 0; s < m_comparison.SideCount(); ++s) {
-        const std::optional<std::u16string_view> value = cellOf(s);
+        const std::optional<View> value = cells.SideCell(s, column);
         if (!value || *value == original) continue;
         if (first && *first != *value) conflict = true;
         if (!first) first = value, firstSide = s;
@@ -40,46 +54,37 @@ std::size_t CMergeSettlement::SideOfValue(std::u16string_view original, CellOf&&
     return preferredChanged ? *m_choices.preferredSide : lastSide;
 }
 
-std::size_t CMergeSettlement::ValueSide(std::size_t table, std::size_t row, std::size_t column,
-                                        const ComparedCell& cell) const {
-    if (m_choices.cellValues.count({table, row, column})) return kNoPart;
-    return SideOfValue(cell.original, [&](std::size_t s) { return cell.sides[s]; });
+template <class Ch>
+typename CMergeSettlement<Ch>::View CMergeSettlement<Ch>::Value(const CComparedRow<Ch>& cells,
+                                                                std::size_t column) const {
+    const std::size_t side = ValueSide(cells, column);
+    return side == kNoPart ? cells.OriginalCell(column) : *cells.SideCell(side, column);
 }
 
-std::u16string_view CMergeSettlement::Value(std::size_t table, std::size_t row, std::size_t column,
-                                            const ComparedCell& cell) const {
-    const auto given = m_choices.cellValues.find({table, row, column});
-    if (given != m_choices.cellValues.end()) return given->second;
-    const std::size_t side = ValueSide(table, row, column, cell);
-    return side == kNoPart ? cell.original : *cell.sides[side];
+template <class Ch>
+bool CMergeSettlement<Ch>::HasValuesGiven(std::size_t table) const {
+    const auto at = m_given.lower_bound({table, 0, 0});
+    return at != m_given.end() && std::get<0>(at->first) == table;
 }
 
-std::u16string_view CMergeSettlement::Value(const CComparedRow& cells, std::size_t column) const {
-    const std::u16string_view original = cells.OriginalCell(column);
-    const std::size_t side = SideOfValue(original, [&](std::size_t s) { return cells.SideCell(s, column); });
-    return side == kNoPart ? original : *cells.SideCell(side, column);
+template <class Ch>
+bool CMergeSettlement<Ch>::HasValuesGiven(std::size_t table, std::size_t row) const {
+    const auto at = m_given.lower_bound({table, row, 0});
+    return at != m_given.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row;
 }
 
-bool CMergeSettlement::HasValuesGiven(std::size_t table) const {
-    const auto at = m_choices.cellValues.lower_bound({table, 0, 0});
-    return at != m_choices.cellValues.end() && std::get<0>(at->first) == table;
-}
-
-bool CMergeSettlement::HasValuesGiven(std::size_t table, std::size_t row) const {
-    const auto at = m_choices.cellValues.lower_bound({table, row, 0});
-    return at != m_choices.cellValues.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row;
-}
-
-std::vector<std::pair<std::size_t, std::u16string_view>> CMergeSettlement::ValuesGiven(std::size_t table,
-                                                                                       std::size_t row) const {
-    std::vector<std::pair<std::size_t, std::u16string_view>> values;
-    for (auto at = m_choices.cellValues.lower_bound({table, row, 0});
-         at != m_choices.cellValues.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row; ++at)
+template <class Ch>
+std::vector<std::pair<std::size_t, typename CMergeSettlement<Ch>::View>> CMergeSettlement<Ch>::ValuesGiven(
+    std::size_t table, std::size_t row) const {
+    std::vector<std::pair<std::size_t, View>> values;
+    for (auto at = m_given.lower_bound({table, row, 0});
+         at != m_given.end() && std::get<0>(at->first) == table && std::get<1>(at->first) == row; ++at)
         values.emplace_back(std::get<2>(at->first), at->second);
     return values;
 }
 
-std::vector<SettledConflict> CMergeSettlement::Settled() const {
+template <class Ch>
+std::vector<SettledConflict> CMergeSettlement<Ch>::Settled() const {
     using Kind = ComparisonConflict::Kind;
     std::vector<SettledConflict> out;
     for (const ComparisonConflict& conflict : m_comparison.Conflicts()) {
@@ -109,9 +114,14 @@ std::vector<SettledConflict> CMergeSettlement::Settled() const {
             break;
         case Kind::Cell: {
             if (!RowKept(conflict.table, conflict.row) || !ColumnKept(conflict.table, conflict.column)) continue;
-            const ComparedCell cell = m_comparison.Cell(conflict.table, conflict.row, conflict.column);
-            settled.side = ValueSide(conflict.table, conflict.row, conflict.column, cell);
-            settled.value = std::u16string(Value(conflict.table, conflict.row, conflict.column, cell));
+            const auto given = m_choices.cellValues.find({conflict.table, conflict.row, conflict.column});
+            if (given != m_choices.cellValues.end()) {
+                settled.value = given->second;
+                break;
+            }
+            const CComparedRow<Ch> cells(m_comparison.Copies(), table, conflict.row);
+            settled.side = ValueSide(cells, conflict.column);
+            settled.value = ToUnits(Value(cells, conflict.column));
             break;
         }
         default: break;
@@ -120,5 +130,8 @@ std::vector<SettledConflict> CMergeSettlement::Settled() const {
     }
     return out;
 }
+
+template class CMergeSettlement<char>;
+template class CMergeSettlement<char16_t>;
 
 }  // namespace velquor

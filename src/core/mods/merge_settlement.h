@@ -3,20 +3,29 @@
 // rows stay, and the value each cell takes.
 
 #include "core/gamedata/compared_row.h"
-#include "core/gamedata/three_way_comparison.h"
+#include "core/gamedata/comparison_engine.h"
 #include "core/mods/document_merge.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace velquor {
 
+template <class Ch>
 class CMergeSettlement {
 public:
-    CMergeSettlement(const CThreeWayComparison& comparison, const MergeChoices& choices);
+    using View = std::basic_string_view<Ch>;
+
+    CMergeSettlement(const CComparisonOf<Ch>& comparison, const MergeChoices& choices);
+
+    // A value given that the document's text cannot hold (a character an
+    // 8-bit file's code page lacks); none when every one fits.
+    const std::optional<char16_t>& UnfitValue() const { return m_unfit; }
 
     bool TableKept(std::size_t table) const { return Kept(m_comparison.Tables()[table]); }
     bool ColumnKept(std::size_t table, std::size_t column) const {
@@ -29,17 +38,16 @@ public:
     // of those that removed or changed it.
     std::size_t SettlingSideOf(const ComparedPart& part) const;
 
-    // The value a cell takes: a value given, else the original's when no side
-    // changed it, else the changed value, else the settling side's.
-    std::u16string_view Value(std::size_t table, std::size_t row, std::size_t column, const ComparedCell& cell) const;
-    // The side whose value a cell takes (kNoPart: the original's or a value given).
-    std::size_t ValueSide(std::size_t table, std::size_t row, std::size_t column, const ComparedCell& cell) const;
-    // The same from the cells of a row as each copy has them (no value given).
-    std::u16string_view Value(const CComparedRow& cells, std::size_t column) const;
+    // The side whose value a cell takes where no value was given: the one
+    // that changed it (or the first of those that agree), else the settling
+    // side; kNoPart for the original's.
+    std::size_t ValueSide(const CComparedRow<Ch>& cells, std::size_t column) const;
+    // The value a cell takes where no value was given.
+    View Value(const CComparedRow<Ch>& cells, std::size_t column) const;
     bool HasValuesGiven(std::size_t table) const;
     bool HasValuesGiven(std::size_t table, std::size_t row) const;
     // The values given to cells of a row, by column.
-    std::vector<std::pair<std::size_t, std::u16string_view>> ValuesGiven(std::size_t table, std::size_t row) const;
+    std::vector<std::pair<std::size_t, View>> ValuesGiven(std::size_t table, std::size_t row) const;
 
     // The side whose lines the merge takes where sides changed lines in
     // different ways (changed: the sides that changed them).
@@ -54,12 +62,11 @@ public:
 
 private:
     bool Kept(const ComparedPart& part) const;
-    // The side whose value a cell takes, kNoPart for the original's; cellOf(side) gives a side's cell.
-    template <class CellOf>
-    std::size_t SideOfValue(std::u16string_view original, CellOf&& cellOf) const;
 
-    const CThreeWayComparison& m_comparison;
+    const CComparisonOf<Ch>& m_comparison;
     const MergeChoices& m_choices;
+    std::map<std::tuple<std::size_t, std::size_t, std::size_t>, std::basic_string<Ch>> m_given;
+    std::optional<char16_t> m_unfit;
 };
 
 }  // namespace velquor

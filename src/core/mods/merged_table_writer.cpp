@@ -8,53 +8,63 @@
 namespace velquor {
 namespace {
 
-void AppendAscii(std::u16string& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
+template <class Ch>
+void AppendAscii(std::basic_string<Ch>& out, std::string_view ascii) {
+    out.append(ascii.begin(), ascii.end());
+}
 
 }  // namespace
 
-std::size_t CMergedTableWriter::TableIn(std::size_t copy) const { return Place(m_comparison.Tables()[m_table], copy); }
+template <class Ch>
+std::size_t CMergedTableWriter<Ch>::TableIn(std::size_t copy) const {
+    return Place(m_comparison.Tables()[m_table], copy);
+}
 
-std::size_t CMergedTableWriter::Place(const ComparedPart& part, std::size_t copy) const {
+template <class Ch>
+std::size_t CMergedTableWriter<Ch>::Place(const ComparedPart& part, std::size_t copy) const {
     return copy == 0 ? part.original : part.sides[copy - 1];
 }
 
-bool CMergedTableWriter::Usable(std::size_t copy) const {
+template <class Ch>
+bool CMergedTableWriter<Ch>::Usable(std::size_t copy) const {
     const std::size_t table = TableIn(copy);
-    const DocumentCopy& document = m_comparison.Copy(copy);
+    const DocumentCopy<Ch>& document = m_comparison.Copy(copy);
     return table != kNoPart && document.lineEnd == m_lineEnd && !document.tables[table].Degenerate();
 }
 
+template <class Ch>
 template <class TextOf>
-std::vector<CMergedTableWriter::Candidate> CMergedTableWriter::Candidates(TextOf&& text) const {
+std::vector<typename CMergedTableWriter<Ch>::Candidate> CMergedTableWriter<Ch>::Candidates(TextOf&& text) const {
     const std::size_t sides = m_comparison.SideCount();
-    const std::optional<std::u16string_view> original = text(0);
+    const std::optional<View> original = text(0);
     std::vector<Candidate> own;
     for (std::size_t s = 0; s < sides; ++s)
-        if (const std::optional<std::u16string_view> found = text(s + 1)) own.push_back({s + 1, *found});
+        if (const std::optional<View> found = text(s + 1)) own.push_back({s + 1, *found});
     std::vector<Candidate> out;
     const bool allShare = !own.empty() && std::all_of(own.begin(), own.end(), [&](const Candidate& candidate) {
-        return SameUnits(candidate.text, own.front().text);
+        return SameUnits<Ch>(candidate.text, own.front().text);
     });
     if (allShare) out.push_back(own.front());
     for (const Candidate& candidate : own)
-        if (!original || !SameUnits(candidate.text, *original)) out.push_back(candidate);
+        if (!original || !SameUnits<Ch>(candidate.text, *original)) out.push_back(candidate);
     if (original) out.push_back({0, *original});
     return out;
 }
 
+template <class Ch>
 template <class TextOf>
-std::optional<CMergedTableWriter::Candidate> CMergedTableWriter::PickOne(TextOf&& text) const {
+std::optional<typename CMergedTableWriter<Ch>::Candidate> CMergedTableWriter<Ch>::PickOne(TextOf&& text) const {
     const std::vector<Candidate> candidates = Candidates(text);
     if (candidates.empty()) return std::nullopt;
-    const std::optional<std::u16string_view> original = text(0);
+    const std::optional<View> original = text(0);
     // Sides that changed it in different ways: the settling side's.
     std::vector<char> changers(m_comparison.SideCount(), 0);
     bool differ = false;
     const Candidate* first = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (candidate.copy == 0 || (original && SameUnits(candidate.text, *original))) continue;
+        if (candidate.copy == 0 || (original && SameUnits<Ch>(candidate.text, *original))) continue;
         changers[candidate.copy - 1] = 1;
-        if (first && !SameUnits(first->text, candidate.text)) differ = true;
+        if (first && !SameUnits<Ch>(first->text, candidate.text)) differ = true;
         if (!first) first = &candidate;
     }
     if (!differ) return candidates.front();
@@ -64,26 +74,27 @@ std::optional<CMergedTableWriter::Candidate> CMergedTableWriter::PickOne(TextOf&
     return candidates.front();
 }
 
-std::optional<std::u16string_view> CMergedTableWriter::WholeTable() const {
+template <class Ch>
+std::optional<typename CMergedTableWriter<Ch>::View> CMergedTableWriter<Ch>::WholeTable() const {
     const ComparedTable& table = m_comparison.Tables()[m_table];
     if (m_settlement.HasValuesGiven(m_table)) return std::nullopt;
     // A side that removed a table kept by the merge disagrees with every copy that has it.
     for (std::size_t s = 0; s < table.actions.size(); ++s)
         if (table.actions[s] == SideAction::Removed) return std::nullopt;
-    const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
+    const auto text = [&](std::size_t copy) -> std::optional<View> {
         const std::size_t t = TableIn(copy);
         if (t == kNoPart) return std::nullopt;
-        const DocumentCopy& document = m_comparison.Copy(copy);
+        const DocumentCopy<Ch>& document = m_comparison.Copy(copy);
         return document.Slice(document.tables[t].begin, document.tables[t].end);
     };
     const std::vector<Candidate> candidates = Candidates(text);
     if (candidates.empty()) return std::nullopt;
     // Taken whole only where no two sides changed it in different ways.
-    const std::optional<std::u16string_view> original = text(0);
+    const std::optional<View> original = text(0);
     const Candidate* changed = nullptr;
     for (const Candidate& candidate : candidates) {
-        if (candidate.copy == 0 || (original && SameUnits(candidate.text, *original))) continue;
-        if (changed && !SameUnits(changed->text, candidate.text)) return std::nullopt;
+        if (candidate.copy == 0 || (original && SameUnits<Ch>(candidate.text, *original))) continue;
+        if (changed && !SameUnits<Ch>(changed->text, candidate.text)) return std::nullopt;
         if (!changed) changed = &candidate;
     }
     const Candidate& taken = changed ? *changed : candidates.front();
@@ -91,7 +102,8 @@ std::optional<std::u16string_view> CMergedTableWriter::WholeTable() const {
     return taken.text;
 }
 
-bool CMergedTableWriter::SameColumns(std::size_t copy) const {
+template <class Ch>
+bool CMergedTableWriter<Ch>::SameColumns(std::size_t copy) const {
     const ComparedTable& table = m_comparison.Tables()[m_table];
     const std::size_t t = TableIn(copy);
     if (t == kNoPart || m_comparison.Copy(copy).tables[t].rows.columns != m_columns.size()) return false;
@@ -100,30 +112,33 @@ bool CMergedTableWriter::SameColumns(std::size_t copy) const {
     return true;
 }
 
-bool CMergedTableWriter::ReadsAs(std::size_t copy, std::size_t row, const PlacedValues& values, bool headings) const {
-    const std::vector<std::u16string_view> cells = m_comparison.Copy(copy).RowCells(TableIn(copy), row);
+template <class Ch>
+bool CMergedTableWriter<Ch>::ReadsAs(std::size_t copy, std::size_t row, const PlacedValues& values,
+                                     bool headings) const {
+    const std::vector<View> cells = m_comparison.Copy(copy).RowCells(TableIn(copy), row);
     std::size_t next = 0;
     for (std::size_t j = 0; j < cells.size(); ++j) {
-        std::u16string_view want;
+        View want;
         if (next < values.size() && values[next].first == j) want = values[next++].second;
         if (!(headings && j == 0) && cells[j] != want) return false;
     }
     return next == values.size();
 }
 
-CMergedTableWriter::PlacedValues CMergedTableWriter::RowValues(std::size_t row) const {
+template <class Ch>
+typename CMergedTableWriter<Ch>::PlacedValues CMergedTableWriter<Ch>::RowValues(std::size_t row) const {
     const ComparedTable& table = m_comparison.Tables()[m_table];
-    const ComparedPart& part = table.rows[row];
     PlacedValues values;
-    if (!part.heading.empty()) values.emplace_back(0, part.heading);
+    const View heading = m_comparison.RowHeading(m_table, row);
+    if (!heading.empty()) values.emplace_back(0, heading);
     const PlacedValues given = m_settlement.ValuesGiven(m_table, row);
     const auto isGiven = [&](std::size_t column) {
         return std::any_of(given.begin(), given.end(), [&](const auto& value) { return value.first == column; });
     };
-    const CComparedRow cells(m_copies, table, row);
+    const CComparedRow<Ch> cells(m_copies, table, row);
     for (std::size_t column : cells.FilledColumns()) {
         if (column == 0 || m_place[column] == kNoPart || isGiven(column)) continue;
-        const std::u16string_view value = m_settlement.Value(cells, column);
+        const View value = m_settlement.Value(cells, column);
         if (!value.empty()) values.emplace_back(m_place[column], value);
     }
     for (const auto& [column, value] : given)
@@ -133,20 +148,22 @@ CMergedTableWriter::PlacedValues CMergedTableWriter::RowValues(std::size_t row) 
     return values;
 }
 
-void CMergedTableWriter::WriteInWritersForm(const PlacedValues& values, std::u16string& out) const {
+template <class Ch>
+void CMergedTableWriter<Ch>::WriteInWritersForm(const PlacedValues& values, String& out) const {
     std::size_t next = 0;
-    WriteTableRow<char16_t>(
+    WriteTableRow<Ch>(
         out, m_columns.size(),
         [&](std::size_t column) {
-            if (next < values.size() && values[next].first == column) return std::u16string(values[next++].second);
-            return std::u16string();
+            if (next < values.size() && values[next].first == column) return String(values[next++].second);
+            return String();
         },
         m_lineEnd);
 }
 
-bool CMergedTableWriter::Write(std::size_t table, std::u16string& out) {
+template <class Ch>
+bool CMergedTableWriter<Ch>::Write(std::size_t table, String& out) {
     m_table = table;
-    if (const std::optional<std::u16string_view> whole = WholeTable()) {
+    if (const std::optional<View> whole = WholeTable()) {
         out += *whole;
         return out.size() <= m_limit;
     }
@@ -171,11 +188,12 @@ bool CMergedTableWriter::Write(std::size_t table, std::u16string& out) {
     return out.size() <= m_limit;
 }
 
-void CMergedTableWriter::WriteHead(std::u16string& out) const {
-    const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
+template <class Ch>
+void CMergedTableWriter<Ch>::WriteHead(String& out) const {
+    const auto text = [&](std::size_t copy) -> std::optional<View> {
         if (!Usable(copy)) return std::nullopt;
-        const DocumentCopy& document = m_comparison.Copy(copy);
-        const CopyTable& found = document.tables[TableIn(copy)];
+        const DocumentCopy<Ch>& document = m_comparison.Copy(copy);
+        const CopyTable<Ch>& found = document.tables[TableIn(copy)];
         return document.Slice(found.begin, found.HeadEnd());
     };
     if (const std::optional<Candidate> taken = PickOne(text)) {
@@ -183,18 +201,19 @@ void CMergedTableWriter::WriteHead(std::u16string& out) const {
         return;
     }
     const std::size_t lineStart = out.size();
-    AppendAscii(out, "TableStart\t");
-    out += m_comparison.Tables()[m_table].heading;
-    out.append(m_columns.size() - 1, u'\t');
+    AppendAscii<Ch>(out, "TableStart\t");
+    out += m_comparison.TableName(m_table);
+    out.append(m_columns.size() - 1, Ch('\t'));
     EndTableLine(out, lineStart, m_lineEnd);
 }
 
-void CMergedTableWriter::WriteHeadings(std::u16string& out) const {
-    const ComparedTable& table = m_comparison.Tables()[m_table];
+template <class Ch>
+void CMergedTableWriter<Ch>::WriteHeadings(String& out) const {
     PlacedValues values;
     for (std::size_t j = 1; j < m_columns.size(); ++j)
-        if (!table.columns[m_columns[j]].heading.empty()) values.emplace_back(j, table.columns[m_columns[j]].heading);
-    const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
+        if (const View heading = m_comparison.ColumnHeading(m_table, m_columns[j]); !heading.empty())
+            values.emplace_back(j, heading);
+    const auto text = [&](std::size_t copy) -> std::optional<View> {
         if (!Usable(copy)) return std::nullopt;
         return m_comparison.Copy(copy).RowText(TableIn(copy), 0);
     };
@@ -205,22 +224,23 @@ void CMergedTableWriter::WriteHeadings(std::u16string& out) const {
         }
     }
     std::size_t lineStart = out.size();
-    AppendAscii(out, "ColumnHeadingsStart");
+    AppendAscii<Ch>(out, "ColumnHeadingsStart");
     for (std::size_t j = 1; j < m_columns.size(); ++j) {
-        out += u'\t';
-        out += table.columns[m_columns[j]].heading;
+        out += Ch('\t');
+        out += m_comparison.ColumnHeading(m_table, m_columns[j]);
     }
     EndTableLine(out, lineStart, m_lineEnd);
     lineStart = out.size();
-    AppendAscii(out, "RowHeadingsStart");
-    out.append(m_columns.size(), u'\t');
+    AppendAscii<Ch>(out, "RowHeadingsStart");
+    out.append(m_columns.size(), Ch('\t'));
     EndTableLine(out, lineStart, m_lineEnd);
 }
 
-void CMergedTableWriter::WriteRow(std::size_t row, std::u16string& out) const {
+template <class Ch>
+void CMergedTableWriter<Ch>::WriteRow(std::size_t row, String& out) const {
     const ComparedTable& table = m_comparison.Tables()[m_table];
     const ComparedPart& part = table.rows[row];
-    const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
+    const auto text = [&](std::size_t copy) -> std::optional<View> {
         const std::size_t place = Place(part, copy);
         if (place == kNoPart || !Usable(copy)) return std::nullopt;
         return m_comparison.Copy(copy).RowText(TableIn(copy), place);
@@ -258,15 +278,19 @@ void CMergedTableWriter::WriteRow(std::size_t row, std::u16string& out) const {
     WriteInWritersForm(values, out);
 }
 
-void CMergedTableWriter::WriteTail(std::u16string& out) const {
-    const auto text = [&](std::size_t copy) -> std::optional<std::u16string_view> {
+template <class Ch>
+void CMergedTableWriter<Ch>::WriteTail(String& out) const {
+    const auto text = [&](std::size_t copy) -> std::optional<View> {
         if (!Usable(copy)) return std::nullopt;
-        const DocumentCopy& document = m_comparison.Copy(copy);
-        const CopyTable& found = document.tables[TableIn(copy)];
+        const DocumentCopy<Ch>& document = m_comparison.Copy(copy);
+        const CopyTable<Ch>& found = document.tables[TableIn(copy)];
         return document.Slice(found.tailBegin, found.end);
     };
     if (const std::optional<Candidate> taken = PickOne(text)) out += taken->text;
-    else AppendAscii(out, "TableEnd");
+    else AppendAscii<Ch>(out, "TableEnd");
 }
+
+template class CMergedTableWriter<char>;
+template class CMergedTableWriter<char16_t>;
 
 }  // namespace velquor

@@ -5,7 +5,7 @@
 // taking the bytes of a copy that reads as the merged cells there, or else
 // written in the writer's form.
 
-#include "core/gamedata/three_way_comparison.h"
+#include "core/gamedata/comparison_engine.h"
 #include "core/mods/merge_settlement.h"
 #include "core/tables/table_scan.h"
 
@@ -18,23 +18,27 @@
 
 namespace velquor {
 
+template <class Ch>
 class CMergedTableWriter {
 public:
+    using View = std::basic_string_view<Ch>;
+    using String = std::basic_string<Ch>;
+
     // limit: the most units the merged text may hold.
-    CMergedTableWriter(const CThreeWayComparison& comparison, const CMergeSettlement& settlement, TableLineEnd lineEnd,
-                       std::size_t limit)
+    CMergedTableWriter(const CComparisonOf<Ch>& comparison, const CMergeSettlement<Ch>& settlement,
+                       TableLineEnd lineEnd, std::size_t limit)
         : m_comparison(comparison), m_copies(comparison.Copies()), m_settlement(settlement), m_lineEnd(lineEnd),
           m_limit(limit) {}
 
     // False when the text grew past the limit (a table far wider than its
     // rows, written in the writer's form row after row).
-    bool Write(std::size_t table, std::u16string& out);
+    bool Write(std::size_t table, String& out);
 
 private:
     // A piece of text from one copy (0: the original, then the sides).
     struct Candidate {
         std::size_t copy = 0;
-        std::u16string_view text;
+        View text;
     };
     // The texts worth trying for a part, in order: the one all sides that
     // have it share; each side's that differs from the original's; the
@@ -46,28 +50,28 @@ private:
     template <class TextOf>
     std::optional<Candidate> PickOne(TextOf&& text) const;
 
-    std::optional<std::u16string_view> WholeTable() const;
+    std::optional<View> WholeTable() const;
     bool Usable(std::size_t copy) const;
-    void WriteHead(std::u16string& out) const;
-    void WriteHeadings(std::u16string& out) const;
-    void WriteRow(std::size_t row, std::u16string& out) const;
-    void WriteTail(std::u16string& out) const;
+    void WriteHead(String& out) const;
+    void WriteHeadings(String& out) const;
+    void WriteRow(std::size_t row, String& out) const;
+    void WriteTail(String& out) const;
     std::size_t TableIn(std::size_t copy) const;
     std::size_t Place(const ComparedPart& part, std::size_t copy) const;
     // The copy's columns are the kept ones, in their order.
     bool SameColumns(std::size_t copy) const;
     // Non-empty values by place in the row, in order of place.
-    using PlacedValues = std::vector<std::pair<std::size_t, std::u16string_view>>;
+    using PlacedValues = std::vector<std::pair<std::size_t, View>>;
     // The merged values of a data row.
     PlacedValues RowValues(std::size_t row) const;
     // The cells of row in copy read, by place, as the values (the first cell
     // of the headings row is no heading and stands for nothing).
     bool ReadsAs(std::size_t copy, std::size_t row, const PlacedValues& values, bool headings) const;
-    void WriteInWritersForm(const PlacedValues& values, std::u16string& out) const;
+    void WriteInWritersForm(const PlacedValues& values, String& out) const;
 
-    const CThreeWayComparison& m_comparison;
-    const std::vector<const DocumentCopy*> m_copies;
-    const CMergeSettlement& m_settlement;
+    const CComparisonOf<Ch>& m_comparison;
+    const std::vector<const DocumentCopy<Ch>*>& m_copies;
+    const CMergeSettlement<Ch>& m_settlement;
     TableLineEnd m_lineEnd;
     std::size_t m_limit;
     std::size_t m_table = 0;

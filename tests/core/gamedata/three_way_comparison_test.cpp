@@ -35,21 +35,21 @@ CThreeWayComparison Compare(const std::string& original, const std::vector<std::
 std::vector<std::u16string> RowHeadings(const CThreeWayComparison& comparison) {
     std::vector<std::u16string> headings;
     const ComparedTable& table = comparison.Tables().at(0);
-    for (std::size_t r = 1; r < table.rows.size(); ++r) headings.emplace_back(table.rows[r].heading);
+    for (std::size_t r = 1; r < table.rows.size(); ++r) headings.push_back(comparison.RowHeading(0, r));
     return headings;
 }
 
 std::size_t RowOf(const CThreeWayComparison& comparison, std::u16string_view heading, std::size_t use = 0) {
     const ComparedTable& table = comparison.Tables().at(0);
     for (std::size_t r = 1; r < table.rows.size(); ++r)
-        if (table.rows[r].heading == heading && use-- == 0) return r;
+        if (comparison.RowHeading(0, r) == heading && use-- == 0) return r;
     return kNoPart;
 }
 
 std::size_t ColumnOf(const CThreeWayComparison& comparison, std::u16string_view heading) {
     const ComparedTable& table = comparison.Tables().at(0);
     for (std::size_t m = 1; m < table.columns.size(); ++m)
-        if (table.columns[m].heading == heading) return m;
+        if (comparison.ColumnHeading(0, m) == heading) return m;
     return kNoPart;
 }
 
@@ -203,9 +203,9 @@ TEST(ThreeWayComparison, ReorderedAndAddedColumns) {
     const CThreeWayComparison comparison = Compare(kOriginal, {a, b});
     const ComparedTable& table = comparison.Tables()[0];
     ASSERT_EQ(table.columns.size(), 4u);
-    EXPECT_EQ(table.columns[1].heading, u"Cost");
-    EXPECT_EQ(table.columns[2].heading, u"Speed");
-    EXPECT_EQ(table.columns[3].heading, u"Crew");
+    EXPECT_EQ(comparison.ColumnHeading(0, 1), u"Cost");
+    EXPECT_EQ(comparison.ColumnHeading(0, 2), u"Speed");
+    EXPECT_EQ(comparison.ColumnHeading(0, 3), u"Crew");
     EXPECT_EQ(table.columns[3].actions, (std::vector<A>{A::Absent, A::Added}));
     EXPECT_EQ(table.columns[1].actions, (std::vector<A>{A::Same, A::Same}));
     for (std::size_t r = 1; r < table.rows.size(); ++r) EXPECT_EQ(table.rows[r].actions[0], A::Same);
