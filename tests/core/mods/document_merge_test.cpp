@@ -142,6 +142,12 @@ TEST(DocumentMerge, SettledConflictsAndValuesGiven) {
     EXPECT_EQ(given.bytes, Ships("Cost\tSpeed", {"Scout\t99\t5", "Frigate\t25\t3", "Cruiser\t60\t2"}));
     EXPECT_EQ(given.settled[0].value, u"99");
     EXPECT_EQ(given.settled[0].side, kNoPart);
+
+    // A value an 8-bit file's code page cannot hold makes no document.
+    choices.cellValues[{cell.table, cell.row, cell.column}] = u"\u4E00";
+    const DocumentMerge unfit = MergeCopies(comparison, choices);
+    EXPECT_TRUE(unfit.bytes.empty());
+    EXPECT_NE(unfit.failure.find("cannot be stored"), std::string::npos) << unfit.failure;
 }
 
 TEST(DocumentMerge, TextsByLines) {
@@ -217,6 +223,13 @@ TEST(DocumentMerge, EncodingOfMixedCopies) {
     EXPECT_EQ(Merge(original, {utf16("one\r\nTWO\r\n"), original + "three\r\n"}).bytes, "one\r\nTWO\r\nthree\r\n");
     EXPECT_EQ(Merge(original, {original + "three\r\n", utf16("one\r\nTWO\r\n")}).bytes,
               utf16("one\r\nTWO\r\nthree\r\n"));
+    // UTF-16 table documents merge cell by cell as 8-bit ones do.
+    const std::string cheaper = Ships("Cost\tSpeed", {"Scout\t11\t5", "Frigate\t25\t3", "Cruiser\t60\t2"});
+    const std::string faster = Ships("Cost\tSpeed", {"Scout\t10\t6", "Frigate\t25\t3", "Cruiser\t60\t2"});
+    EXPECT_EQ(Merge(utf16(kOriginal), {utf16(cheaper), utf16(faster)}).bytes,
+              utf16(Ships("Cost\tSpeed", {"Scout\t11\t6", "Frigate\t25\t3", "Cruiser\t60\t2"})));
+    EXPECT_EQ(Merge(kOriginal, {utf16(cheaper), faster}).bytes,
+              Ships("Cost\tSpeed", {"Scout\t11\t6", "Frigate\t25\t3", "Cruiser\t60\t2"}));
 }
 
 }  // namespace
