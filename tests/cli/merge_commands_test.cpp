@@ -4,6 +4,7 @@
 #include "cli_runner.h"
 #include "core/mods/content_hash.h"
 #include "core/mods/merge_record.h"
+#include "table_fixture.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
@@ -18,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Ships(const std::vector<std::string>& rows) {
-    std::string out = "TableStart\tShips\t\t\r\nColumnHeadingsStart\tCost\tSpeed\r\nRowHeadingsStart\t\t\t\r\n";
-    for (const std::string& row : rows) out += row + "\r\n";
-    return out + "TableEnd\t\t\t\r\n\t\t\t\r\n";
-}
+std::string Ships(const std::vector<std::string>& rows) { return test::WritersFormTable("Ships", "Cost\tSpeed", rows); }
 
 const std::string kShips = Ships({"Scout\t10\t5", "Frigate\t25\t3", "Cruiser\t60\t2"});
 // A: Scout's cost and Frigate's speed; B: Scout's cost otherwise, and a new row.

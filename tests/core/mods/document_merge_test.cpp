@@ -2,6 +2,8 @@
 
 #include "core/mods/document_merge.h"
 
+#include "table_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +16,7 @@ namespace {
 // A table "Ships" in the writer's form, after a comment line.
 std::string Ships(const std::string& headings, const std::vector<std::string>& rows,
                   const std::string& comment = "// ships") {
-    const std::size_t columns = std::size_t(std::count(headings.begin(), headings.end(), '\t')) + 2;
-    const std::string tabs(columns, '\t');
-    std::string out = comment + "\r\nTableStart\tShips" + tabs.substr(1) + "\r\nColumnHeadingsStart\t" + headings +
-                      "\r\nRowHeadingsStart" + tabs + "\r\n";
-    for (const std::string& row : rows) out += row + "\r\n";
-    return out + "TableEnd" + tabs + "\r\n" + tabs + "\r\n";
+    return comment + "\r\n" + test::WritersFormTable("Ships", headings, rows);
 }
 
 const std::string kOriginal = Ships("Cost\tSpeed", {"Scout\t10\t5", "Frigate\t25\t3", "Cruiser\t60\t2"});
