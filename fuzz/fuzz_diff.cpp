@@ -20,21 +20,8 @@
 
 namespace {
 
-// The lines of the input with their line ends, so that joining them gives it back.
-std::vector<std::string> LinesWithEnds(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') continue;
-        lines.push_back(text.substr(begin, i + 1 - begin));
-        begin = i + 1;
-    }
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
 std::string Edited(const std::string& input, velquor::fuzz::CTailParameters& parameters) {
-    std::vector<std::string> lines = LinesWithEnds(input);
+    std::vector<std::string> lines = velquor::fuzz::LinesWithEnds(input);
     const int edits = parameters.InRange(0, 6);
     for (int i = 0; i < edits && !lines.empty(); ++i) {
         const std::size_t at = parameters.Next32() % lines.size();
