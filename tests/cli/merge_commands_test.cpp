@@ -115,11 +115,20 @@ TEST_F(MergeCommandsTest, MergeWritesTheMergedDocumentAndItsRecord) {
     EXPECT_EQ(record->copies[1].hash, ContentHash(kShipsB));
     EXPECT_EQ(record->merged.hash, ContentHash(test::ReadFileBytes(out)));
     EXPECT_FALSE(record->preferred);
+    // A merge cut short after writing OUT and before its record leaves the
+    // record of the merge before, which no longer matches OUT.
+    const std::string before = test::ReadFileBytes(out + ".merge");
+    const test::CliResult again = test::RunCli(
+        VELQUOR_CLI,
+        "merge '" + kEntryPath + "' " + Work("a.txt") + " " + Work("b.txt") + " --write '" + out + "' --prefer 1",
+        Env());
+    EXPECT_EQ(again.status, 0) << again.err;
+    test::WriteFileBytes(out + ".merge", before);
+    EXPECT_TRUE(SourceChanged(ParseMergeRecord(before)->merged, test::ReadFileBytes(out)));
     // A copy changed since the merge shows; the others do not.
     test::WriteFileBytes(m_work / "a.txt", kShips);
     EXPECT_TRUE(SourceChanged(record->copies[0], test::ReadFileBytes(m_work / "a.txt")));
     EXPECT_FALSE(SourceChanged(record->copies[1], test::ReadFileBytes(m_work / "b.txt")));
-    EXPECT_FALSE(SourceChanged(record->merged, test::ReadFileBytes(out)));
 }
 
 TEST_F(MergeCommandsTest, MergePreferredCopyLooseTreePathAndTexts) {
