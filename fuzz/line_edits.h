@@ -12,19 +12,6 @@
 
 namespace velquor::fuzz {
 
-// The lines of the input with their line ends, so that joining them gives it back.
-inline std::vector<std::string> LinesWithEnds(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') continue;
-        lines.push_back(text.substr(begin, i + 1 - begin));
-        begin = i + 1;
-    }
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
 inline std::string EditedLines(const std::string& input, CTailParameters& parameters) {
     std::vector<std::string> lines = LinesWithEnds(input);
     const int edits = parameters.InRange(0, 6);

@@ -29,6 +29,8 @@ int RunPackage(const Args& args);
 int RunInstallMod(const Args& args);
 int RunUninstallMod(const Args& args);
 int RunMods(const Args& args);
+int RunConflicts(const Args& args);
+int RunMerge(const Args& args);
 
 namespace {
 
@@ -120,6 +122,47 @@ const CliCommand kCommands[] = {
              "table+, table-\ttable\n"
              "Texts: a unified diff of lines. Nothing when the two are the same.",
      .run = RunDiff},
+    {.name = "conflicts",
+     .usage = "conflicts PACKAGE... [DATAFOLDER]",
+     .summary = "where mod packages change the same file in different ways",
+     .help = "Compares every file that two or more of the mod packages change (zip files holding their files at "
+             "GameDataSets/...) with its original in DATAFOLDER's archives (default: the install folder's "
+             "GameDataSets; none for a file no archive holds) and with each other: table documents cell by cell "
+             "(tables, rows and columns paired by name and heading), the lines around their tables as a text "
+             "merge compares them. One line per conflict, fields separated by tabs, each package's part in the "
+             "order the packages are given:\n"
+             "cell\ttree path, table, row, column, the original's value, each package's value (a cell they change "
+             "in different ways)\n"
+             "row\ttree path, table, row, then removed, changed or same for each package (a row one removes and "
+             "another changes)\n"
+             "column\ttree path, table, column, then each package's removed, changed or same\n"
+             "table\ttree path, table, then each package's removed, changed or same\n"
+             "order\ttree path, table, the rows different packages add at one place (all kept, in package order)\n"
+             "lines\ttree path, the original's line (from 1; 0 after a table it lacks), then changed or same for "
+             "each package (lines outside the tables changed in different ways)\n"
+             "file\ttree path, then the packages that change a file that is not a table document, in different "
+             "ways\n"
+             "A package without the file, the row or the column shows the original's value. Tabs and line ends "
+             "inside a field are printed as spaces. A package with an entry outside GameDataSets/ (but for "
+             "CHANGES.txt at its root) is refused. The exit status is 0 whether or not there are conflicts.",
+     .run = RunConflicts},
+    {.name = "merge",
+     .usage = "merge TREEPATH COPY... --write OUT [--prefer N]",
+     .summary = "merge changed copies of a file with its original",
+     .help = "Merges the copies (files) of the file at TREEPATH with its original (the archive entry TREEPATH "
+             "names, or the one the loose file at TREEPATH overrides; none when it overrides none) and writes the "
+             "merged document to OUT: the original with every change no other copy contradicts, a conflict "
+             "settled by the later copy, or with --prefer N by copy N (counted from 1) where it took part. "
+             "Table documents are merged cell by cell: the columns are the original's, then those the copies add; "
+             "rows several copies add at one place are all kept. Each row and line keeps the bytes the copies "
+             "share, else those of the copy that changed it; a row made from several copies is written as Save "
+             "writes rows. Copies that are all the same give that copy back. Prints one line per settled conflict "
+             "as conflicts prints it, ending in what was taken: a cell's value, kept or removed for a row, column "
+             "or table, the number of the copy whose lines were taken; then \"record\", a tab and the file written "
+             "beside OUT (its name and \".merge\") that records the SHA-256 of the original, of each copy and of "
+             "OUT, to tell later whether one of them changed. The exit status is 0 whether or not there were "
+             "conflicts.",
+     .run = RunMerge},
     {.name = "search",
      .usage = "search PATTERN [DATAFOLDER] [--regex] [--ignore-case]",
      .summary = "table cells and text lines that match",
