@@ -87,7 +87,9 @@ TEST_F(MergeCommandsTest, APackageWithFilesOutsideTheDataFolderIsRefused) {
         const test::CliResult run =
             test::RunCli(VELQUOR_CLI, "conflicts " + Work("A.zip") + " " + Work("Bad.zip"), Env());
         EXPECT_EQ(run.status, 1) << name;
-        EXPECT_NE(run.err.find("outside GameDataSets/"), std::string::npos) << run.err;
+        // Refused as an install refuses it, naming the entry.
+        EXPECT_NE(run.err.find("is refused"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Evil.txt"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(test::RunCli(VELQUOR_CLI, "conflicts " + Work("Missing.zip") + " " + Work("A.zip"), Env()).status, 1);
