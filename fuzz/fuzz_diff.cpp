@@ -11,6 +11,7 @@
 #include "core/text/line_diff.h"
 #include "core/text/text_codec.h"
 #include "fuzz_input.h"
+#include "line_edits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,38 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The lines of the input with their line ends, so that joining them gives it back.
-std::vector<std::string> LinesWithEnds(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n') continue;
-        lines.push_back(text.substr(begin, i + 1 - begin));
-        begin = i + 1;
-    }
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
-std::string Edited(const std::string& input, velquor::fuzz::CTailParameters& parameters) {
-    std::vector<std::string> lines = LinesWithEnds(input);
-    const int edits = parameters.InRange(0, 6);
-    for (int i = 0; i < edits && !lines.empty(); ++i) {
-        const std::size_t at = parameters.Next32() % lines.size();
-        const std::size_t other = parameters.Next32() % lines.size();
-        switch (parameters.NextByte() % 4) {
-        case 0: lines.erase(lines.begin() + std::ptrdiff_t(at)); break;
-        case 1: lines.insert(lines.begin() + std::ptrdiff_t(at), lines[other]); break;
-        case 2: std::swap(lines[at], lines[other]); break;
-        default:
-            if (!lines[at].empty()) lines[at][parameters.Next32() % lines[at].size()] = char(parameters.NextByte());
-        }
-    }
-    std::string out;
-    for (const std::string& line : lines) out += line;
-    return out;
-}
 
 std::u16string Shown(const velquor::TextContent& content) {
     if (content.WasUtf16()) return content.units;
@@ -84,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > fuzz::kMaxInputBytes / 4) return -1;
     const std::string input(reinterpret_cast<const char*>(data), size);
     fuzz::CTailParameters parameters(data, size);
-    const std::string changed = Edited(input, parameters);
+    const std::string changed = fuzz::EditedLines(input, parameters);
 
     if (!DiffDocuments(input, input, "a", "b").empty()) __builtin_trap();  // a document differs from itself
     DiffDocuments(input, changed, "a", "b");

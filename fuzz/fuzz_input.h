@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace velquor::fuzz {
 
@@ -34,5 +36,18 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_left;
 };
+
+// The lines of a text with their line ends, so that joining them gives it back.
+inline std::vector<std::string> LinesWithEnds(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') continue;
+        lines.push_back(text.substr(begin, i + 1 - begin));
+        begin = i + 1;
+    }
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
+}
 
 }  // namespace velquor::fuzz

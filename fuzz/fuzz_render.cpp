@@ -2,9 +2,12 @@
 // The input is a BMP, GIF or PNG file (told apart by its first bytes); the
 // surface, clip box and destination rectangle come from its last bytes.
 
+#include "core/image/bmp_decoder.h"
 #include "core/image/draw_surface.h"
+#include "core/image/gif_decoder.h"
 #include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
+#include "core/image/png_decoder.h"
 #include "core/image/raster_image.h"
 #include "fuzz_input.h"
 #include "picture_harness.h"

@@ -1,6 +1,8 @@
 // Fuzz target: the TIFF decoder through the picture loader.
 #include "picture_harness.h"
 
+#include "core/image/tiff_decoder.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return velquor::fuzz::FuzzPicture(data, size, velquor::kFormatTiff);
 }

@@ -5,6 +5,7 @@
 // wrongly shows up here under the sanitizers.
 
 #include "core/image/draw_surface.h"
+#include "core/image/icon_decoder.h"
 #include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
 #include "core/image/raster_image.h"

@@ -4,9 +4,12 @@
 // Pillow is timed by one python3 run over those files.
 #include "gif_test_writer.h"
 
+#include "core/image/gif_decoder.h"
 #include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
+#include "core/image/pcx_decoder.h"
 #include "core/image/raster_image.h"
+#include "core/image/tga_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>

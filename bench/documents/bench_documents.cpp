@@ -1,9 +1,12 @@
 // Table documents at scale: a generated 20 MB document of 60 tables with 40
 // columns read as LoadTables reads it, the time until its first grid shows,
-// and saving it after one edit against a plain copy of the file.
+// saving it after one edit against a plain copy of the file, and three
+// changed copies of it merged with it against reading the four.
 //
 // bench_documents --generate FILE writes the document and exits.
 
+#include "core/gamedata/three_way_comparison.h"
+#include "core/mods/document_merge.h"
 #include "core/platform/file_reading.h"
 #include "core/platform/safe_save.h"
 #include "core/tables/table_document.h"
@@ -16,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #ifdef VELQUOR_BENCH_GUI
 #include "ui/tables/grid_ctrl.h"
@@ -74,8 +79,36 @@ std::string GenerateLongTable() {
     return out + "TableEnd\r\n";
 }
 
+// A mod's copy of the document: cells changed in every few rows (copies 0
+// and 1 change some in the same way, others in their own; every copy changes
+// some that another changes too), rows added here and there, and in copy 2 a
+// column added to every table.
+std::string ChangedCopy(const std::string& document, int copy) {
+    std::string out;
+    out.reserve(document.size() + document.size() / 8);
+    std::size_t begin = 0;
+    for (int line = 0; begin < document.size(); ++line) {
+        std::size_t end = document.find("\r\n", begin);
+        end = end == std::string::npos ? document.size() : end + 2;
+        std::string text = document.substr(begin, end - begin);
+        begin = end;
+        const bool row = text.rfind("Row", 0) == 0;
+        if (row && line % (40 + 7 * copy) == 0) {
+            const std::size_t tab = text.find('\t', text.find('\t') + 1);
+            text.insert(tab + 1, "mod" + std::to_string(copy == 1 ? 0 : copy));
+        }
+        if (copy == 2 && (row || text.rfind("ColumnHeadingsStart", 0) == 0))
+            text.insert(text.size() - 2, row ? "\t1" : "\tAdded");
+        out += text;
+        if (row && line % 997 == copy)
+            out += "Added" + std::to_string(copy) + "_" + std::to_string(line) + "\t1\t2\r\n";
+    }
+    return out;
+}
+
 std::string g_path;
 std::string g_longPath;
+std::string g_copyPaths[3];
 
 std::string ReadAll(const std::string& path) {
     std::string bytes, error;
@@ -117,6 +150,30 @@ void PlainCopy(benchmark::State& state) {
         std::fclose(out);
     }
     std::filesystem::remove(target);
+}
+
+// The original and the three copies read as a table document each.
+void ReadFour(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string& path : {g_path, g_copyPaths[0], g_copyPaths[1], g_copyPaths[2]}) {
+            auto document = velquor::CTableDocument::Read(velquor::DecodeText(ReadAll(path)));
+            benchmark::DoNotOptimize(document->TableCount());
+        }
+    }
+}
+
+// The four read, compared three ways, and merged into one document.
+void MergeThreeCopies(benchmark::State& state) {
+    std::size_t conflicts = 0;
+    for (auto _ : state) {
+        std::vector<std::optional<std::string>> copies;
+        for (const std::string& path : g_copyPaths) copies.push_back(ReadAll(path));
+        const velquor::CThreeWayComparison comparison(ReadAll(g_path), std::move(copies));
+        const velquor::DocumentMerge merged = velquor::MergeCopies(comparison);
+        if (merged.bytes.empty()) state.SkipWithError("no merge");
+        conflicts = merged.settled.size();
+    }
+    state.counters["conflicts"] = double(conflicts);
 }
 
 #ifdef VELQUOR_BENCH_GUI
@@ -232,6 +289,12 @@ int main(int argc, char** argv) {
     else std::ofstream(g_path, std::ios::binary) << GenerateDocument();
     g_longPath = (std::filesystem::temp_directory_path() / "velquor-bench-long-table.txt").string();
     std::ofstream(g_longPath, std::ios::binary) << GenerateLongTable();
+    const std::string original = ReadAll(g_path);
+    for (int copy = 0; copy < 3; ++copy) {
+        g_copyPaths[copy] =
+            (std::filesystem::temp_directory_path() / ("velquor-bench-copy-" + std::to_string(copy) + ".txt")).string();
+        std::ofstream(g_copyPaths[copy], std::ios::binary) << ChangedCopy(original, copy);
+    }
 
 #ifdef VELQUOR_BENCH_GUI
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -245,10 +308,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("documents/save-after-one-edit", SaveAfterOneEdit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("documents/plain-copy", PlainCopy)->Arg(0)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("documents/plain-copy-synced", PlainCopy)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/read-four", ReadFour)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("documents/merge-three-copies", MergeThreeCopies)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!given) std::filesystem::remove(g_path);
     std::filesystem::remove(g_longPath);
+    for (const std::string& path : g_copyPaths) std::filesystem::remove(path);
     return 0;
 }

@@ -3,6 +3,7 @@
 // Pillow's figures come from pillow_bmp.py over the same files (README.md).
 #include "picture_samples.h"
 
+#include "core/image/bmp_decoder.h"
 #include "core/image/draw_surface.h"
 #include "core/image/image_loader.h"
 #include "core/image/raster_image.h"

@@ -6,12 +6,11 @@
 //   bench_search --generate FOLDER [--megabytes N]   writes FOLDER/GameDataSets
 //   bench_search FOLDER [--value V] [--runs N]       times the search of it
 
-#include "core/archive/archive_file_functions.h"
 #include "core/archive/zip_reader.h"
-#include "core/platform/scratch_folder.h"
 #include "core/search/data_folder_search.h"
 #include "core/search/search_pattern.h"
 #include "core/text/text_codec.h"
+#include "data_folder_timing.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -29,7 +28,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using velquor::bench::Clock;
+using velquor::bench::InflateEverything;
+using velquor::bench::Median;
+using velquor::bench::Seconds;
+using velquor::bench::Timed;
 namespace fs = std::filesystem;
 
 constexpr const char* kPlanted = "Zorbulon";  // the value searched for by default
@@ -150,59 +153,16 @@ int Generate(const fs::path& folder, std::uint64_t megabytes) {
     return 0;
 }
 
-double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-// Processor time of this thread (user and system), which a busy machine
-// disturbs far less than the time on the clock.
-double CpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Runs work, adding its clock time to wall and its processor time to cpu.
-template <class Work>
-void Timed(std::vector<double>& wall, std::vector<double>& cpu, Work&& work) {
-    const auto start = Clock::now();
-    const double cpuStart = CpuSeconds();
-    work();
-    cpu.push_back(CpuSeconds() - cpuStart);
-    wall.push_back(Seconds(Clock::now() - start));
-}
-
-// Inflates every entry of every archive once, into memory: the floor a search
-// of the archives cannot go below. Returns the bytes inflated.
-std::uint64_t InflateEverything(const fs::path& data) {
-    std::uint64_t inflated = 0;
-    std::vector<char> buffer(1 << 18);
-    for (const auto& item : fs::recursive_directory_iterator(data)) {
-        if (item.path().extension() != ".mob") continue;
-        zlib_filefunc64_def functions{};
-        velquor::FillArchiveFileFunctions(functions);
-        unzFile zip = unzOpen2_64(item.path().string().c_str(), &functions);
-        for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
-            if (unzOpenCurrentFile(zip) != UNZ_OK) continue;
-            for (int got; (got = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0;)
-                inflated += unsigned(got);
-            unzCloseCurrentFile(zip);
-        }
-        unzClose(zip);
-    }
-    return inflated;
-}
-
-// Extracts every entry of every archive once with the program's reader into
-// the scratch folder and removes the copy, as the search reads entries.
-void ExtractEverything(const fs::path& data, const std::string& scratch) {
+// Reads every entry of every archive once with the program's reader into
+// memory, as the search reads entries.
+void ReadEverything(const fs::path& data) {
+    std::string bytes, reason;
     for (const auto& item : fs::recursive_directory_iterator(data)) {
         if (item.path().extension() != ".mob") continue;
         velquor::CZipReader reader;
         if (!reader.OpenArchive(item.path().string().c_str())) continue;
-        velquor::ZipEntryInfo info;
-        for (bool at = reader.SeekFirst(nullptr); at; at = reader.SeekNext(nullptr)) {
-            if (!reader.ReadCurrentInfo(info) || !reader.ExtractCurrent(scratch.c_str(), true)) continue;
-            fs::remove(velquor::CZipReader::OutputPath(scratch, info.name, true));
-        }
+        for (bool at = reader.SeekFirst(nullptr); at; at = reader.SeekNext(nullptr))
+            reader.ReadCurrent(bytes, velquor::kMaxTextFileBytes, reason);
     }
 }
 
@@ -228,31 +188,25 @@ private:
     Clock::time_point m_start;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int Measure(const fs::path& folder, const std::string& value, int runs, bool regex, bool ignoreCase, bool searchOnly) {
     const fs::path data = folder / "GameDataSets";
-    velquor::ScratchFolder scratch;
     velquor::SearchOptions options;
     if (!velquor::Utf8ToUtf16(value, options.pattern)) return 1;
     options.regex = regex;
     options.ignoreCase = ignoreCase;
-    std::vector<double> inflate, extract, search, inflateCpu, extractCpu, searchCpu, first, plan;
+    std::vector<double> inflate, read, search, inflateCpu, readCpu, searchCpu, first, plan;
     std::uint64_t inflated = 0, hits = 0, files = 0, bytes = 0;
     for (int run = 0; run < runs; ++run) {
         if (!searchOnly) {
             Timed(inflate, inflateCpu, [&] { inflated = InflateEverything(data); });
-            Timed(extract, extractCpu, [&] { ExtractEverything(data, scratch.Path()); });
+            Timed(read, readCpu, [&] { ReadEverything(data); });
         }
         velquor::CSearchPattern pattern;
         std::string error;
         if (!pattern.Compile(options, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
         const auto start = Clock::now();
         CTimedHits sink(start);
-        Timed(search, searchCpu, [&] { velquor::SearchDataFolder(data.string(), scratch.Path(), pattern, sink); });
+        Timed(search, searchCpu, [&] { velquor::SearchDataFolder(data.string(), pattern, sink); });
         first.push_back(Seconds(sink.firstHit));
         plan.push_back(Seconds(sink.planned));
         hits = sink.hits;
@@ -271,7 +225,7 @@ int Measure(const fs::path& folder, const std::string& value, int runs, bool reg
     };
     std::printf("%-36s %9s %9s %9s %9s\n", "seconds", "best", "median", "cpu best", "cpu med");
     row("inflate every entry once", inflate, inflateCpu);
-    row("extract every entry once (to disk)", extract, extractCpu);
+    row("read every entry with the reader", read, readCpu);
     row("search", search, searchCpu);
     std::printf("%-36s %9.3f %9.3f\n", "  of which the plan (listing)", *std::min_element(plan.begin(), plan.end()),
                 Median(plan));
@@ -279,11 +233,13 @@ int Measure(const fs::path& folder, const std::string& value, int runs, bool reg
     if (inflate.empty()) return 0;
     const double ratio = Median(search) / Median(inflate);
     const double cpuRatio = Median(searchCpu) / Median(inflateCpu);
+    // A value within 1.3 times the inflating; an expression (or a value ignoring case) within 2.
+    const double target = regex || ignoreCase ? 2.0 : 1.3;
     std::printf(
-        "search / inflate (medians): %.2f on the clock, %.2f in processor time (target at most 2); "
+        "search / inflate (medians): %.2f on the clock, %.2f in processor time (target at most %.1f); "
         "first hit %s 200 ms\n",
-        ratio, cpuRatio, Median(first) <= 0.2 ? "within" : "NOT within");
-    return std::min(ratio, cpuRatio) <= 2.0 && Median(first) <= 0.2 ? 0 : 1;
+        ratio, cpuRatio, target, Median(first) <= 0.2 ? "within" : "NOT within");
+    return std::min(ratio, cpuRatio) <= target && Median(first) <= 0.2 ? 0 : 1;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 namespace velquor::cli {
 
+// The handlers, each in the file of its command.
 int RunList(const Args& args);
 int RunExtract(const Args& args);
 int RunTables(const Args& args);
@@ -19,10 +20,21 @@ int RunDiff(const Args& args);
 int RunSearch(const Args& args);
 int RunExport(const Args& args);
 int RunImport(const Args& args);
+// decode's list of format codes, from the table of picture formats.
+std::string DecodeFormatItems();
+int RunCheck(const Args& args);
+// The check's help lists the codes of the table of checks.
+std::string_view CheckHelp();
+int RunPackage(const Args& args);
+int RunInstallMod(const Args& args);
+int RunUninstallMod(const Args& args);
+int RunMods(const Args& args);
+int RunConflicts(const Args& args);
+int RunMerge(const Args& args);
 
 namespace {
 
-constexpr CliCommand kCommands[] = {
+const CliCommand kCommands[] = {
     {.name = "list",
      .usage = "list ARCHIVE [--json]",
      .summary = "list the entries of a zip archive (.mob)",
@@ -57,12 +69,13 @@ constexpr CliCommand kCommands[] = {
     {.name = "decode",
      .usage = "decode IMAGE [--format N] [--page N] [--dib OUT] [--alpha OUT] [--png OUT]",
      .summary = "decode a picture and describe it",
-     .help = "Decodes a picture and prints one JSON object that describes it. The format is --format N (0 BMP, 1 "
-             "GIF, 2 JPEG, 3 PNG, 4 Windows icon, 5 TIFF, 6 TGA, 7 PCX), else it comes from the file's extension; "
-             "--page N chooses the page of a picture that holds several. --dib, --alpha and --png write the "
-             "device-independent bitmap, the alpha plane, or the picture as shown over black. The exit status is 1 "
-             "when the picture cannot be decoded; the JSON is printed all the same.",
-     .run = RunDecode},
+     .help = "Decodes a picture and prints one JSON object that describes it; the exit status is 1 when the "
+             "picture cannot be decoded, the JSON printed all the same. --page N chooses the page of a picture that "
+             "holds several. --dib, --alpha and --png write the device-independent bitmap, the alpha plane, or the "
+             "picture as shown over black. The format comes from the file's extension, or --format N gives its "
+             "code:",
+     .run = RunDecode,
+     .helpItems = DecodeFormatItems},
     {.name = "render",
      .usage = "render IMAGE WIDTH HEIGHT [--background RRGGBB] [--clip L,T,R,B] [--repeat N] --out OUT.ppm",
      .summary = "draw a picture scaled into a PPM file",
@@ -93,8 +106,9 @@ constexpr CliCommand kCommands[] = {
      .summary = "archive entries whose loose copy the game reads",
      .help = "Every entry of every .mob archive below DATAFOLDER (default: the install folder's GameDataSets) that "
              "has a loose copy, found as the game finds it, in the order the window's tree shows them: the entry's "
-             "tree path, the loose file's native path and \"same\" or \"differs\", separated by tabs. --json: an "
-             "array of objects with treePath, loosePath and state.",
+             "tree path, the loose file's native path and \"same\" or \"differs\", separated by tabs. Folders "
+             "whose names have an extension are not gone into, as the tree does not. --json: an array of objects "
+             "with treePath, loosePath and state.",
      .run = RunOverrides},
     {.name = "diff",
      .usage = "diff TREEPATH\ndiff ORIGINAL CHANGED",
@@ -108,6 +122,47 @@ constexpr CliCommand kCommands[] = {
              "table+, table-\ttable\n"
              "Texts: a unified diff of lines. Nothing when the two are the same.",
      .run = RunDiff},
+    {.name = "conflicts",
+     .usage = "conflicts PACKAGE... [DATAFOLDER]",
+     .summary = "where mod packages change the same file in different ways",
+     .help = "Compares every file that two or more of the mod packages change (zip files holding their files at "
+             "GameDataSets/...) with its original in DATAFOLDER's archives (default: the install folder's "
+             "GameDataSets; none for a file no archive holds) and with each other: table documents cell by cell "
+             "(tables, rows and columns paired by name and heading), the lines around their tables as a text "
+             "merge compares them. One line per conflict, fields separated by tabs, each package's part in the "
+             "order the packages are given:\n"
+             "cell\ttree path, table, row, column, the original's value, each package's value (a cell they change "
+             "in different ways)\n"
+             "row\ttree path, table, row, then removed, changed or same for each package (a row one removes and "
+             "another changes)\n"
+             "column\ttree path, table, column, then each package's removed, changed or same\n"
+             "table\ttree path, table, then each package's removed, changed or same\n"
+             "order\ttree path, table, the rows different packages add at one place (all kept, in package order)\n"
+             "lines\ttree path, the original's line (from 1; 0 after a table it lacks), then changed or same for "
+             "each package (lines outside the tables changed in different ways)\n"
+             "file\ttree path, then the packages that change a file that is not a table document, in different "
+             "ways\n"
+             "A package without the file, the row or the column shows the original's value. Tabs and line ends "
+             "inside a field are printed as spaces. A package with an entry outside GameDataSets/ (but for "
+             "CHANGES.txt at its root) is refused. The exit status is 0 whether or not there are conflicts.",
+     .run = RunConflicts},
+    {.name = "merge",
+     .usage = "merge TREEPATH COPY... --write OUT [--prefer N]",
+     .summary = "merge changed copies of a file with its original",
+     .help = "Merges the copies (files) of the file at TREEPATH with its original (the archive entry TREEPATH "
+             "names, or the one the loose file at TREEPATH overrides; none when it overrides none) and writes the "
+             "merged document to OUT: the original with every change no other copy contradicts, a conflict "
+             "settled by the later copy, or with --prefer N by copy N (counted from 1) where it took part. "
+             "Table documents are merged cell by cell: the columns are the original's, then those the copies add; "
+             "rows several copies add at one place are all kept. Each row and line keeps the bytes the copies "
+             "share, else those of the copy that changed it; a row made from several copies is written as Save "
+             "writes rows. Copies that are all the same give that copy back. Prints one line per settled conflict "
+             "as conflicts prints it, ending in what was taken: a cell's value, kept or removed for a row, column "
+             "or table, the number of the copy whose lines were taken; then \"record\", a tab and the file written "
+             "beside OUT (its name and \".merge\") that records the SHA-256 of the original, of each copy and of "
+             "OUT, to tell later whether one of them changed. The exit status is 0 whether or not there were "
+             "conflicts.",
+     .run = RunMerge},
     {.name = "search",
      .usage = "search PATTERN [DATAFOLDER] [--regex] [--ignore-case]",
      .summary = "table cells and text lines that match",
@@ -121,6 +176,11 @@ constexpr CliCommand kCommands[] = {
              "and line ends inside a field are printed as spaces. A file that cannot be searched is named on "
              "standard error and makes the exit status 1, after every hit of the others.",
      .run = RunSearch},
+    {.name = "check",
+     .usage = "check [DATAFOLDER] [--json] [--all]",
+     .summary = "what the game would misread in a mod",
+     .help = CheckHelp(),
+     .run = RunCheck},
     {.name = "export",
      .usage = "export FILE OUTDIR [--table NAME] [--tsv]",
      .summary = "tables of a table document as CSV (or TSV) files",
@@ -140,6 +200,52 @@ constexpr CliCommand kCommands[] = {
              "character the 8-bit file's code page lacks, a tab or a line end) is reported on standard error with "
              "its row and column, and nothing is written.",
      .run = RunImport},
+    {.name = "package",
+     .usage = "package OUT.zip [DATAFOLDER] [--include-same]",
+     .summary = "a mod package of the loose files that differ",
+     .help = "Writes a mod package: a zip holding every loose file below DATAFOLDER (default: the install folder's "
+             "GameDataSets) that differs from the archive entry it overrides, or overrides none, at GameDataSets/ "
+             "and its path as written on disk, and CHANGES.txt (UTF-8) at the zip's root: per file and table each "
+             "changed cell with its row and column headings, its line in the original, the old and the new value; "
+             "rows, columns and tables added and removed; a unified diff for other texts; new files named. Loose "
+             "copies equal to their originals are left out unless --include-same. The same files always give the "
+             "same bytes. Prints the path of each file packed, then \"left out\", a tab and the path of each copy "
+             "left out.",
+     .run = RunPackage},
+    {.name = "install-mod",
+     .usage = "install-mod PACKAGE [DATAFOLDER]",
+     .summary = "install a mod package, keeping what it replaces",
+     .help = "Installs a mod package into DATAFOLDER (default: the install folder's GameDataSets); its name is "
+             "its file name without .zip. Each file goes to its loose path as "
+             "the game finds it, in any letter case, never as a second file differing only in case. Every file it "
+             "replaces is kept in the mod store: the folder beside the data folder named after it with "
+             "\".velquor-mods\", which the game does not read. All or nothing: an install cut short at any point "
+             "is finished, or forgotten, by the next command on the data folder. A package holding an entry "
+             "outside GameDataSets/ (but CHANGES.txt at the root), an absolute name or one with \"..\" is refused "
+             "and nothing is written; so is one that would write through a link leading outside the data folder, "
+             "or over a read-only file. Prints one line per file, fields separated by tabs:\n"
+             "added\tthe file's path: there was no loose copy\n"
+             "replaced\tthe file's path: a loose copy that differs was there (kept in the store)\n"
+             "same\tthe file's path: the loose copy there holds the same bytes",
+     .run = RunInstallMod},
+    {.name = "uninstall-mod",
+     .usage = "uninstall-mod NAME [DATAFOLDER]",
+     .summary = "take an installed package out again",
+     .help = "Takes the installed package NAME out of every file it wrote, all or nothing as install-mod. Prints "
+             "one line per file, fields separated by tabs:\n"
+             "restored\tthe file's path: what lay below the package is back\n"
+             "removed\tthe file's path: nothing lay below, the file is gone\n"
+             "covered\tthe file's path and the later package whose file stays there\n"
+             "kept\tthe file's path and where the user's edit is: a file changed since the package wrote it is "
+             "never thrown away; it stays in place when nothing is to be put back, else it goes to the mod store's "
+             "kept folder",
+     .run = RunUninstallMod},
+    {.name = "mods",
+     .usage = "mods [DATAFOLDER] [--files]",
+     .summary = "the installed packages in install order",
+     .help = "The installed packages in install order: the name, a tab and the number of its files. --files: "
+             "each followed by its files' paths, one a line after a tab.",
+     .run = RunMods},
 };
 
 }  // namespace

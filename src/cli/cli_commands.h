@@ -26,6 +26,8 @@ struct CliCommand {
     std::string_view help;
     // 0 done, 1 failed (after one Fail line), 2 a bad command line (after Usage()).
     int (*run)(const Args& args);
+    // Lines appended to help, made from another table ("term\ttext" items).
+    std::string (*helpItems)() = nullptr;
 };
 
 // Every command, in the order the help lists them.

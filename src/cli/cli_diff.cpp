@@ -3,6 +3,7 @@
 // paths compare two files as they are.
 
 #include "cli/cli_commands.h"
+#include "cli/cli_originals.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
 #include "core/archive/entry_extraction.h"
@@ -51,18 +52,13 @@ Counterparts FindCounterparts(const std::string& treePath, std::string& error) {
         error = "no file at " + found.looseCopy;
         return found;
     }
-    const std::size_t slash = treePath.rfind('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : treePath.substr(0, slash);
-    const std::string name = treePath.substr(slash == std::string::npos ? 0 : slash + 1);
-    CArchiveNames names;
-    const std::vector<LooseOverride> overrides = FindLooseOverrides(folder, DataFolderTreePath(), {name}, names);
-    if (overrides.empty()) {
+    const std::optional<OriginalEntry> original = FindOriginalEntry(treePath, DataFolderTreePath());
+    if (!original) {
         error = treePath + " overrides no archive entry";
         return found;
     }
-    found.archive = overrides.front().archiveTreePath;
-    found.entry = overrides.front().entryName;
-    std::replace(found.entry.begin(), found.entry.end(), '\\', '/');
+    found.archive = original->archive;
+    found.entry = original->entry;
     return found;
 }
 

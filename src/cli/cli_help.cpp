@@ -166,8 +166,9 @@ Placeholders PlaceholdersOf(std::string_view usage) {
 }
 
 // A word of the help in the manual: options bold, the command's placeholders
-// italic, punctuation around them plain.
+// italic, punctuation around them plain, paths never hyphenated.
 std::string RoffHelpWord(std::string_view word, const Placeholders& names) {
+    if (word.find_first_of("/\\") != std::string_view::npos) return "\\%" + RoffEscaped(word);
     const std::size_t begin = word.find_first_not_of("(\"");
     const std::size_t end = word.find_last_not_of(")\",.;:");
     if (begin == std::string_view::npos || end == std::string_view::npos || end < begin) return RoffEscaped(word);
@@ -195,20 +196,31 @@ void AppendRoffHelp(std::string& out, std::string_view help, const Placeholders&
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool listBefore = i > 0 && lines[i - 1].IsItem();
         if (!lines[i].IsItem()) {
-            if (listBefore) out += ".RE\n";
+            if (listBefore) out += ".PD\n.RE\n";
             if (i > 0) out += ".IP\n";
             out += RoffLine(lines[i].text, [&](std::string_view word) { return RoffHelpWord(word, names); });
             continue;
         }
         if (!listBefore) {
-            out += ".RS\n";
+            out += ".RS\n.PD 0\n";  // items without a blank line between them
             itemStart = ".TP " + std::to_string(ListTermWidth(lines, i) + 3) + "\n";
         }
         out += itemStart;
         out += InFont('B', lines[i].term) + '\n';
         out += RoffLine(lines[i].text, [&](std::string_view word) { return RoffHelpWord(word, names); });
     }
-    if (!lines.empty() && lines.back().IsItem()) out += ".RE\n";
+    if (!lines.empty() && lines.back().IsItem()) out += ".PD\n.RE\n";
+}
+
+// The command's help with the items it makes at run time.
+std::string HelpOf(const CliCommand& command) {
+    std::string help(command.help);
+    if (command.helpItems) {
+        std::string items = command.helpItems();
+        while (!items.empty() && items.back() == '\n') items.pop_back();
+        help += '\n' + items;
+    }
+    return help;
 }
 
 }  // namespace
@@ -229,7 +241,7 @@ void Help() {
     std::string out(kHelpHead);
     for (const CliCommand& command : CliCommands()) {
         for (std::string_view form : Lines(command.usage)) out += "  " + std::string(form) + '\n';
-        AppendHelpText(out, command.help);
+        AppendHelpText(out, HelpOf(command));
     }
     out += kHelpTail;
     std::cout << out;
@@ -245,7 +257,7 @@ std::string ManPageCommands() {
             out += RoffLine(form, RoffUsageWord);
             first = false;
         }
-        AppendRoffHelp(out, command.help, names);
+        AppendRoffHelp(out, HelpOf(command), names);
     }
     return out;
 }

@@ -4,8 +4,8 @@
 #include "cli/cli_output.h"
 
 #include "core/image/draw_surface.h"
+#include "core/image/image_formats.h"
 #include "core/image/image_limits.h"
-#include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
 #include "core/image/raster_image.h"
 #include "core/platform/code_page.h"
@@ -134,6 +134,20 @@ bool SurfaceSizeAllowed(long long width, long long height) {
 }
 
 }  // namespace
+
+std::string DecodeFormatItems() {
+    std::string items;
+    for (const PictureFormat& format : PictureFormats()) {
+        std::string extensions;
+        for (const PictureExtension& extension : format.extensions) {
+            if (extension.text.empty()) continue;
+            extensions += extensions.empty() ? " (" : ", ";
+            extensions += extension.text;
+        }
+        items += std::to_string(format.code) + '\t' + std::string(format.name) + extensions + ")\n";
+    }
+    return items;
+}
 
 int RunDecode(const Args& args) {
     const std::optional<ParsedArgs> parsed = ParseArgs(args, {}, {"--format", "--page", "--dib", "--alpha", "--png"});

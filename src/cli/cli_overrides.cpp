@@ -3,10 +3,11 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_mods.h"
 #include "cli/cli_output.h"
 #include "cli/cli_tree_paths.h"
-#include "core/gamedata/archive_paths.h"
-#include "core/gamedata/override_marks.h"
+#include "core/gamedata/data_folder_walk.h"
+#include "core/gamedata/loose_copies.h"
 #include "core/platform/code_page.h"
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
@@ -20,21 +21,14 @@ struct Overridden {
     bool same = false;
 };
 
-// A folder's archives and subfolders in listing order, depth first: the
-// tree's order.
-void CollectOverrides(const std::string& folder, std::vector<Overridden>& out) {
-    static const std::atomic<bool> never{false};
-    for (const FolderEntry& entry : ListFolder(ToNativePath(folder))) {
-        const std::string path = folder + "\\" + entry.name;
-        if (entry.isFolder) {
-            CollectOverrides(path, out);
-        } else if (IsArchiveName(entry.name)) {
-            std::vector<EntryOverride> overrides = FindEntryOverrides(path, never);
-            CompareOverrides(overrides, never);
-            for (const EntryOverride& found : overrides)
-                out.push_back({path + "\\" + found.name, found.loosePath, found.state == CopyState::Same});
-        }
-    }
+// The entries of the data folder's walk that have a loose copy, in its order.
+std::vector<Overridden> CollectOverrides(const std::string& folder) {
+    std::vector<Overridden> out;
+    for (const DataFolderItem& item : WalkDataFolder(folder).items)
+        if (item.IsEntry() && !item.counterpartNative.empty())
+            out.push_back({item.treePath, item.counterpartNative,
+                           CompareLooseCopy(item.counterpartNative, item.size, item.crc) == CopyState::Same});
+    return out;
 }
 
 }  // namespace
@@ -44,8 +38,8 @@ int RunOverrides(const Args& args) {
     if (!parsed || parsed->words.size() > 1) return Usage();
     const std::string folder = parsed->words.empty() ? DataFolderTreePath() : TreePathOfArgument(parsed->words[0]);
     if (!IsFolder(ToNativePath(folder))) return Fail("no data folder at " + ToNativePath(folder));
-    std::vector<Overridden> found;
-    CollectOverrides(folder, found);
+    if (!FinishUnfinishedModOperation(folder)) return 1;
+    const std::vector<Overridden> found = CollectOverrides(folder);
 
     std::string out;
     if (parsed->Has("--json")) {

@@ -2,11 +2,11 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_commands.h"
+#include "cli/cli_mods.h"
 #include "cli/cli_output.h"
 #include "core/platform/code_page.h"
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
-#include "core/platform/scratch_folder.h"
 #include "core/search/data_folder_search.h"
 #include "core/search/search_pattern.h"
 #include "core/text/text_codec.h"
@@ -94,11 +94,9 @@ int RunSearch(const Args& args) {
     if (dataFolder.empty()) return Fail("cannot search " + parsed->words[1] + ": a name in it holds a backslash");
     const std::string nativeFolder = ToNativePath(dataFolder);
     if (!IsFolder(nativeFolder)) return Fail("no data folder at " + nativeFolder);
-    ScratchFolder scratch;
-    if (scratch.Path().empty()) return Fail("cannot make a folder to extract archive entries into");
-
+    if (!FinishUnfinishedModOperation(dataFolder)) return 1;
     CPrintedHits hits;
-    SearchDataFolder(dataFolder, scratch.Path(), pattern, hits);
+    SearchDataFolder(dataFolder, pattern, hits);
     hits.Flush();
     if (pattern.GaveUp() > 0)
         Fail(std::to_string(pattern.GaveUp()) + " cells or lines were too long or too involved for the expression");

@@ -60,7 +60,7 @@ TEST(CliHelpTest, UsageHelpAndManualListTheSameCommands) {
 
     const std::vector<std::string> names = UsageNames(usage.err);
     EXPECT_EQ(names.front(), "list");
-    EXPECT_EQ(names.back(), "import");
+    EXPECT_EQ(names.back(), "mods");
     EXPECT_EQ(UsageNames(help.out), names);
     EXPECT_EQ(ManualNames(manual.out), names);
     // A command of two forms shows both.

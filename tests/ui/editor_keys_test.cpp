@@ -21,6 +21,7 @@
 using namespace velquor;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
+using velquor::test::ToolBarAction;
 using velquor::test::Window;
 
 namespace {
@@ -85,7 +86,7 @@ void EditorKeysTest::clipboardUndoAndFindKeysActOnTheGrid() {
     // The toolbar's commands, after the cut is undone.
     QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     const auto trigger = [&window](const char* name) {
-        window.dialog.toolBar()->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+        ToolBarAction(window.dialog, QString::fromLatin1(name))->trigger();
     };
     grid->SelectBlock({1, 0, 1, 1});
     trigger("copy");

@@ -2,11 +2,13 @@
 
 #include "ui/app/browser_dlg.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace velquor::test {
@@ -69,6 +71,12 @@ OverwriteAnswer::OverwriteAnswer(OverwriteChoice choice) {
 }
 
 OverwriteAnswer::~OverwriteAnswer() { SetOverwriteHandler({}); }
+
+QAction* ToolBarAction(CBrowserDlg& window, const QString& name) {
+    for (QAction* action : window.toolBar()->actions())
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text) {
     if (!parent) return nullptr;

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+class QAction;
+
 namespace velquor {
 class CBrowserDlg;
 }
@@ -59,6 +61,9 @@ public:
 };
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
+
+// The toolbar's action of a name; null when the toolbar has none such.
+QAction* ToolBarAction(CBrowserDlg& window, const QString& name);
 
 // The item "GameDataSets".
 TreeNode* TopItem(CBrowserDlg& window);

@@ -129,7 +129,7 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     QCOMPARE(window.dialog.shownGrid()->selectionModel()->selectedRows(),
              (QModelIndexList{window.dialog.shownGrid()->model()->index(1, 0)}));
     // Shown as text, the document goes back to its grid for a cell.
-    QAction* asText = window.dialog.toolBar()->findChild<QAction*>(QStringLiteral("asText"));
+    QAction* asText = ToolBarAction(window.dialog, QStringLiteral("asText"));
     asText->trigger();
     QVERIFY(!window.dialog.shownGrid()->isVisible());
     window.dialog.shownGrid()->clearSelection();

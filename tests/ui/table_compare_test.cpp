@@ -3,6 +3,7 @@
 // together give the original's bytes back.
 
 #include "core/tables/table_document.h"
+#include "ui/app/window_actions.h"
 #include "ui/editing/find_bar.h"
 #include "ui/tables/grid_ctrl.h"
 #include "ui/tables/table_csv_actions.h"
@@ -40,10 +41,13 @@ const std::string kLoose =
     "TableStart\tNew\r\nColumnHeadingsStart\tY\r\nb\t2\r\nTableEnd\r\n";
 
 struct Editor {
-    Editor() : editor(&window, saving.Saving()) {
+    Editor() : editor(&window, saving.Saving()), actions(&window, nullptr) {
         editor.Place(QRect(10, 70, 600, 400), QPoint(300, 35), 290, 37);
         window.resize(640, 500);
         window.show();
+        // The window's actions and their keys, following the editor as the main window's do.
+        editor.SetStateChangedHandler([this] { actions.Update(); });
+        actions.SetShownEditor(&editor);
     }
     void Choose(const QString& name, int nth = 0) {
         QComboBox* combo = editor.tableCombo();
@@ -57,6 +61,7 @@ struct Editor {
     QWidget window;
     SavingRecorder saving;
     CTableEditor editor;
+    CWindowActions actions;
 };
 
 QStringList SelectorItems(const CTableEditor& editor) {

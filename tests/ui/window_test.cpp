@@ -83,7 +83,7 @@ void WindowTest::tableDocumentAsText() {
     install.writeFile(QStringLiteral("ships.txt"), document);
     install.writeFile(QStringLiteral("notes.txt"), "plain");
     Window window;
-    QAction* asText = window.dialog.toolBar()->findChild<QAction*>(QStringLiteral("asText"));
+    QAction* asText = ToolBarAction(window.dialog, QStringLiteral("asText"));
     QVERIFY(asText);
     QVERIFY(window.Select({"notes.txt"}));
     QVERIFY(!asText->isEnabled());

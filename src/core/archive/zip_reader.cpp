@@ -190,6 +190,55 @@ bool CZipReader::ExtractCurrent(const char* folder, bool flattenPath) {
     return true;
 }
 
+bool CZipReader::ReadCurrent(std::string& bytes, std::uint64_t maxBytes, std::string& reason) {
+    bytes.clear();
+    ZipEntryInfo info;
+    if (!archiveHandle || !ReadCurrentInfo(info)) {
+        reason = "it cannot be read from its archive";
+        return false;
+    }
+    if (info.isFolder) {
+        reason = "it is a folder";
+        return false;
+    }
+    if (info.flags & 1u) {
+        reason = "it is encrypted";
+        return false;
+    }
+    if (info.unpackedSize > maxBytes) {
+        reason = maxBytes >= (1u << 20) ? "it is larger than " + std::to_string(maxBytes >> 20) + " MB"
+                                        : "it is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    const ZipEntryPosition position = m_index->Position(m_current);
+    unz64_file_pos at{position.directoryOffset, position.number};
+    if (unzGoToFilePos64(Handle(archiveHandle), &at) != UNZ_OK || unzOpenCurrentFile(Handle(archiveHandle)) != UNZ_OK) {
+        reason = "it cannot be read from its archive";
+        return false;
+    }
+    // minizip delivers no more than the size the entry states, checked
+    // above; one byte more of room lets the last read find the end at once.
+    bytes.resize(static_cast<std::size_t>(info.unpackedSize) + 1);
+    std::size_t have = 0;
+    int delivered = 0;
+    while (have < bytes.size()) {
+        const std::size_t room = std::min<std::size_t>(bytes.size() - have, std::size_t{1} << 30);
+        delivered = unzReadCurrentFile(Handle(archiveHandle), bytes.data() + have, static_cast<unsigned>(room));
+        if (delivered <= 0) break;
+        have += static_cast<std::size_t>(delivered);
+    }
+    const int closed = unzCloseCurrentFile(Handle(archiveHandle));
+    bytes.resize(std::min(have, bytes.size()));
+    // As ExtractCurrent: data that ends before the stated size is what the
+    // entry holds; data beyond it is not the entry the directory describes.
+    if (delivered < 0 || closed == UNZ_CRCERROR || have > info.unpackedSize) {
+        reason = closed == UNZ_CRCERROR ? "its data is damaged (the checksum does not match)" : "it cannot be inflated";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 bool CZipReader::MakeFolderPath(const std::string& path) {
     if (path.empty()) return false;
     const std::string native = ToNativePath(path);

@@ -82,6 +82,11 @@ public:
     // folder, an encrypted entry, or an output path the platform cannot take.
     bool ExtractCurrent(const char* folder, bool flattenPath);
 
+    // Inflates the current entry into memory (bytes). False, with the reason,
+    // for a folder entry, an encrypted one, one larger than maxBytes, or data
+    // that cannot be inflated or whose checksum does not match.
+    bool ReadCurrent(std::string& bytes, std::uint64_t maxBytes, std::string& reason);
+
     // Where ExtractCurrent writes an entry: folder, "\" unless it ends in one,
     // then the name (its last component with flattenPath).
     static std::string OutputPath(const std::string& folder, const std::string& entryName, bool flattenPath);

@@ -12,30 +12,46 @@ namespace {
 
 constexpr std::size_t kContextLines = 3;
 
+// The line of a row; 0 where there is none.
+std::size_t LineOf(const std::vector<std::vector<std::size_t>>& lines, std::size_t table, std::size_t row) {
+    return table < lines.size() && row < lines[table].size() ? lines[table][row] : 0;
+}
+
+struct DocumentLines {
+    std::vector<std::vector<std::size_t>> original;
+    std::vector<std::vector<std::size_t>> changed;
+};
+
 void CompareTables(const CTableDocument& original, const CTableDocument& changed, std::size_t changedTable,
-                   std::size_t originalTable, std::vector<TableDifference>& out) {
+                   std::size_t originalTable, const DocumentLines& lines, std::vector<TableDifference>& out) {
     using Kind = TableDifference::Kind;
     const std::u16string name = changed.Name(changedTable);
     const TableCorrespondence match = MatchTable(original, originalTable, changed, changedTable);
+    const auto lineA = [&](std::size_t row) { return LineOf(lines.original, originalTable, row); };
+    const auto lineB = [&](std::size_t row) { return LineOf(lines.changed, changedTable, row); };
     for (std::size_t column : match.columnsOnlyInOriginal)
-        if (column > 0) out.push_back({Kind::ColumnRemoved, name, {}, original.Cell(originalTable, 0, column), {}, {}});
+        if (column > 0)
+            out.push_back(
+                {Kind::ColumnRemoved, name, {}, original.Cell(originalTable, 0, column), {}, {}, lineA(0), 0});
     for (std::size_t column = 1; column < match.originalColumnOf.size(); ++column)
         if (match.originalColumnOf[column] == kUnpaired)
-            out.push_back({Kind::ColumnAdded, name, {}, changed.Cell(changedTable, 0, column), {}, {}});
+            out.push_back({Kind::ColumnAdded, name, {}, changed.Cell(changedTable, 0, column), {}, {}, 0, lineB(0)});
     for (std::size_t row = 1; row < match.originalRowOf.size(); ++row) {
         const std::u16string heading = changed.Cell(changedTable, row, 0);
         if (match.originalRowOf[row] == kUnpaired) {
-            out.push_back({Kind::RowAdded, name, heading, {}, {}, {}});
+            out.push_back({Kind::RowAdded, name, heading, {}, {}, {}, 0, lineB(row)});
             continue;
         }
         for (std::size_t column = 1; column < match.originalColumnOf.size(); ++column) {
             if (CompareCell(match, original, changed, row, column) != CellComparison::Differs) continue;
             out.push_back({Kind::Cell, name, heading, changed.Cell(changedTable, 0, column),
-                           OriginalCell(match, original, row, column), changed.Cell(changedTable, row, column)});
+                           OriginalCell(match, original, row, column), changed.Cell(changedTable, row, column),
+                           lineA(match.originalRowOf[row]), lineB(row)});
         }
     }
     for (std::size_t row : match.rowsOnlyInOriginal)
-        if (row > 0) out.push_back({Kind::RowRemoved, name, original.Cell(originalTable, row, 0), {}, {}, {}});
+        if (row > 0)
+            out.push_back({Kind::RowRemoved, name, original.Cell(originalTable, row, 0), {}, {}, {}, lineA(row), 0});
 }
 
 // "start,count" of a unified diff range: a range of one line is its line
@@ -48,15 +64,17 @@ std::string Range(std::size_t begin, std::size_t count) {
 }  // namespace
 
 std::vector<TableDifference> CompareTableDocuments(const CTableDocument& original, const CTableDocument& changed) {
+    using Kind = TableDifference::Kind;
     std::vector<TableDifference> out;
+    const DocumentLines lines{original.RowLines(), changed.RowLines()};
     const TablePairing pairing = PairTables(original, changed);
     for (std::size_t table = 0; table < pairing.originalOf.size(); ++table) {
         if (pairing.originalOf[table] == kUnpaired)
-            out.push_back({TableDifference::Kind::TableAdded, changed.Name(table), {}, {}, {}, {}});
-        else CompareTables(original, changed, table, pairing.originalOf[table], out);
+            out.push_back({Kind::TableAdded, changed.Name(table), {}, {}, {}, {}, 0, LineOf(lines.changed, table, 0)});
+        else CompareTables(original, changed, table, pairing.originalOf[table], lines, out);
     }
     for (std::size_t table : pairing.onlyInOriginal)
-        out.push_back({TableDifference::Kind::TableRemoved, original.Name(table), {}, {}, {}, {}});
+        out.push_back({Kind::TableRemoved, original.Name(table), {}, {}, {}, {}, LineOf(lines.original, table, 0), 0});
     return out;
 }
 

@@ -21,6 +21,11 @@ struct TableDifference {
     std::u16string column;  // the column heading (cells and columns)
     std::u16string original;
     std::u16string changed;
+    // Where it stands (1-based lines; 0 where a side has none): a cell or
+    // row in each document, a column at its heading row, a table at its
+    // heading row.
+    std::size_t originalLine = 0;
+    std::size_t changedLine = 0;
 };
 
 // The differences in this order: for each table of the changed document in

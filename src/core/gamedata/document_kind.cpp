@@ -1,6 +1,6 @@
 #include "core/gamedata/document_kind.h"
 
-#include "core/image/image_loader.h"
+#include "core/image/image_formats.h"
 #include "core/platform/path_rules.h"
 #include "core/tables/table_document.h"
 #include "core/tables/table_scan.h"

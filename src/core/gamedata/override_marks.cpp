@@ -83,21 +83,27 @@ std::vector<LooseOverride> FindLooseOverrides(const std::string& folderTreePath,
         below = folder.substr(slash + 1) + "\\" + below;
         folder.resize(slash);
     }
-    std::vector<std::vector<std::string>> archivesOfLevel(levels.size());
-    for (std::size_t level = 0; level < levels.size(); ++level)
-        for (const FolderEntry& entry : ListFolder(ToNativePath(levels[level].folder)))
-            if (!entry.isFolder && IsArchiveName(entry.name)) archivesOfLevel[level].push_back(entry.name);
+    // Each archive of each level, by tree path and native path, found once for all the files.
+    struct Archive {
+        std::string treePath;
+        std::string native;
+    };
+    std::vector<std::vector<Archive>> archivesOfLevel(levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+        const std::string native = ToNativePath(levels[level].folder);
+        for (const FolderEntry& entry : ListFolder(native))
+            if (!entry.isFolder && IsArchiveName(entry.name))
+                archivesOfLevel[level].push_back({levels[level].folder + "\\" + entry.name, native + "/" + entry.name});
+    }
 
     for (const std::string& file : fileNames) {
         if (IsArchiveName(file)) continue;
         bool matched = false;
         for (std::size_t level = 0; level < levels.size() && !matched; ++level) {
-            for (const std::string& archive : archivesOfLevel[level]) {
-                const std::string archiveTreePath = levels[level].folder + "\\" + archive;
-                const std::optional<std::string> entry =
-                    names.Find(ToNativePath(archiveTreePath), levels[level].below + file);
+            for (const Archive& archive : archivesOfLevel[level]) {
+                const std::optional<std::string> entry = names.Find(archive.native, levels[level].below + file);
                 if (entry) {
-                    found.push_back({file, archiveTreePath, *entry});
+                    found.push_back({file, archive.treePath, *entry});
                     matched = true;
                     break;
                 }

@@ -7,11 +7,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatBmp = 0;
+
 class CImageStream;
 
 class CBmpDecoder : public CRasterImage {
 public:
-    explicit CBmpDecoder(int formatCode = 0) : CRasterImage(formatCode) {}
+    explicit CBmpDecoder(int formatCode = kFormatBmp) : CRasterImage(formatCode) {}
     ~CBmpDecoder() override = default;
 
     bool Decode(CImageStream& stream);

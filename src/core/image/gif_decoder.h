@@ -7,11 +7,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatGif = 1;
+
 class CImageStream;
 
 class CGifDecoder : public CRasterImage {
 public:
-    explicit CGifDecoder(int formatCode = 1) : CRasterImage(formatCode) {}
+    explicit CGifDecoder(int formatCode = kFormatGif) : CRasterImage(formatCode) {}
     ~CGifDecoder() override = default;
 
     // False for a stream that does not start with "GIF8", holds no image

@@ -7,11 +7,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatIcon = 4;
+
 class CImageStream;
 
 class CIconDecoder : public CRasterImage {
 public:
-    explicit CIconDecoder(int formatCode = 4) : CRasterImage(formatCode) {}
+    explicit CIconDecoder(int formatCode = kFormatIcon) : CRasterImage(formatCode) {}
     ~CIconDecoder() override = default;
 
     // False, without a message, for anything but an icon file whose chosen

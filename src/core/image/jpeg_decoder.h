@@ -8,11 +8,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatJpeg = 2;
+
 class CImageStream;
 
 class CJpegDecoder : public CRasterImage {
 public:
-    explicit CJpegDecoder(int formatCode = 2) : CRasterImage(formatCode) {}
+    explicit CJpegDecoder(int formatCode = kFormatJpeg) : CRasterImage(formatCode) {}
     ~CJpegDecoder() override = default;
 
     // Reads from the stream's position to its end.

@@ -9,11 +9,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatPcx = 7;
+
 class CImageStream;
 
 class CPcxDecoder : public CRasterImage {
 public:
-    explicit CPcxDecoder(int formatCode = 7) : CRasterImage(formatCode) {}
+    explicit CPcxDecoder(int formatCode = kFormatPcx) : CRasterImage(formatCode) {}
     ~CPcxDecoder() override = default;
 
     bool Decode(CImageStream& stream);

@@ -1,6 +1,6 @@
 #include "core/image/picture_view.h"
 
-#include "core/image/image_loader.h"
+#include "core/image/image_formats.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,9 +32,9 @@ bool HasTransparency(const CRasterImage& image) {
 }
 
 std::string DescribePicture(const CRasterImage& image) {
-    static const char* const kFormats[] = {"BMP", "GIF", "JPEG", "PNG", "Icon", "TIFF", "TGA", "PCX"};
-    const bool known = image.formatCode >= kFormatBmp && image.formatCode <= kFormatPcx;
-    std::string out = known ? kFormats[image.formatCode] : "Picture";
+    // Only a picture made by hand, not decoded, can have a code no format has.
+    const PictureFormat* format = FindPictureFormat(image.formatCode);
+    std::string out = format ? std::string(format->name) : "Picture";
     out += ", " + std::to_string(image.Width()) + " x " + std::to_string(image.Height());
     out += ", " + std::to_string(image.BitsPerPixel()) + " bits per pixel";
     if (image.PaletteSize() > 0) out += ", " + std::to_string(image.PaletteSize()) + " palette colours";

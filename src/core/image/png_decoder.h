@@ -9,11 +9,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatPng = 3;
+
 class CImageStream;
 
 class CPngDecoder : public CRasterImage {
 public:
-    explicit CPngDecoder(int formatCode = 3) : CRasterImage(formatCode) {}
+    explicit CPngDecoder(int formatCode = kFormatPng) : CRasterImage(formatCode) {}
     ~CPngDecoder() override = default;
 
     // Reads from the stream's position. False with lastError set when libpng

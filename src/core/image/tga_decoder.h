@@ -8,11 +8,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatTga = 6;
+
 class CImageStream;
 
 class CTgaDecoder : public CRasterImage {
 public:
-    explicit CTgaDecoder(int formatCode = 6) : CRasterImage(formatCode) {}
+    explicit CTgaDecoder(int formatCode = kFormatTga) : CRasterImage(formatCode) {}
     ~CTgaDecoder() override = default;
 
     bool Decode(CImageStream& stream);

@@ -10,11 +10,14 @@
 
 namespace velquor {
 
+// Its code in the table of picture formats (image_formats.cpp).
+inline constexpr int kFormatTiff = 5;
+
 class CImageStream;
 
 class CTiffDecoder : public CRasterImage {
 public:
-    explicit CTiffDecoder(int formatCode = 5) : CRasterImage(formatCode) {}
+    explicit CTiffDecoder(int formatCode = kFormatTiff) : CRasterImage(formatCode) {}
     ~CTiffDecoder() override = default;
 
     // Reads page pageIndex (0 is the first) of the file that starts at the

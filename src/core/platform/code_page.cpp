@@ -1,6 +1,8 @@
 #include "core/platform/code_page.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace velquor {
 namespace {
@@ -51,8 +53,35 @@ std::string CodePageToUtf8(std::string_view bytes) {
 }
 
 std::u16string CodePageToUtf16(std::string_view bytes) {
-    std::u16string units(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) units[i] = CodePageToUnicode(static_cast<unsigned char>(bytes[i]));
+    std::u16string units;
+    units.reserve(bytes.size());
+    // Piece by piece, so the text is written once rather than zeroed first:
+    // each byte as its own character in blocks of a fixed size (which the
+    // compiler turns into vector code), then in a block holding a byte of
+    // 0x80 or above, those of 0x80 to 0x9F mapped.
+    constexpr std::size_t kBlock = 32;
+    char16_t piece[4096];
+    const auto mapHigh = [&piece](const unsigned char* from, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (from[i] - 0x80u < 0x20u) piece[i] = kHighControls[from[i] - 0x80];
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t count = std::min(bytes.size() - at, std::size(piece));
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        std::size_t i = 0;
+        for (; i + kBlock <= count; i += kBlock) {
+            unsigned char high = 0;
+            for (std::size_t j = 0; j < kBlock; ++j) {
+                piece[i + j] = from[i + j];
+                high |= from[i + j];
+            }
+            if (high & 0x80) mapHigh(from, i, i + kBlock);
+        }
+        for (std::size_t j = i; j < count; ++j) piece[j] = from[j];
+        mapHigh(from, i, count);
+        units.append(piece, count);
+        at += count;
+    }
     return units;
 }
 

@@ -1,8 +1,10 @@
 #include "core/platform/file_system.h"
 
+#include "core/platform/native_path.h"
 #include "core/platform/path_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -10,6 +12,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace velquor {
@@ -49,6 +52,64 @@ bool PathExists(const std::string& nativePath) {
 bool IsFolder(const std::string& nativePath) {
     struct stat st {};
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(const std::string& nativePath) {
+    if (nativePath.empty()) return false;
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+#else
+    struct stat st {};
+    return lstat(nativePath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+#endif
+}
+
+bool IsReadOnlyFile(const std::string& nativePath) {
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    struct stat st {};
+    if (stat(nativePath.c_str(), &st) != 0) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(nativePath.c_str(), W_OK) != 0;
+#endif
+}
+
+std::string ResolvedPath(const std::string& nativePath) {
+    if (nativePath.empty()) return {};
+#ifdef _WIN32
+    // The final path of the opened file or folder: links and junctions resolved.
+    HANDLE handle = CreateFileA(nativePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    char buffer[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof buffer) return {};
+    std::string path(buffer, length);
+    if (path.rfind("\\\\?\\", 0) == 0) path.erase(0, 4);
+    return path;
+#else
+    char* resolved = realpath(nativePath.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+#endif
+}
+
+bool IsInsideFolder(const std::string& resolvedPath, const std::string& resolvedFolder) {
+#ifdef _WIN32
+    const auto same = [](std::string_view a, std::string_view b) { return EqualsIgnoringCase(a, b); };
+#else
+    const auto same = [](std::string_view a, std::string_view b) { return a == b; };
+#endif
+    if (resolvedFolder.empty() || resolvedPath.size() <= resolvedFolder.size()) return false;
+    const std::string_view head(resolvedPath.data(), resolvedFolder.size());
+    if (!same(head, resolvedFolder)) return false;
+    // The root folder ends in its separator already.
+    return resolvedFolder.back() == kNativeSeparator || resolvedPath[resolvedFolder.size()] == kNativeSeparator;
 }
 
 FileStamp StampOf(const std::string& nativePath) {

@@ -1,8 +1,8 @@
 #pragma once
 // The search of the whole data folder: every text file the data tree can
-// reach, loose files and the entries of every archive alike, in the order the
-// tree lists them. Archive entries are extracted one at a time into a folder
-// of the search's own and removed again once read.
+// reach (the data folder's walk), loose files and the entries of every
+// archive alike, in the order the tree lists them. Archive entries are
+// inflated into memory one at a time.
 
 #include "core/search/search_hit.h"
 
@@ -35,20 +35,15 @@ struct SearchPlan {
     std::vector<std::pair<std::string, std::string>> unreadable;
 };
 
-// The text files below the data folder (a tree path), in tree order: a
-// folder's names in the order the folder lists them; folders (names without
-// an extension) and archives (".mob") opened where they stand, an archive's
-// entries in archive order. A folder reached twice (through a link) is gone
-// through once.
+// The text files (".txt") among the files of the data folder's walk (a tree
+// path), in tree order.
 SearchPlan PlanDataFolderSearch(const std::string& dataFolder);
 
-// Searches every file of the plan, telling the sink what it finds; archive
-// entries are extracted into scratchFolder (tree-path form, made when
-// missing), one at a time. False when the sink stopped the search.
-bool SearchFiles(const SearchPlan& plan, const std::string& scratchFolder, CSearchPattern& pattern, CSearchSink& sink);
+// Searches every file of the plan, telling the sink what it finds. False
+// when the sink stopped the search.
+bool SearchFiles(const SearchPlan& plan, CSearchPattern& pattern, CSearchSink& sink);
 
 // Both: the plan, told to the sink, then its search.
-bool SearchDataFolder(const std::string& dataFolder, const std::string& scratchFolder, CSearchPattern& pattern,
-                      CSearchSink& sink);
+bool SearchDataFolder(const std::string& dataFolder, CSearchPattern& pattern, CSearchSink& sink);
 
 }  // namespace velquor

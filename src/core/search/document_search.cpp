@@ -7,6 +7,7 @@
 #include "core/tables/table_scan.h"
 #include "core/tables/text_search.h"
 #include "core/text/text_codec.h"
+#include "core/text/text_lines.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,28 +19,12 @@ namespace {
 // The sink is asked whether to stop once per this many cells, lines or matches.
 constexpr std::size_t kStopCheckEvery = 4096;
 
-// Where the line that begins at from ends (its line end, or the text's end).
-template <class Ch>
-std::size_t LineEndFrom(std::basic_string_view<Ch> text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char16_t c = static_cast<char16_t>(text[i]);
-        if (c == u'\r' || c == u'\n') return i;
-        if constexpr (sizeof(Ch) == 2) {
-            if (c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1') return i;
-        }
-    }
-    return text.size();
-}
-
-// The length of the line end at position at (which is one).
-template <class Ch>
-std::size_t LineEndLength(std::basic_string_view<Ch> text, std::size_t at) {
-    return text[at] == Ch('\r') && at + 1 < text.size() && text[at + 1] == Ch('\n') ? 2 : 1;
-}
-
-// Searches one document held in units of Ch: 8-bit text only for a value
-// searched with regard to case (by its bytes), UTF-16 (or 8-bit text shown
-// as UTF-16) for everything.
+// Searches one document held in units of Ch: 8-bit text for a value
+// searched with regard to case (by its bytes) and for an expression with a
+// literal (found in the bytes, each cell or line holding it then shown as
+// UTF-16 to the expression), UTF-16 (or 8-bit text shown as UTF-16) for
+// everything. A value, or an expression's literal, is found in the whole
+// text first; only where it stands are cells and lines looked at.
 template <class Ch>
 class CDocumentSearch {
 public:
@@ -47,7 +32,8 @@ public:
 
     CDocumentSearch(const std::string& treePath, View document, CSearchPattern& pattern, CSearchSink& sink)
         : m_treePath(treePath), m_document(document), m_pattern(pattern), m_sink(sink),
-          m_byValue(!pattern.Options().regex) {}
+          m_byValue(!pattern.Options().regex || pattern.HasLiteral()),
+          m_byLiteral(pattern.Options().regex && pattern.HasLiteral()) {}
 
     bool Tables();
     bool Lines();
@@ -60,6 +46,11 @@ private:
     };
 
     std::size_t FindValue(View text, std::size_t from, std::size_t& length) {
+        if (m_byLiteral) {
+            length = m_pattern.LiteralLength();
+            if constexpr (sizeof(Ch) == 1) return m_pattern.FindLiteral8(text, from);
+            else return m_pattern.FindLiteral(text, from);
+        }
         if constexpr (sizeof(Ch) == 1) {
             length = m_pattern.ExactValue8()->size();
             return FindText<char>(text, *m_pattern.ExactValue8(), from);
@@ -70,6 +61,7 @@ private:
     bool Matches(View text) {
         if (text.empty()) return m_pattern.MatchesEmpty();
         if constexpr (sizeof(Ch) == 1) {
+            if (m_byLiteral) return m_pattern.Matches(CodePageToUtf16(text));
             return FindText<char>(text, *m_pattern.ExactValue8(), 0) != kNotFound;
         } else {
             return m_pattern.Matches(text);
@@ -98,7 +90,8 @@ private:
     View m_document;
     CSearchPattern& m_pattern;
     CSearchSink& m_sink;
-    bool m_byValue;
+    bool m_byValue;    // matches found in the whole text first
+    bool m_byLiteral;  // those of an expression's literal: each cell or line holding one is then matched
     std::size_t m_ticks = 0;
     bool m_stopped = false;
 };
@@ -172,9 +165,14 @@ bool CDocumentSearch<Ch>::CellsByValue(const Table& table, std::size_t& next, st
         const std::size_t cellEnd = std::min(line.find(tab, offset), line.size());
         if (offset + length > cellEnd) continue;  // the match runs over a tab
         const std::size_t column = static_cast<std::size_t>(std::count(line.begin(), line.begin() + offset, tab));
-        if (column >= rows.columns || (r == 0 && column == 0)) continue;
-        cells.emplace_back(r, column);
         next = row.begin + cellEnd;  // further matches in this cell add nothing
+        if (column >= rows.columns || (r == 0 && column == 0)) continue;
+        if (m_byLiteral) {
+            const std::size_t tabBefore = offset == 0 ? kNotFound : line.rfind(tab, offset - 1);
+            const std::size_t cellBegin = tabBefore == kNotFound ? 0 : tabBefore + 1;
+            if (!Matches(line.substr(cellBegin, cellEnd - cellBegin))) continue;
+        }
+        cells.emplace_back(r, column);
     }
     return true;
 }
@@ -230,25 +228,28 @@ bool CDocumentSearch<Ch>::FoundLine(std::size_t number, View line) {
 template <class Ch>
 bool CDocumentSearch<Ch>::Lines() {
     const View text = m_document;
-    if (!m_byValue) {
+    if (!m_byValue || m_byLiteral) {
+        // Line by line: an expression runs on each line (that holds its literal).
+        std::size_t length = 0;
         for (std::size_t begin = 0, number = 1;; ++number) {
             if (!Tick()) return false;
-            const std::size_t end = LineEndFrom<Ch>(text, begin);
+            const std::size_t end = TextLineEnd<Ch>(text, begin);
             const View line = text.substr(begin, end - begin);
-            if (Matches(line) && !FoundLine(number, line)) return false;
+            const bool candidate = !m_byLiteral || FindValue(line, 0, length) != kNotFound;
+            if (candidate && Matches(line) && !FoundLine(number, line)) return false;
             if (end == text.size()) return true;
-            begin = end + LineEndLength<Ch>(text, end);
+            begin = end + TextLineEndLength<Ch>(text, end);
         }
     }
     // Values: from match to match, counting the lines on the way.
     std::size_t length = 0;
     std::size_t lineBegin = 0, number = 1;
-    std::size_t lineEnd = LineEndFrom<Ch>(text, 0);
+    std::size_t lineEnd = TextLineEnd<Ch>(text, 0);
     for (std::size_t at = FindValue(text, 0, length); at != kNotFound; at = FindValue(text, at, length)) {
         if (!Tick()) return false;
         while (at >= lineEnd && lineEnd < text.size()) {
-            lineBegin = lineEnd + LineEndLength<Ch>(text, lineEnd);
-            lineEnd = LineEndFrom<Ch>(text, lineBegin);
+            lineBegin = lineEnd + TextLineEndLength<Ch>(text, lineEnd);
+            lineEnd = TextLineEnd<Ch>(text, lineBegin);
             ++number;
         }
         if (at < lineBegin || at + length > lineEnd) {
@@ -270,8 +271,9 @@ bool SearchDocument(const std::string& treePath, std::string_view bytes, CSearch
         return IsTableText(content) ? search.Tables() : search.Lines();
     }
     const bool table = IsTableDocument<char>(bytes);
-    if (pattern.IsExactValue()) {
-        if (!pattern.ExactValue8()) return true;  // no 8-bit text can hold the value
+    if (pattern.IsExactValue() || (pattern.Options().regex && pattern.HasLiteral())) {
+        // No 8-bit text can hold the value, or the literal every match holds.
+        if (pattern.IsExactValue() ? !pattern.ExactValue8() : !pattern.HasLiteral8()) return true;
         CDocumentSearch<char> search(treePath, bytes, pattern, sink);
         return table ? search.Tables() : search.Lines();
     }

@@ -3,6 +3,9 @@
 #include "core/platform/code_page.h"
 #include "core/text/text_codec.h"
 
+#include <cctype>
+#include <cstring>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -31,6 +34,131 @@ std::string ErrorText(int code) {
     return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(buffer), std::size_t(length)));
 }
 
+// A letter whose case forms all lie in ASCII: PCRE2 folds k and s together
+// with the Kelvin sign and the long s.
+bool HasOnlyAsciiCaseForms(char16_t c) {
+    const char16_t lower = c | 0x20;
+    return lower != u'k' && lower != u's';
+}
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c | 0x20) : c; }
+
+// Where the group or class that begins at begin ends (just past it), or npos
+// when the pattern holds something that could change how the rest reads.
+std::size_t SkipGroup(std::u16string_view pattern, std::size_t begin) {
+    std::size_t depth = 0;
+    for (std::size_t i = begin; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c == u'\\') {
+            if (i + 1 < pattern.size() && (pattern[i + 1] == u'Q' || pattern[i + 1] == u'E'))
+                return std::u16string_view::npos;
+            ++i;
+        } else if (c == u'[') {
+            // A class: "]" right after "[" or "[^" is a member; "[:" may begin a POSIX class.
+            std::size_t j = i + 1;
+            if (j < pattern.size() && pattern[j] == u'^') ++j;
+            if (j < pattern.size() && pattern[j] == u']') ++j;
+            for (; j < pattern.size() && pattern[j] != u']'; ++j) {
+                if (pattern[j] == u'\\') ++j;
+                else if (pattern[j] == u'[' && j + 1 < pattern.size() && pattern[j + 1] == u':')
+                    return std::u16string_view::npos;
+            }
+            if (j >= pattern.size()) return std::u16string_view::npos;
+            i = j;
+            if (depth == 0) return i + 1;
+        } else if (c == u'(') {
+            if (i + 1 < pattern.size() && (pattern[i + 1] == u'?' || pattern[i + 1] == u'*'))
+                return std::u16string_view::npos;  // options, verbs, look-arounds, named groups
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0) return std::u16string_view::npos;
+            if (--depth == 0) return i + 1;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+// The longest stretch of plain characters at the top level of an expression,
+// each of which every match holds in that order; empty when there is none
+// worth looking for, or when the pattern holds anything read otherwise than
+// plainly (alternatives at the top, options, quoting).
+std::u16string RequiredLiteral(std::u16string_view pattern, bool ignoreCase) {
+    std::u16string best, run;
+    const auto endRun = [&](bool dropLast) {
+        if (dropLast && !run.empty()) run.pop_back();
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char16_t c = pattern[i];
+        if (c == u'|' || c == u')') return {};
+        if (c == u'(' || c == u'[') {
+            endRun(false);
+            i = SkipGroup(pattern, i);
+            if (i == std::u16string_view::npos) return {};
+            continue;
+        }
+        if (c == u'*' || c == u'+' || c == u'?') {
+            endRun(true);  // the character before may be left out or repeated
+            ++i;
+            continue;
+        }
+        if (c == u'{') {
+            // A repeat count, whose digits are no characters to match.
+            const std::size_t close = pattern.find(u'}', i);
+            if (close == std::u16string_view::npos) return {};
+            for (std::size_t j = i + 1; j < close; ++j)
+                if (!(pattern[j] >= u'0' && pattern[j] <= u'9') && pattern[j] != u',' && pattern[j] != u' ') return {};
+            endRun(true);
+            i = close + 1;
+            continue;
+        }
+        char16_t literal = c;
+        std::size_t length = 1;
+        if (c == u'\\') {
+            if (i + 1 >= pattern.size()) return {};
+            literal = pattern[i + 1];
+            length = 2;
+            if (literal == u'Q' || literal == u'E') return {};
+            // Other characters after a backslash stand for themselves; letters
+            // are classes, anchors or codes. Those that read more of the
+            // pattern (codes, properties, references) are not followed.
+            if (literal > 0x7F || std::isalnum(static_cast<unsigned char>(literal))) {
+                if (literal > 0x7F || !std::strchr("dDwWsShHvVRXbBAZzGKnrtfae", static_cast<char>(literal))) return {};
+                endRun(false);
+                i += length;
+                continue;
+            }
+        } else if (c == u'.' || c == u'^' || c == u'$') {
+            endRun(false);
+            ++i;
+            continue;
+        }
+        if (ignoreCase && (literal > 0x7F || !HasOnlyAsciiCaseForms(literal))) {
+            endRun(false);
+        } else {
+            run += ignoreCase ? AsciiLower(literal) : literal;
+        }
+        i += length;
+    }
+    endRun(false);
+    return best.size() >= 2 ? best : std::u16string();
+}
+
+template <class Ch>
+std::size_t FindIgnoringAsciiCase(std::basic_string_view<Ch> text, std::basic_string_view<Ch> lower, std::size_t from) {
+    if (lower.empty() || from > text.size() || lower.size() > text.size() - from) return std::u16string_view::npos;
+    const auto fold = [](Ch c) { return c >= Ch('A') && c <= Ch('Z') ? Ch(c | 0x20) : c; };
+    const Ch first = lower[0];
+    for (std::size_t i = from; i + lower.size() <= text.size(); ++i) {
+        if (fold(text[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < lower.size() && fold(text[i + k]) == lower[k]) ++k;
+        if (k == lower.size()) return i;
+    }
+    return std::u16string_view::npos;
+}
+
 }  // namespace
 
 CSearchPattern::CSearchPattern() = default;
@@ -49,6 +177,8 @@ bool CSearchPattern::Compile(const SearchOptions& options, std::string& error) {
     Release();
     m_options = options;
     m_value8.reset();
+    m_literal.clear();
+    m_literal8.reset();
     m_gaveUp = 0;
     error.clear();
     if (options.pattern.empty()) {
@@ -91,7 +221,25 @@ bool CSearchPattern::Compile(const SearchOptions& options, std::string& error) {
     pcre2_jit_stack_assign_16(context, nullptr, stack);
     m_matchesEmpty = Run(std::u16string_view(), 0) >= 0;
     m_gaveUp = 0;
+    if (options.regex) {
+        m_literal = RequiredLiteral(options.pattern, options.ignoreCase);
+        std::string bytes;
+        if (!m_literal.empty() && EncodeCodePage(m_literal, bytes)) m_literal8 = std::move(bytes);
+    }
     return true;
+}
+
+std::size_t CSearchPattern::FindLiteral(std::u16string_view text, std::size_t from) const {
+    if (m_options.ignoreCase) return FindIgnoringAsciiCase<char16_t>(text, m_literal, from);
+    return from > text.size() ? std::u16string_view::npos : text.find(m_literal, from);
+}
+
+std::size_t CSearchPattern::FindLiteral8(std::string_view text, std::size_t from) const {
+    if (!m_literal8) return std::string_view::npos;
+    if (m_options.ignoreCase) return FindIgnoringAsciiCase<char>(text, *m_literal8, from);
+    if (from > text.size() || m_literal8->size() > text.size() - from) return std::string_view::npos;
+    const void* hit = memmem(text.data() + from, text.size() - from, m_literal8->data(), m_literal8->size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
 int CSearchPattern::Run(std::u16string_view text, std::size_t offset) {

@@ -47,6 +47,20 @@ public:
     // The empty text matches: every empty cell then is a hit.
     bool MatchesEmpty() const { return m_matchesEmpty; }
 
+    // For an expression: a text that every match of it holds (the longest
+    // stretch of plain characters of its top level), so that a cell or line
+    // without it needs no run of the expression; empty when there is none.
+    // Ignoring case, it is found without regard to the case of ASCII letters
+    // (letters with other case forms outside ASCII never belong to it).
+    bool HasLiteral() const { return !m_literal.empty(); }
+    // The first place of the literal in text at or after from, or npos.
+    std::size_t FindLiteral(std::u16string_view text, std::size_t from) const;
+    // The same in 8-bit text. HasLiteral8 is false when the code page lacks
+    // one of its characters: then no 8-bit text can match.
+    bool HasLiteral8() const { return m_literal8.has_value(); }
+    std::size_t FindLiteral8(std::string_view text, std::size_t from) const;
+    std::size_t LiteralLength() const { return m_literal.size(); }
+
     // Texts the expression gave up on, its limits of work reached.
     std::uint64_t GaveUp() const { return m_gaveUp; }
 
@@ -57,10 +71,12 @@ private:
 
     SearchOptions m_options;
     std::optional<std::string> m_value8;
-    void* m_code = nullptr;       // pcre2_code_16
-    void* m_matchData = nullptr;  // pcre2_match_data_16
-    void* m_context = nullptr;    // pcre2_match_context_16
-    void* m_jitStack = nullptr;   // pcre2_jit_stack_16
+    std::u16string m_literal;               // ignoring case: in lower case
+    std::optional<std::string> m_literal8;  // the same in the code page
+    void* m_code = nullptr;                 // pcre2_code_16
+    void* m_matchData = nullptr;            // pcre2_match_data_16
+    void* m_context = nullptr;              // pcre2_match_context_16
+    void* m_jitStack = nullptr;             // pcre2_jit_stack_16
     bool m_matchesEmpty = false;
     std::uint64_t m_gaveUp = 0;
 };

@@ -62,6 +62,23 @@ public:
         return ToUnits(t.rows.Cell(m_text, row, column));
     }
 
+    std::vector<std::vector<std::size_t>> RowLines() const override {
+        std::vector<std::vector<std::size_t>> lines(m_tables.size());
+        std::size_t at = 0, line = 1;
+        for (std::size_t t = 0; t < m_tables.size(); ++t) {
+            lines[t].reserve(m_tables[t].rows.rows.size());
+            for (const TableRow& row : m_tables[t].rows.rows) {
+                if (row.begin < at) at = 0, line = 1;  // rows stand in file order; this is only a safeguard
+                line += static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(at),
+                                                            m_text.begin() + static_cast<std::ptrdiff_t>(row.begin),
+                                                            Ch('\n')));
+                at = row.begin;
+                lines[t].push_back(line);
+            }
+        }
+        return lines;
+    }
+
     bool SetCell(std::size_t table, std::size_t row, std::size_t column, std::u16string_view text) override {
         if (table >= m_tables.size()) return false;
         Table& t = m_tables[table];

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velquor {
 
@@ -30,6 +31,9 @@ public:
     virtual std::size_t RowCount(std::size_t table) const = 0;
     virtual std::size_t ColumnCount(std::size_t table) const = 0;
     virtual std::u16string Cell(std::size_t table, std::size_t row, std::size_t column) const = 0;
+    // For each table, the line of the text read on which each of its rows
+    // begins (1-based, lines counted by their line feeds), found in one pass.
+    virtual std::vector<std::vector<std::size_t>> RowLines() const = 0;
 
     // Sets a cell; false (and nothing changes) outside the table and at (0, 0),
     // which the table never shows. Setting a cell to the text it has is no edit, and

@@ -91,7 +91,8 @@ std::basic_string_view<Ch> TableRows<Ch>::Cell(std::basic_string_view<Ch> docume
 }
 
 template <class Ch>
-TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd) {
+TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd,
+                            RowsWidth width) {
     TableRows<Ch> table;
     const std::size_t endWord = span.end - kEndWord;
     const std::size_t lineEndSize = LineEndLength(lineEnd);
@@ -152,8 +153,10 @@ TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan
             continue;
         }
 
-        const std::size_t filled = LastFilledColumn<Ch>(line);
-        if (filled != kNotFound) noteFilled(filled);
+        if (width == RowsWidth::Count) {
+            const std::size_t filled = LastFilledColumn<Ch>(line);
+            if (filled != kNotFound) noteFilled(filled);
+        }
         if (pending.empty()) {
             table.rows.push_back({lineBegin, end, TableRow::kOwnLine});
         } else {
@@ -172,7 +175,8 @@ template std::vector<std::string_view> SplitCells<char>(std::string_view);
 template std::vector<std::u16string_view> SplitCells<char16_t>(std::u16string_view);
 template struct TableRows<char>;
 template struct TableRows<char16_t>;
-template TableRows<char> ReadTableRows<char>(std::string_view, const TableSpan<char>&, TableLineEnd);
-template TableRows<char16_t> ReadTableRows<char16_t>(std::u16string_view, const TableSpan<char16_t>&, TableLineEnd);
+template TableRows<char> ReadTableRows<char>(std::string_view, const TableSpan<char>&, TableLineEnd, RowsWidth);
+template TableRows<char16_t> ReadTableRows<char16_t>(std::u16string_view, const TableSpan<char16_t>&, TableLineEnd,
+                                                     RowsWidth);
 
 }  // namespace velquor

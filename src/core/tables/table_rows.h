@@ -36,9 +36,15 @@ struct TableRows {
     std::basic_string_view<Ch> FileCell(std::basic_string_view<Ch> document, std::size_t row, std::size_t column) const;
 };
 
+// Whether ReadTableRows works out how wide the table is (TableRows::columns),
+// which takes a look at every character of every row; a reader that needs
+// only where the rows lie leaves it at 1.
+enum class RowsWidth { Count, Skip };
+
 // Reads the table that span marks in document.
 template <class Ch>
-TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd);
+TableRows<Ch> ReadTableRows(std::basic_string_view<Ch> document, const TableSpan<Ch>& span, TableLineEnd lineEnd,
+                            RowsWidth width = RowsWidth::Count);
 
 // Cell i of a line: the text after its i-th tab up to the next one. A tab at
 // the very end adds no cell.

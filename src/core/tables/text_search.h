@@ -38,7 +38,18 @@ std::size_t FindText(std::basic_string_view<Ch> text, std::basic_string_view<Ch>
         const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
         return hit ? static_cast<std::size_t>(static_cast<const Ch*>(hit) - text.data()) : kNotFound;
     } else {
-        return text.find(needle, from);
+        // The units' bytes searched as bytes: a hit that begins inside a unit is passed over.
+        if (needle.empty()) return from;
+        const char* bytes = reinterpret_cast<const char*>(text.data());
+        const std::size_t end = text.size() * sizeof(Ch), size = needle.size() * sizeof(Ch);
+        for (std::size_t at = from * sizeof(Ch); at + size <= end;) {
+            const void* hit = memmem(bytes + at, end - at, needle.data(), size);
+            if (!hit) return kNotFound;
+            const std::size_t offset = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes);
+            if (offset % sizeof(Ch) == 0) return offset / sizeof(Ch);
+            at = offset + 1;
+        }
+        return kNotFound;
     }
 #endif
 }
@@ -49,7 +60,24 @@ std::basic_string<Ch> Widen(std::string_view ascii) {
     return std::basic_string<Ch>(ascii.begin(), ascii.end());
 }
 
-// The first needle at or after a position that only ever moves forward. The
+// The first marker word (or character) at or after from: its first unit
+// found by FindCharIn (memchr for 8-bit text), then the rest compared. The
+// markers of tables begin with a capital letter or are one control
+// character, which text holds far less often than most characters, so this
+// runs faster than a general search.
+template <class Ch>
+std::size_t FindMarker(std::basic_string_view<Ch> text, std::basic_string_view<Ch> marker, std::size_t from) {
+    if (marker.empty()) return from <= text.size() ? from : kNotFound;
+    while (from < text.size() && marker.size() <= text.size() - from) {
+        const std::size_t at = FindCharIn<Ch>(text, marker[0], from, text.size() - marker.size() + 1);
+        if (at == kNotFound) return kNotFound;
+        if (text.compare(at, marker.size(), marker) == 0) return at;
+        from = at + 1;
+    }
+    return kNotFound;
+}
+
+// The first marker at or after a position that only ever moves forward. The
 // last answer is reused while it still holds, so repeated searches over the
 // same stretch (a document with many markers but few matches) stay linear.
 template <class Ch>
@@ -61,7 +89,7 @@ public:
     std::size_t Find(std::size_t from) {
         if (!m_valid || from < m_from || (m_found != kNotFound && from > m_found)) {
             m_from = from;
-            m_found = FindText<Ch>(m_text, m_needle, from);
+            m_found = FindMarker<Ch>(m_text, m_needle, from);
             m_valid = true;
         }
         return m_found;

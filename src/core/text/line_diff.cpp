@@ -146,11 +146,14 @@ std::vector<LineBlock> DiffLines(const std::vector<std::u16string_view>& origina
     b.reserve(changed.size());
     for (std::u16string_view line : original) a.push_back(number(line));
     for (std::u16string_view line : changed) b.push_back(number(line));
+    return DiffSequences(a, b);
+}
 
+std::vector<LineBlock> DiffSequences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
     std::vector<char> changedA(a.size(), 0), changedB(b.size(), 0);
     CLineDiffer(a, b, changedA, changedB).Compare(0, a.size(), 0, b.size());
 
-    // Unchanged lines pair up in order; each run of changed lines between them is a block.
+    // Unchanged items pair up in order; each run of changed items between them is a block.
     std::vector<LineBlock> blocks;
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -162,7 +165,7 @@ std::vector<LineBlock> DiffLines(const std::vector<std::u16string_view>& origina
         while (i < a.size() && changedA[i]) ++i, ++block.originalCount;
         while (j < b.size() && changedB[j]) ++j, ++block.changedCount;
         if (block.originalCount == 0 && block.changedCount == 0) {
-            // Unchanged lines left on one side only cannot pair up; they differ.
+            // Unchanged items left on one side only cannot pair up; they differ.
             block.originalCount = a.size() - i;
             block.changedCount = b.size() - j;
             i = a.size();

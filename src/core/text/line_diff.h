@@ -4,6 +4,7 @@
 // list of changed blocks.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,10 @@ struct LineBlock {
 // them is then given as one block.
 std::vector<LineBlock> DiffLines(const std::vector<std::u16string_view>& original,
                                  const std::vector<std::u16string_view>& changed);
+
+// The same over sequences of numbers that stand for items (equal numbers,
+// equal items): the blocks of items that differ.
+std::vector<LineBlock> DiffSequences(const std::vector<std::uint32_t>& original,
+                                     const std::vector<std::uint32_t>& changed);
 
 }  // namespace velquor

@@ -4,7 +4,10 @@
 
 #include "core/platform/file_reading.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <optional>
 
 namespace velquor {
 namespace {
@@ -70,13 +73,25 @@ std::string EncodeUtf16LittleEndian(std::u16string_view units) {
 bool EncodeCodePage(std::u16string_view units, std::string& bytes, char16_t* unfit) {
     bytes.clear();
     bytes.reserve(units.size());
-    for (char16_t u : units) {
-        const std::optional<unsigned char> byte = UnicodeToCodePage(u);
-        if (!byte) {
-            if (unfit) *unfit = u;
-            return false;
+    char piece[4096];
+    for (std::size_t at = 0; at < units.size();) {
+        const std::size_t count = std::min(units.size() - at, std::size(piece));
+        for (std::size_t i = 0; i < count; ++i) {
+            const char16_t u = units[at + i];
+            // Most characters are their own byte; only the rest are looked up.
+            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                piece[i] = static_cast<char>(u);
+                continue;
+            }
+            const std::optional<unsigned char> byte = UnicodeToCodePage(u);
+            if (!byte) {
+                if (unfit) *unfit = u;
+                return false;
+            }
+            piece[i] = static_cast<char>(*byte);
         }
-        bytes += static_cast<char>(*byte);
+        bytes.append(piece, count);
+        at += count;
     }
     return true;
 }

@@ -6,11 +6,11 @@
 #include "ui/app/about_box.h"
 #include "ui/app/app_icons.h"
 #include "ui/app/app_settings.h"
-#include "ui/app/command_ids.h"
 #include "ui/app/counterpart_banner.h"
 #include "ui/app/elided_label.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/split_handle.h"
+#include "ui/app/window_actions.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
 #include "ui/browser/data_tree_view.h"
@@ -19,6 +19,7 @@
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/tables/table_csv_actions.h"
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
 
@@ -32,9 +33,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace velquor {
@@ -64,6 +65,7 @@ CBrowserDlg::CBrowserDlg(std::string scratchFolder, std::string commandLineFolde
 CBrowserDlg::~CBrowserDlg() {
     m_dataTree->StopArchiveListings();
     m_shownEditor = nullptr;
+    m_actions->SetShownEditor(nullptr);
     delete m_tableEditor;
     delete m_textEditor;
 }
@@ -122,33 +124,20 @@ void CBrowserDlg::CreateControls() {
     statusLayout->addWidget(m_folderStatus);
     m_statusLine->hide();
 
+    // Every action of the window, and its keys; the editors show some of them in their context menus.
+    m_actions = new CWindowActions(this, this);
+    m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
     for (CDocumentEditor* editor :
-         {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)})
-        editor->SetEditsChangedHandler([this] { UpdateTitle(); });
+         {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
+        editor->SetStateChangedHandler([this] {
+            UpdateTitle();
+            m_actions->Update();
+        });
+        editor->SetWindowActions([this](std::string_view name) { return m_actions->Action(name); });
+    }
 }
 
 void CBrowserDlg::OnInitDialog() {
-    // The About entry: a system menu is not Qt's to extend, so it sits in the
-    // window's context menu and on F1.
-    auto* aboutKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(aboutKey, &QShortcut::activated, this, &CBrowserDlg::OnAbout);
-    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(refreshKey, &QShortcut::activated, m_dataTree, &CDataTree::Refresh);
-    auto* openKey = new QShortcut(OpenGameFolderKey(), this);
-    connect(openKey, &QShortcut::activated, this, &CBrowserDlg::OnOpenGameFolder);
-    // The editor shown takes undo, redo and find; a widget that handles a key
-    // itself (the text view, a cell being edited) keeps it.
-    const std::pair<QKeySequence, void (CBrowserDlg::*)()> editorKeys[] = {
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), &CBrowserDlg::OnUndo},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), &CBrowserDlg::OnRedo},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &CBrowserDlg::OnRedo},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), &CBrowserDlg::OnFind},
-        {QKeySequence(Qt::Key_F3), &CBrowserDlg::OnFindNext},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &CBrowserDlg::OnFindPrevious},
-    };
-    for (const auto& [keys, handler] : editorKeys)
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler);
-
     setWindowIcon(ProgramIcon());
     CreateToolBar();
     LocateInstallFolder();
@@ -171,7 +160,7 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     m_folderStatus->setText(statusText);
     m_folderStatus->setVisible(!statusText.isEmpty());
     SetFileStatus({});
-    UpdateTitle();
+    DocumentChanged();
 }
 
 void CBrowserDlg::OnOpenGameFolder() {
@@ -197,36 +186,18 @@ void CBrowserDlg::CreateToolBar() {
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
 
-    struct Button {
-        int command;
-        const char* text;
-        QIcon icon;
-        void (CBrowserDlg::*handler)();
-        QKeySequence keys;
-    };
-    const Button buttons[] = {
-        {kCommandSave, "Save", SaveButtonIcon(), &CBrowserDlg::OnSave, QKeySequence::Save},
-        {kCommandCut, "Cut", CutButtonIcon(), &CBrowserDlg::OnCut, QKeySequence::Cut},
-        {kCommandCopy, "Copy", CopyButtonIcon(), &CBrowserDlg::OnCopy, QKeySequence::Copy},
-        {kCommandPaste, "Paste", PasteButtonIcon(), &CBrowserDlg::OnPaste, QKeySequence::Paste},
-    };
-    for (const Button& button : buttons) {
-        QAction* action = m_toolBar->addAction(button.icon, tr(button.text));
-        action->setObjectName(QString::fromLatin1(button.text).toLower());
-        action->setShortcut(button.keys);
-        connect(action, &QAction::triggered, this, button.handler);
-        if (button.command == kCommandSave) m_toolBar->addSeparator();
+    // The editor shown takes the actions on the document; a widget that
+    // handles a key itself (the text view, a cell being edited) keeps it.
+    for (QAction* action : m_actions->ToolBarActions()) {
+        if (!action) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        m_toolBar->addAction(action);
+        if (action->menu())
+            if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action)))
+                button->setPopupMode(QToolButton::InstantPopup);
     }
-    m_toolBar->addSeparator();
-    // A table document as the text it is written in, the comments above its tables included.
-    m_asTextAction = m_toolBar->addAction(tr("As text"));
-    m_asTextAction->setObjectName(QStringLiteral("asText"));
-    m_asTextAction->setCheckable(true);
-    m_asTextAction->setEnabled(false);
-    m_asTextAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    m_asTextAction->setToolTip(tr("Show the table document as text (Ctrl+T)"));
-    connect(m_asTextAction, &QAction::toggled, this, &CBrowserDlg::ShowTablesAsText);
-    CreateSearchAndTableActions();
 
     // The status area: the rest of the toolbar, for short notes such as "Saved"
     // (a long one cut in the middle rather than pushed out of sight).
@@ -294,10 +265,9 @@ void CBrowserDlg::RememberGeometry() {
 
 void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* open = menu.addAction(tr(kOpenGameFolderText), this, &CBrowserDlg::OnOpenGameFolder);
-    open->setShortcut(OpenGameFolderKey());
+    menu.addAction(m_actions->Action("openGameFolder"));
     menu.addSeparator();
-    menu.addAction(tr(kAboutEntryText), this, &CBrowserDlg::OnAbout);
+    menu.addAction(m_actions->Action("about"));
     menu.exec(event->globalPos());
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // CBrowserDlg: Velquor's one main window. It owns the data tree, the toolbar,
 // the status line and the document area, in which the picture pane, the
-// table editor or the text editor is shown, and it routes: a selected item
-// to the editor that shows it, the toolbar's commands to the editor shown.
-// Members that name a step of the tree or an editor forward to the object
-// that does the work.
+// table editor or the text editor is shown, and it routes a selected item to
+// the editor that shows it. Its actions (the toolbar's, the keys') are its
+// action handler's, which the window tells which editor is shown. Members
+// that name a step of the tree or an editor forward to the object that does
+// the work.
 
 #include "ui/app/view_mode.h"
 
@@ -14,7 +15,6 @@
 #include <cstddef>
 #include <string>
 
-class QAction;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -37,6 +37,7 @@ class CTableCsvActions;
 class CTableEditor;
 class CTextEditor;
 class CTreePathSelector;
+class CWindowActions;
 class DataTreeModel;
 class TableGridMap;
 struct DocumentSaving;
@@ -54,15 +55,11 @@ public:
 
     // ---- The window
     void LayoutControls(int cx, int cy);
+    // The actions Save, Cut, Copy and Paste of the editor shown; nothing without one.
     void OnSave();
     void OnCut();
     void OnCopy();
     void OnPaste();
-    void OnUndo();
-    void OnRedo();
-    void OnFind();
-    void OnFindNext();
-    void OnFindPrevious();
     void OnAbout();
     // "Open game folder...": the user picks the game's folder, and the tree
     // starts again from its GameDataSets (after the unsaved-edits question).
@@ -82,6 +79,10 @@ public:
     // shown loose copy with the archive entry it overrides.
     void OnOpenLooseCopy();
     void OnCompareWithOriginal();
+    // Whether the item shown has a loose copy to open, or is a loose copy
+    // whose document can be compared with the archive entry it overrides.
+    bool OffersLooseCopy() const;
+    bool OffersOriginal() const;
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
@@ -107,6 +108,9 @@ public:
     void SaveText();
 
     ViewMode viewMode() const { return m_viewMode; }
+    // The editor of the document shown; none for a picture, a hex dump or nothing.
+    CDocumentEditor* shownEditor() const { return m_shownEditor; }
+    CWindowActions* actions() const { return m_actions; }
     const std::string& currentPath() const { return m_currentPath; }
     const std::string& installFolder() const;
     QTreeView* tree() const { return m_tree; }
@@ -145,7 +149,8 @@ protected:
 private:
     void CreateControls();
     void CreateToolBar();
-    void CreateSearchAndTableActions();
+    // The document shown changed: its editor (or none) goes to the actions, and its name to the title.
+    void DocumentChanged();
     void OnInitDialog();
     void LocateInstallFolder();
     void RememberGeometry();
@@ -176,7 +181,7 @@ private:
     CElidedLabel* m_fileStatus = nullptr;
     QLabel* m_folderStatus = nullptr;
     QPlainTextEdit* m_rawView = nullptr;
-    QAction* m_asTextAction = nullptr;
+    CWindowActions* m_actions = nullptr;
     CSplitHandle* m_splitHandle = nullptr;
     int m_split = -1;
     CCounterpartBanner* m_banner = nullptr;

@@ -1,6 +1,5 @@
 // The window's routing: a selected tree item to the viewer that shows it,
-// the toolbar's commands to the editor shown, and the forwards to the data
-// tree and the editors.
+// and the forwards to the data tree and the editors.
 
 #include "ui/app/browser_dlg.h"
 
@@ -16,6 +15,7 @@
 #include "core/text/file_description.h"
 #include "core/text/text_codec.h"
 #include "ui/app/counterpart_banner.h"
+#include "ui/app/window_actions.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
 #include "ui/editing/message_boxes.h"
@@ -25,6 +25,7 @@
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -69,17 +70,18 @@ void CBrowserDlg::HideViewers() {
         m_banner->hide();
         LayoutControls(width(), height());
     }
+    m_counterpartPath.clear();
+    m_counterpartEntry.clear();
     m_picture->hide();
     m_pictureBar->hide();
     m_textEditor->Hide();
     m_tableEditor->Hide();
     m_rawView->hide();
     m_rawView->clear();
-    {
-        const QSignalBlocker quiet(m_asTextAction);
-        m_asTextAction->setChecked(false);
-    }
-    m_asTextAction->setEnabled(false);
+    // Another document shows as itself.
+    QAction* asText = m_actions->Action("asText");
+    const QSignalBlocker quiet(asText);
+    asText->setChecked(false);
 }
 
 void CBrowserDlg::ShowEntry(TreeNode* item) {
@@ -87,6 +89,11 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
     ShowEntryIn(item);
+    DocumentChanged();
+}
+
+void CBrowserDlg::DocumentChanged() {
+    m_actions->SetShownEditor(m_shownEditor);
     UpdateTitle();
 }
 
@@ -122,12 +129,9 @@ void CBrowserDlg::ShowEntryIn(TreeNode* item) {
     if (m_viewMode == ViewMode::None) return;
     ShowCounterpart(item);
     QString status = PlaceOnDisk(path);
-    if (m_shownEditor == m_tableEditor)
-        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_tableEditor->file().bytes));
-    if (m_shownEditor == m_textEditor)
-        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_textEditor->file().bytes));
+    if (m_shownEditor)
+        status += QStringLiteral("  -  ") + QString::fromStdString(DescribeTextFile(m_shownEditor->file().bytes));
     SetFileStatus(status);
-    m_asTextAction->setEnabled(m_viewMode == ViewMode::Table);
 }
 
 // Where a tree path's file is on disk: a loose file's native path, or an
@@ -159,24 +163,23 @@ void CBrowserDlg::ShowHexDump(const std::string& localPath, const char* why) {
 }
 
 void CBrowserDlg::ShowTablesAsText(bool asText) {
-    if (m_viewMode != ViewMode::Table) return;
+    if (m_viewMode != ViewMode::Table || !m_shownEditor) return;
     if (asText) {
-        m_tableEditor->HasUnsavedEdits();  // ends an edit in progress
-        const TextContent content = DecodeText(m_tableEditor->file().bytes);
+        m_shownEditor->CommitEdit();
+        const TextContent content = DecodeText(m_shownEditor->file().bytes);
         m_rawView->setPlainText(content.WasUtf16() ? QString::fromStdU16String(content.units)
                                                    : FromCodePage(content.bytes));
-        m_tableEditor->Hide();
+        m_shownEditor->Hide();
         m_rawView->show();
     } else {
         m_rawView->hide();
-        m_tableEditor->Show();
+        m_shownEditor->Show();
     }
+    m_actions->Update();  // the grids' actions rest while the text shows
 }
 
 void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
     const TreeMark mark = m_dataTree->CounterpartOf(item);
-    m_counterpartPath.clear();
-    m_counterpartEntry.clear();
     switch (mark.kind) {
     case TreeMark::Kind::None: return;
     case TreeMark::Kind::Overridden:
@@ -193,6 +196,10 @@ void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
     }
     LayoutControls(width(), height());
 }
+
+bool CBrowserDlg::OffersLooseCopy() const { return !m_counterpartPath.empty() && m_counterpartEntry.empty(); }
+
+bool CBrowserDlg::OffersOriginal() const { return !m_counterpartEntry.empty() && m_shownEditor; }
 
 void CBrowserDlg::OnOpenLooseCopy() {
     const std::optional<std::string> target = SaveTargetPath(m_currentPath);
@@ -235,7 +242,9 @@ void CBrowserDlg::OpenTextFile(const std::string& treePath, const std::string& l
 }
 
 bool CBrowserDlg::ConfirmDiscardEdits() {
-    if (!m_shownEditor || !m_shownEditor->HasUnsavedEdits()) return true;
+    if (!m_shownEditor) return true;
+    m_shownEditor->CommitEdit();
+    if (!m_shownEditor->HasUnsavedEdits()) return true;
     switch (AskSaveChanges(this, QStringLiteral("Save the changes to %1?").arg(FileNameOf(m_currentPath)))) {
     case SaveChoice::Save: return m_shownEditor->Save();
     case SaveChoice::Discard: m_shownEditor->DiscardEdits(); return true;
@@ -245,39 +254,19 @@ bool CBrowserDlg::ConfirmDiscardEdits() {
 }
 
 void CBrowserDlg::OnSave() {
-    if (m_shownEditor) m_shownEditor->Save();
+    if (m_shownEditor) m_shownEditor->Run("save");
 }
 
 void CBrowserDlg::OnCut() {
-    if (m_shownEditor) m_shownEditor->Cut();
+    if (m_shownEditor) m_shownEditor->Run("cut");
 }
 
 void CBrowserDlg::OnCopy() {
-    if (m_shownEditor) m_shownEditor->Copy();
+    if (m_shownEditor) m_shownEditor->Run("copy");
 }
 
 void CBrowserDlg::OnPaste() {
-    if (m_shownEditor) m_shownEditor->Paste();
-}
-
-void CBrowserDlg::OnUndo() {
-    if (m_shownEditor) m_shownEditor->Undo();
-}
-
-void CBrowserDlg::OnRedo() {
-    if (m_shownEditor) m_shownEditor->Redo();
-}
-
-void CBrowserDlg::OnFind() {
-    if (m_shownEditor) m_shownEditor->Find();
-}
-
-void CBrowserDlg::OnFindNext() {
-    if (m_shownEditor) m_shownEditor->FindNext();
-}
-
-void CBrowserDlg::OnFindPrevious() {
-    if (m_shownEditor) m_shownEditor->FindPrevious();
+    if (m_shownEditor) m_shownEditor->Run("paste");
 }
 
 std::string CBrowserDlg::BuildItemPath(const TreeNode* item) const { return m_dataTree->BuildItemPath(item); }

@@ -19,7 +19,7 @@ QString HowToChoose() {
 
 }  // namespace
 
-QKeySequence OpenGameFolderKey() { return QKeySequence(Qt::CTRL | Qt::Key_O); }
+QKeySequence OpenGameFolderKey() { return QKeySequence(kOpenGameFolderKey); }
 
 InstallFolder LocateGameFolder(const std::string& commandLineFolder, const CAppSettings& settings) {
     InstallFolderRequest request;

@@ -16,6 +16,7 @@ class CAppSettings;
 
 // The menu entry that chooses the game folder, and its key (Ctrl+O).
 inline constexpr const char* kOpenGameFolderText = "Open game folder...";
+inline constexpr QKeyCombination kOpenGameFolderKey = Qt::CTRL | Qt::Key_O;
 QKeySequence OpenGameFolderKey();
 
 // The install folder for this run: the folder given on the command line

@@ -1,15 +1,23 @@
 #pragma once
 // What every kind of document editor offers the main window: open a file,
-// show and hide its widgets, tell whether it holds unsaved edits, save, the
-// clipboard commands, undo and redo, find, and the comparison with the
-// original a loose copy overrides. The window holds the editor that is shown
-// and routes its commands to it.
+// show and hide its widgets, the file shown, tell whether it holds unsaved
+// edits, save, the table shown, and the comparison with the original a loose
+// copy overrides; and, by name, what it does for the window's actions on the
+// document (the clipboard commands, undo and redo, find, the reverts...) and
+// when it can. The window holds the editor that is shown, and its action
+// handler asks that editor.
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+class QAction;
 
 namespace velquor {
 
@@ -37,6 +45,18 @@ struct DocumentSaving {
     std::function<void(const std::string& treePath, const QString& reason)> refuse;
 };
 
+// What an editor does for one of the window's actions on the document (the
+// window's action handler names them, and asks the shown editor).
+struct EditorAction {
+    std::function<void()> run;
+    // Whether it can be done now; always when not given.
+    std::function<bool()> enabled = {};
+    // For an action that is on or off: whether it is on now (run switches it).
+    std::function<bool()> checked = {};
+    // What the action does in this editor, where the window's name for it says less.
+    QString text = {};
+};
+
 class CDocumentEditor {
 public:
     virtual ~CDocumentEditor() = default;
@@ -46,28 +66,22 @@ public:
     virtual bool Open(DocumentFile file) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
+    // The file opened last: its bytes as read, or as last saved.
+    virtual const DocumentFile& file() const = 0;
 
-    // Ends an edit in progress, keeping it; then true when the document holds
-    // edits that are not saved.
-    virtual bool HasUnsavedEdits() = 0;
+    // Ends an edit in progress (a cell being typed in), keeping it.
+    virtual void CommitEdit() {}
+    // True when the document holds edits that are not saved. An edit still in
+    // progress is not counted: CommitEdit first where it should be.
+    virtual bool HasUnsavedEdits() const = 0;
     // The document counts as saved from here on, its edits left unsaved.
     virtual void DiscardEdits() = 0;
     // Writes the document through the window's saving; true when it was written.
     virtual bool Save() = 0;
 
-    virtual void Cut() {}
-    virtual void Copy() {}
-    virtual void Paste() {}
-
-    // One step of the user's edits back, or forward again.
-    virtual void Undo() {}
-    virtual void Redo() {}
-
-    // Find opens the find bar below the document with its field ready;
-    // FindNext and FindPrevious go to the next or the previous hit of its text.
-    virtual void Find() {}
-    virtual void FindNext() {}
-    virtual void FindPrevious() {}
+    // The table shown (its index in file order) when the document is one of
+    // tables; none for other documents, and for a table only the original has.
+    virtual std::optional<std::size_t> ShownTable() const { return std::nullopt; }
 
     // Compares the document shown with its original (the file as the archive
     // holds it, given as read): differences are marked and can be reverted.
@@ -80,17 +94,34 @@ public:
     virtual void ClearOriginal() {}
     virtual bool IsComparing() const { return false; }
 
-    // Called whenever the document's edits may have changed: made, undone,
-    // saved or discarded (the window's title shows whether any are unsaved).
-    void SetEditsChangedHandler(std::function<void()> handler) { m_editsChanged = std::move(handler); }
+    // ---- The window's actions on the document
+    // What the editor does for the window's action of this name; null when it
+    // has no part in it.
+    const EditorAction* Action(std::string_view name) const;
+    // Does the action when the editor offers it and it can be done now.
+    bool Run(std::string_view name);
+    // The names of every action the editor offers.
+    std::vector<std::string> ActionNames() const;
+    // The window's own action of a name (for the editor's context menus):
+    // found through the window; null in an editor without one.
+    void SetWindowActions(std::function<QAction*(std::string_view name)> find) { m_windowActions = std::move(find); }
+
+    // Called whenever the document's edits, or what the actions can do, may
+    // have changed: edits made, undone, saved or discarded, another table
+    // shown, the comparison begun or ended.
+    void SetStateChangedHandler(std::function<void()> handler) { m_stateChanged = std::move(handler); }
 
 protected:
-    void NotifyEditsChanged() const {
-        if (m_editsChanged) m_editsChanged();
+    void Offer(std::string name, EditorAction action);
+    QAction* WindowAction(std::string_view name) const;
+    void NotifyStateChanged() const {
+        if (m_stateChanged) m_stateChanged();
     }
 
 private:
-    std::function<void()> m_editsChanged;
+    std::vector<std::pair<std::string, EditorAction>> m_actions;
+    std::function<QAction*(std::string_view)> m_windowActions;
+    std::function<void()> m_stateChanged;
 };
 
 }  // namespace velquor

@@ -97,17 +97,23 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
-void CFindBar::SetFilterShown(bool shown) { m_filterField->setVisible(shown); }
+void CFindBar::SetFilterShown(bool shown) {
+    m_filterShown = shown;
+    m_filterField->setVisible(shown);
+}
 
-void CFindBar::SetChangesOnlyShown(bool shown) { m_changesOnly->setVisible(shown); }
+void CFindBar::SetChangesOnlyShown(bool shown) {
+    m_changesOnlyShown = shown;
+    m_changesOnly->setVisible(shown);
+}
 
 QString CFindBar::FindText() const { return m_findField->text(); }
 
 bool CFindBar::MatchCase() const { return m_matchCase->isChecked(); }
 
-QString CFindBar::FilterText() const { return m_filterField->isVisibleTo(this) ? m_filterField->text() : QString(); }
+QString CFindBar::FilterText() const { return m_filterShown ? m_filterField->text() : QString(); }
 
-bool CFindBar::ChangesOnly() const { return m_changesOnly->isVisibleTo(this) && m_changesOnly->isChecked(); }
+bool CFindBar::ChangesOnly() const { return m_changesOnlyShown && m_changesOnly->isChecked(); }
 
 void CFindBar::SetFilterText(const QString& text) {
     m_filterField->setText(text);
@@ -131,6 +137,12 @@ void CFindBar::FocusFind() {
     show();
     m_findField->setFocus(Qt::ShortcutFocusReason);
     m_findField->selectAll();
+}
+
+void CFindBar::FocusFilter() {
+    show();
+    m_filterField->setFocus(Qt::ShortcutFocusReason);
+    m_filterField->selectAll();
 }
 
 void CFindBar::SetStatus(const QString& text) {

@@ -33,6 +33,8 @@ public:
     QRect PlaceAtBottom(const QRect& area);
     // Shows the bar with the find field focused and its text selected.
     void FocusFind();
+    // The same for the row filter's field.
+    void FocusFilter();
     void SetStatus(const QString& text);
     QString Status() const;
 
@@ -64,6 +66,8 @@ private:
     QLabel* m_status;
     QToolButton* m_close;
     QTimer* m_filterTimer;
+    bool m_filterShown = true;
+    bool m_changesOnlyShown = false;
 };
 
 }  // namespace velquor

@@ -1,7 +1,7 @@
 #include "ui/image/picture_pane.h"
 
 #include "core/image/draw_surface.h"
-#include "core/image/image_loader.h"
+#include "core/image/image_formats.h"
 #include "ui/editing/message_boxes.h"
 
 #include <QApplication>

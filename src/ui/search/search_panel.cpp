@@ -194,10 +194,7 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
 
 CSearchPanel::~CSearchPanel() { m_workers->StopAll(); }
 
-void CSearchPanel::SetFolders(std::string dataFolder, std::string scratchFolder) {
-    m_dataFolder = std::move(dataFolder);
-    m_scratchFolder = std::move(scratchFolder);
-}
+void CSearchPanel::SetDataFolder(std::string dataFolder) { m_dataFolder = std::move(dataFolder); }
 
 void CSearchPanel::SetSearching(bool searching) {
     m_searching = searching;
@@ -225,20 +222,20 @@ void CSearchPanel::StartSearch() {
 
     const std::uint64_t generation = ++m_generation;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    m_workers->Start([this, generation, options, cancel = m_cancel, dataFolder = m_dataFolder,
-                      scratchFolder = m_scratchFolder](const std::atomic<bool>& stop) {
-        // The panel outlives every call it runs: it joins its workers, then drops what is left.
-        const auto post = [this, generation](SearchBatch batch) {
-            m_workers->PostToOwner(
-                [this, generation, batch = std::move(batch)]() mutable { Apply(generation, std::move(batch)); });
-        };
-        CBatchingSink sink(post, stop, cancel);
-        CSearchPattern pattern;
-        std::string ignored;
-        pattern.Compile(options, ignored);
-        SearchDataFolder(dataFolder, scratchFolder, pattern, sink);
-        sink.Finish(pattern.GaveUp());
-    });
+    m_workers->Start(
+        [this, generation, options, cancel = m_cancel, dataFolder = m_dataFolder](const std::atomic<bool>& stop) {
+            // The panel outlives every call it runs: it joins its workers, then drops what is left.
+            const auto post = [this, generation](SearchBatch batch) {
+                m_workers->PostToOwner(
+                    [this, generation, batch = std::move(batch)]() mutable { Apply(generation, std::move(batch)); });
+            };
+            CBatchingSink sink(post, stop, cancel);
+            CSearchPattern pattern;
+            std::string ignored;
+            pattern.Compile(options, ignored);
+            SearchDataFolder(dataFolder, pattern, sink);
+            sink.Finish(pattern.GaveUp());
+        });
 }
 
 void CSearchPanel::CancelSearch() {

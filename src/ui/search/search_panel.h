@@ -38,9 +38,8 @@ public:
     // Stops the search and waits for its worker.
     ~CSearchPanel() override;
 
-    // The data folder searched and the folder its archive entries are
-    // extracted into, both as tree paths begin.
-    void SetFolders(std::string dataFolder, std::string scratchFolder);
+    // The data folder searched, as tree paths begin.
+    void SetDataFolder(std::string dataFolder);
 
     // Searches for what the panel's fields say; the search before is cancelled.
     void StartSearch();
@@ -87,7 +86,6 @@ private:
     QStandardItemModel* m_model = nullptr;
 
     std::string m_dataFolder;
-    std::string m_scratchFolder;
     std::unique_ptr<ArchiveListings> m_workers;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::uint64_t m_generation = 0;  // batches of an earlier search are dropped

@@ -9,13 +9,11 @@
 #include "ui/editing/message_boxes.h"
 #include "ui/tables/table_editor.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QMenu>
 
 #include <vector>
 
@@ -43,27 +41,9 @@ QString ReportLines(const QStringList& lines, std::size_t total) {
 
 CTableCsvActions::CTableCsvActions(CTableEditor* editor, QWidget* window, std::function<void(const QString&)> status)
     : QObject(window), m_editor(editor), m_window(window), m_status(std::move(status)), m_lastFolder(QDir::homePath()) {
-    m_menu = new QMenu(tr("CSV"), window);
-    m_menu->setObjectName(QStringLiteral("csvMenu"));
-    m_menu->addAction(tr("Export Table..."), this, &CTableCsvActions::OnExportTable)
-        ->setObjectName(QStringLiteral("exportTable"));
-    m_menu->addAction(tr("Export All Tables..."), this, &CTableCsvActions::OnExportAllTables)
-        ->setObjectName(QStringLiteral("exportAllTables"));
-    m_menu->addSeparator();
-    m_menu->addAction(tr("Import into Table..."), this, &CTableCsvActions::OnImportTable)
-        ->setObjectName(QStringLiteral("importTable"));
-    connect(m_menu, &QMenu::aboutToShow, this, &CTableCsvActions::EnableEntries);
 }
 
-std::optional<std::size_t> CTableCsvActions::ShownTable() const {
-    if (!m_editor->tableCombo()->isVisibleTo(m_window)) return std::nullopt;
-    return m_editor->ShownTable();
-}
-
-void CTableCsvActions::EnableEntries() {
-    const bool shown = ShownTable().has_value();
-    for (QAction* action : m_menu->actions()) action->setEnabled(shown);
-}
+std::optional<std::size_t> CTableCsvActions::ShownTable() const { return m_editor->ShownTable(); }
 
 bool CTableCsvActions::ExportTable(const QString& path) {
     const std::optional<std::size_t> table = ShownTable();

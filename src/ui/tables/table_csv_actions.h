@@ -1,5 +1,5 @@
 #pragma once
-// CTableCsvActions: the window's entries that take the shown table document
+// CTableCsvActions: the window's actions that take the shown table document
 // to CSV or TSV files and back: export the shown table, export every table
 // into a folder, and import a file into the shown table as one change.
 
@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QMenu;
 class QWidget;
 
 namespace velquor {
@@ -25,9 +24,11 @@ public:
     // status: shows a short note in the window's status area.
     CTableCsvActions(CTableEditor* editor, QWidget* window, std::function<void(const QString&)> status);
 
-    // "Export Table...", "Export All Tables..." and "Import into Table...",
-    // enabled while a table document is shown.
-    QMenu* menu() const { return m_menu; }
+    // "Export Table...", "Export All Tables..." and "Import into Table...":
+    // the file or folder asked for, then the work done.
+    void OnExportTable();
+    void OnExportAllTables();
+    void OnImportTable();
 
     // The entries' work once their dialogs are answered. Each says what went
     // wrong in a box and returns false when nothing was written or changed.
@@ -37,19 +38,13 @@ public:
     bool ExportAllTables(const QString& folder, CsvSeparator separator);
     bool ImportTable(const QString& path);
 
-    // The table shown, in file order; nothing when no table document is.
+    // The table shown, in file order; nothing when no table of the document is.
     std::optional<std::size_t> ShownTable() const;
 
 private:
-    void OnExportTable();
-    void OnExportAllTables();
-    void OnImportTable();
-    void EnableEntries();
-
     CTableEditor* m_editor;
     QWidget* m_window;
     std::function<void(const QString&)> m_status;
-    QMenu* m_menu = nullptr;
     QString m_lastFolder;  // where the last file was chosen
 };
 

@@ -1,8 +1,6 @@
 #include "ui/tables/table_editor.h"
 
 #include "core/tables/clipboard_cells.h"
-#include "core/tables/selector_order.h"
-#include "core/tables/table_comparison.h"
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
 #include "core/tables/typed_cell.h"
@@ -13,51 +11,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace velquor {
 namespace {
 
 constexpr int kFirstGridId = 2000;
-// The table selector's own width (136 dialog units); the label's (21 x 8),
-// widened when the font needs more room for its text.
-constexpr int kTableComboWidth = 204;
-constexpr int kTableLabelWidth = 32;
-constexpr int kTableLabelHeight = 13;
 // A table's mark in the selector waits for the edits to pause: finding
 // whether a long table still differs reads all of it.
 constexpr int kMarkDelayMs = 300;
 
-constexpr int kSelectorTableRole = Qt::UserRole;
-constexpr int kSelectorOriginalRole = Qt::UserRole + 1;
-
-QIcon MarkIcon(const QColor& colour) {
-    QPixmap pixmap(10, 10);
-    pixmap.fill(colour);
-    return QIcon(pixmap);
-}
-
 QString Counted(std::size_t count, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
-// Indexes 1 onwards of a list of pairings that have no partner.
-std::size_t CountUnpaired(const std::vector<std::size_t>& partnerOf) {
-    return std::size_t(std::count(partnerOf.begin() + (partnerOf.empty() ? 0 : 1), partnerOf.end(), kUnpaired));
-}
-
-std::size_t CountFromOne(const std::vector<std::size_t>& indexes) {
-    return std::size_t(std::count_if(indexes.begin(), indexes.end(), [](std::size_t i) { return i > 0; }));
 }
 
 constexpr int kContextRows = 2;  // shown above a selected cell
@@ -66,18 +40,8 @@ constexpr int kContextRows = 2;  // shown above a selected cell
 
 CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
     : QObject(window), m_window(window), m_saving(std::move(saving)) {
-    m_tableCombo = new QComboBox(window);
-    m_tableCombo->setObjectName(QStringLiteral("tableCombo"));
-    m_tableCombo->setEditable(false);
-    m_tableCombo->resize(kTableComboWidth, m_tableCombo->sizeHint().height());
-    m_tableCombo->hide();
-
-    m_tableLabel = new QLabel(QStringLiteral("Table:"), window);
-    m_tableLabel->setObjectName(QStringLiteral("tableLabel"));
-    m_tableLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_tableLabel->resize(std::max(kTableLabelWidth, m_tableLabel->sizeHint().width()),
-                         std::max(kTableLabelHeight, m_tableLabel->sizeHint().height()));
-    m_tableLabel->hide();
+    m_selector = new CTableSelector(window);
+    connect(m_selector, &CTableSelector::chosen, this, &CTableEditor::OnSelChangeTableCombo);
 
     m_findBar = new CFindBar(window);
     m_findBar->SetFilterShown(true);
@@ -85,36 +49,49 @@ CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
     connect(m_findBar, &CFindBar::findPrevious, this, &CTableEditor::FindPrevious);
     connect(m_findBar, &CFindBar::filterChanged, this, [this] {
         if (m_shownGrid) ApplyRowView(m_shownGrid, true);
+        NotifyStateChanged();  // "Changes only" may have been switched
     });
     connect(m_findBar, &CFindBar::closed, this, &CTableEditor::OnFindBarClosed);
-
-    const auto revertAction = [this](const QString& text, const QKeySequence& keys, void (CTableEditor::*slot)()) {
-        auto* action = new QAction(text, this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    m_revertCells =
-        revertAction(tr("Revert Cells to Original"), QKeySequence(Qt::CTRL | Qt::Key_R), &CTableEditor::RevertCells);
-    m_revertRows = revertAction(tr("Revert Rows to Original"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
-                                &CTableEditor::RevertRows);
-    m_revertTable = revertAction(tr("Revert Table to Original"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
-                                 &CTableEditor::RevertTable);
 
     m_markTimer = new QTimer(this);
     m_markTimer->setSingleShot(true);
     m_markTimer->setInterval(kMarkDelayMs);
     connect(m_markTimer, &QTimer::timeout, this, [this] {
-        for (std::size_t table : m_tablesToMark)
-            if (table < m_tableDiffers.size()) m_tableDiffers[table] = TableDiffers(table);
-        m_tablesToMark.clear();
-        MarkSelector();
+        if (!m_comparison) return;
+        m_comparison->UpdateMarks();
+        m_selector->Mark(m_comparison.get());
         ShowStatus();
     });
+    OfferActions();
+}
 
-    connect(m_tableCombo, &QComboBox::currentIndexChanged, this, &CTableEditor::OnSelChangeTableCombo);
+void CTableEditor::OfferActions() {
+    const auto shown = [this] { return m_shown && m_shownGrid; };
+    // Edits go to tables of the document, not to a table only the original has.
+    const auto editable = [this] { return ShownTable().has_value(); };
+    const auto revertable = [this] { return m_comparison && ShownTable().has_value(); };
+    Offer("save", {[this] { Save(); }});
+    Offer("cut", {[this] { Cut(); }, editable});
+    Offer("copy", {[this] { Copy(); }, shown});
+    Offer("paste", {[this] { Paste(); }, editable});
+    // In a cell being edited, undo and redo are the cell's own.
+    Offer("undo",
+          {[this] { Undo(); }, [this] { return (m_shown && m_shownGrid && m_shownGrid->CellEditor()) || CanUndo(); }});
+    Offer("redo",
+          {[this] { Redo(); }, [this] { return (m_shown && m_shownGrid && m_shownGrid->CellEditor()) || CanRedo(); }});
+    Offer("find", {[this] { Find(); }, [this] { return m_shown; }});
+    Offer("findNext", {[this] { FindNext(); }, [this] { return m_shown; }});
+    Offer("findPrevious", {[this] { FindPrevious(); }, [this] { return m_shown; }});
+    Offer("revertSelection", {[this] { RevertCells(); }, revertable, {}, tr("Revert Cells to Original")});
+    Offer("revertRows", {[this] { RevertRows(); }, revertable, {}, tr("Revert Rows to Original")});
+    Offer("revertAll", {[this] { RevertTable(); }, revertable, {}, tr("Revert Table to Original")});
+    Offer("filterRows", {[this] {
+                             Find();
+                             m_findBar->FocusFilter();
+                         },
+                         shown});
+    Offer("changesOnly", {[this] { SetChangesOnly(!ChangesOnly()); }, [this] { return m_shown && m_comparison; },
+                          [this] { return ChangesOnly(); }});
 }
 
 CTableEditor::~CTableEditor() {
@@ -130,36 +107,36 @@ bool CTableEditor::Open(DocumentFile file) {
 }
 
 void CTableEditor::Show() {
-    m_tableLabel->show();
-    m_tableCombo->show();
+    m_shown = true;
+    m_selector->SetVisible(true);
     if (m_findBarOpen) m_findBar->show();
     if (m_shownGrid) m_shownGrid->show();
 }
 
 void CTableEditor::Hide() {
-    m_tableLabel->hide();
-    m_tableCombo->hide();
+    m_shown = false;
+    m_selector->SetVisible(false);
     m_findBar->hide();
     if (m_shownGrid) m_shownGrid->hide();
 }
 
-bool CTableEditor::HasUnsavedEdits() {
+void CTableEditor::CommitEdit() {
     if (m_shownGrid) m_shownGrid->CommitEdit();
-    return m_grids.Document() && m_history.HasUnsavedEdits();
 }
+
+bool CTableEditor::HasUnsavedEdits() const { return m_grids.Document() && m_history.HasUnsavedEdits(); }
 
 void CTableEditor::DiscardEdits() {
     if (CTableDocument* document = m_grids.Document()) document->MarkSaved();
     m_history.MarkSaved();
-    NotifyEditsChanged();
+    NotifyStateChanged();
 }
 
 bool CTableEditor::Save() { return SaveTables(m_file.treePath); }
 
 void CTableEditor::Place(const QRect& grids, QPoint selector, int labelRight, int labelTop) {
     m_gridRect = grids;
-    m_tableCombo->move(selector);
-    m_tableLabel->move(labelRight - m_tableLabel->width(), labelTop);
+    m_selector->Place(selector, labelRight, labelTop);
     LayoutGrids();
 }
 
@@ -174,9 +151,6 @@ void CTableEditor::LayoutGrids() {
 CGridCtrl* CTableEditor::MakeGrid(int controlId) {
     auto* grid = new CGridCtrl(controlId, m_window);
     grid->setGeometry(m_gridRect);
-    grid->addAction(m_revertCells);
-    grid->addAction(m_revertRows);
-    grid->addAction(m_revertTable);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& position) { OnGridContextMenu(grid, position); });
@@ -186,9 +160,7 @@ CGridCtrl* CTableEditor::MakeGrid(int controlId) {
 void CTableEditor::LoadTables(const std::string& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearOriginal();
-    m_tableCombo->blockSignals(true);
-    m_tableCombo->clear();
-    m_tableCombo->blockSignals(false);
+    m_selector->Clear();
     m_shownGrid = nullptr;
     m_hitGrid = nullptr;
     m_grids.SetDocument(CTableDocument::Read(DecodeText(text)));
@@ -197,65 +169,19 @@ void CTableEditor::LoadTables(const std::string& text) {
     for (std::size_t table = 0; table < document->TableCount(); ++table)
         m_grids.Add(QString::fromStdU16String(document->Name(table)), nullptr);
     m_findBar->SetFilterText({});
-    RebuildSelector();
+    m_selector->Fill(document, nullptr);
     OnSelChangeTableCombo();
     QApplication::restoreOverrideCursor();
-}
-
-void CTableEditor::RebuildSelector() {
-    const std::optional<SelectorEntry> current = CurrentEntry();
-    m_tableCombo->blockSignals(true);
-    m_tableCombo->clear();
-    std::vector<std::u16string> names;
-    std::vector<SelectorEntry> entries;
-    if (const CTableDocument* document = m_grids.Document()) {
-        for (std::size_t table = 0; table < document->TableCount(); ++table) {
-            names.push_back(document->Name(table));
-            entries.push_back({table, false});
-        }
-    }
-    if (m_original) {
-        for (std::size_t table : m_tablesOnlyInOriginal) {
-            names.push_back(m_original->Name(table));
-            entries.push_back({table, true});
-        }
-    }
-    int chosen = names.empty() ? -1 : 0;
-    for (std::size_t i : SelectorOrder(names)) {
-        m_tableCombo->addItem(QString::fromStdU16String(names[i]), QVariant::fromValue<qulonglong>(entries[i].table));
-        const int item = m_tableCombo->count() - 1;
-        m_tableCombo->setItemData(item, entries[i].onlyInOriginal, kSelectorOriginalRole);
-        if (current && current->table == entries[i].table && current->onlyInOriginal == entries[i].onlyInOriginal)
-            chosen = item;
-    }
-    m_tableCombo->setCurrentIndex(chosen);
-    m_tableCombo->blockSignals(false);
-    MarkSelector();
-}
-
-std::optional<CTableEditor::SelectorEntry> CTableEditor::CurrentEntry() const {
-    const int item = m_tableCombo->currentIndex();
-    if (item < 0) return std::nullopt;
-    return SelectorEntry{std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong()),
-                         m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()};
+    NotifyStateChanged();
 }
 
 std::optional<std::size_t> CTableEditor::ShownTable() const {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
-    if (!entry || entry->onlyInOriginal) return std::nullopt;
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
+    if (!m_shown || !entry || entry->onlyInOriginal) return std::nullopt;
     return entry->table;
 }
 
-bool CTableEditor::ShowTable(std::size_t table) {
-    for (int item = 0; item < m_tableCombo->count(); ++item) {
-        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool() ||
-            m_tableCombo->itemData(item, kSelectorTableRole).toULongLong() != table)
-            continue;
-        m_tableCombo->setCurrentIndex(item);
-        return true;
-    }
-    return false;
-}
+bool CTableEditor::ShowTable(std::size_t table) { return m_selector->Choose(table); }
 
 void CTableEditor::FillGrid(std::size_t table) {
     if (!m_grids.Document() || table >= m_grids.size()) return;
@@ -267,21 +193,23 @@ void CTableEditor::FillGrid(std::size_t table) {
     grid->SetTable(m_grids.Document(), table,
                    [this](std::size_t t, const std::vector<CellChange>& changes) { return ApplyStep(t, changes); });
     grid->setProperty("velquorRowView", QVariant());  // the new model shows every row
-    if (table < m_comparisons.size()) grid->tableModel()->SetComparison(m_comparisons[table].get());
-    connect(grid->model(), &QAbstractItemModel::dataChanged, this, [this] { NotifyEditsChanged(); });
+    if (m_comparison) grid->tableModel()->SetComparison(m_comparison->Table(table));
 }
 
 void CTableEditor::OnSelChangeTableCombo() {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     if (!entry) return;
     CGridCtrl* grid = nullptr;
     if (entry->onlyInOriginal) {
-        const auto at = std::find(m_tablesOnlyInOriginal.begin(), m_tablesOnlyInOriginal.end(), entry->table);
-        if (at == m_tablesOnlyInOriginal.end() || !m_original) return;
-        std::unique_ptr<CGridCtrl>& made = m_originalGrids[std::size_t(at - m_tablesOnlyInOriginal.begin())];
+        if (!m_comparison) return;
+        const std::vector<std::size_t>& onlyInOriginal = m_comparison->TablesOnlyInOriginal();
+        const auto at = std::find(onlyInOriginal.begin(), onlyInOriginal.end(), entry->table);
+        if (at == onlyInOriginal.end()) return;
+        const std::size_t index = std::size_t(at - onlyInOriginal.begin());
+        std::unique_ptr<CGridCtrl>& made = m_originalGrids[index];
         if (!made) {
-            made.reset(MakeGrid(kFirstGridId + int(m_grids.size() + std::size_t(at - m_tablesOnlyInOriginal.begin()))));
-            made->SetTable(m_original.get(), entry->table);
+            made.reset(MakeGrid(kFirstGridId + int(m_grids.size() + index)));
+            made->SetTable(&m_comparison->Original(), entry->table);
             made->tableModel()->SetOnlyInOriginal(true);
             LayoutGrids();
         }
@@ -300,7 +228,8 @@ void CTableEditor::OnSelChangeTableCombo() {
     ApplyRowView(grid, false);
     ShowStatus();
     // A grid chosen while the editor is hidden waits for Show.
-    if (m_tableCombo->isVisibleTo(m_window)) m_shownGrid->show();
+    if (m_shown) m_shownGrid->show();
+    NotifyStateChanged();
 }
 
 bool CTableEditor::SaveTables(const std::string& treePath) {
@@ -316,7 +245,7 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
     document->MarkSaved();
     m_history.MarkSaved();
     m_file.bytes = std::move(bytes);
-    NotifyEditsChanged();
+    NotifyStateChanged();
     return true;
 }
 
@@ -381,13 +310,17 @@ bool CTableEditor::SetCells(std::size_t table, const std::vector<CellChange>& ch
 
 void CTableEditor::NotifyChanged(std::size_t table, const std::vector<CellChange>& changed) {
     if (changed.empty()) return;
-    if (CGridCtrl* grid = m_grids.Grid(table)) grid->tableModel()->CellsChanged(changed);
-    if (!IsComparing()) return;
-    // Headings pair the rows and columns with the original's.
-    if (std::any_of(changed.begin(), changed.end(), [](const CellChange& c) { return c.row == 0 || c.column == 0; }))
-        Rematch(table);
-    m_tablesToMark.insert(table);
-    m_markTimer->start();
+    CGridCtrl* grid = m_grids.Grid(table);
+    if (grid) grid->tableModel()->CellsChanged(changed);
+    if (m_comparison) {
+        // Headings pair the rows and columns with the original's.
+        const bool headings = std::any_of(changed.begin(), changed.end(),
+                                          [](const CellChange& c) { return c.row == 0 || c.column == 0; });
+        m_comparison->NoteEdited(table, headings);
+        if (headings && grid) grid->tableModel()->SetComparison(m_comparison->Table(table));
+        m_markTimer->start();
+    }
+    NotifyStateChanged();
 }
 
 void CTableEditor::SelectChanged(const std::vector<CellChange>& changed) {
@@ -479,7 +412,7 @@ void CTableEditor::Paste() {
 void CTableEditor::Find() {
     m_findBarOpen = true;
     LayoutGrids();
-    if (m_tableCombo->isVisibleTo(m_window)) m_findBar->FocusFind();
+    if (m_shown) m_findBar->FocusFind();
     if (m_shownGrid) ApplyRowView(m_shownGrid, false);
 }
 
@@ -494,6 +427,7 @@ void CTableEditor::OnFindBarClosed() {
         ApplyRowView(m_shownGrid, false);
         m_shownGrid->setFocus();
     }
+    NotifyStateChanged();  // "Changes only" ends with the bar
 }
 
 void CTableEditor::DoFind(bool backward) {
@@ -501,7 +435,7 @@ void CTableEditor::DoFind(bool backward) {
     const QString text = m_findBar->FindText();
     CGridCtrl* grid = m_shownGrid;
     if (text.isEmpty() || !grid) {
-        if (m_tableCombo->isVisibleTo(m_window)) m_findBar->FocusFind();
+        if (m_shown) m_findBar->FocusFind();
         return;
     }
     grid->CommitEdit();
@@ -548,13 +482,16 @@ void CTableEditor::SetChangesOnly(bool on) {
     m_findBar->SetChangesOnly(on);
     if (!m_findBarOpen) Find();
     if (m_shownGrid) ApplyRowView(m_shownGrid, true);
+    NotifyStateChanged();
 }
+
+bool CTableEditor::ChangesOnly() const { return m_findBarOpen && m_comparison && m_findBar->ChangesOnly(); }
 
 void CTableEditor::ApplyRowView(CGridCtrl* grid, bool force) {
     if (!grid || !grid->tableModel()) return;
     const QString text = m_findBarOpen ? m_findBar->FilterText() : QString();
     const bool matchCase = m_findBar->MatchCase();
-    const bool changesOnly = m_findBarOpen && IsComparing() && m_findBar->ChangesOnly();
+    const bool changesOnly = ChangesOnly();
     const QString key = QStringLiteral("%1|%2|%3").arg(text).arg(matchCase).arg(changesOnly);
     const QVariant applied = grid->property("velquorRowView");
     if (!force && applied.isValid() && applied.toString() == key) return;
@@ -568,12 +505,8 @@ void CTableEditor::ApplyRowView(CGridCtrl* grid, bool force) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::size_t> rows =
         RowsContaining(*model->document(), model->table(), CTextMatcher(text.toStdU16String(), matchCase));
-    const bool ofDocument = model->document() == m_grids.Document();
-    if (changesOnly && ofDocument && model->table() < m_comparisons.size() && m_comparisons[model->table()]) {
-        const GridComparison& comparison = *m_comparisons[model->table()];
-        std::erase_if(rows, [&](std::size_t row) {
-            return !RowDiffers(comparison.match, *m_original, *m_grids.Document(), row);
-        });
+    if (changesOnly && model->document() == m_grids.Document()) {
+        std::erase_if(rows, [&](std::size_t row) { return !m_comparison->RowDiffers(model->table(), row); });
     }
     grid->SetRowFilter(std::move(rows));
     QApplication::restoreOverrideCursor();
@@ -587,32 +520,23 @@ bool CTableEditor::SetOriginal(std::string originalBytes) {
     const CTableDocument* document = m_grids.Document();
     TextContent content = DecodeText(std::move(originalBytes));
     if (!document || !IsTableText(content)) return false;
-    m_original = CTableDocument::Read(std::move(content));
-    const TablePairing pairing = PairTables(*m_original, *document);
-    m_tablesOnlyInOriginal = pairing.onlyInOriginal;
-    m_originalGrids.resize(m_tablesOnlyInOriginal.size());
-    m_comparisons.resize(document->TableCount());
-    m_tableDiffers.assign(document->TableCount(), false);
-    for (std::size_t table = 0; table < document->TableCount(); ++table) {
-        m_comparisons[table] = std::make_unique<GridComparison>();
-        m_comparisons[table]->original = m_original.get();
-        m_comparisons[table]->match.originalTable = pairing.originalOf[table];
-        Rematch(table);
-        m_tableDiffers[table] = TableDiffers(table);
-    }
-    for (QAction* action : {m_revertCells, m_revertRows, m_revertTable}) action->setEnabled(true);
+    m_comparison = std::make_unique<CDocumentComparison>(CTableDocument::Read(std::move(content)), *document);
+    m_originalGrids.resize(m_comparison->TablesOnlyInOriginal().size());
+    for (std::size_t table = 0; table < m_grids.size(); ++table)
+        if (CGridCtrl* grid = m_grids.Grid(table)) grid->tableModel()->SetComparison(m_comparison->Table(table));
     m_findBar->SetChangesOnlyShown(true);
     m_findBarOpen = true;
-    if (m_tableCombo->isVisibleTo(m_window)) m_findBar->show();
+    if (m_shown) m_findBar->show();
     LayoutGrids();
-    RebuildSelector();
+    m_selector->Fill(document, m_comparison.get());
     ShowStatus();
+    NotifyStateChanged();
     return true;
 }
 
 void CTableEditor::ClearOriginal() {
-    if (!m_original) return;
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    if (!m_comparison) return;
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     const bool showingOriginalOnly = entry && entry->onlyInOriginal;
     for (auto& grid : m_grids)
         if (grid.second) grid.second->tableModel()->SetComparison(nullptr);
@@ -622,81 +546,22 @@ void CTableEditor::ClearOriginal() {
     }
     m_hitGrid = nullptr;
     m_originalGrids.clear();
-    m_comparisons.clear();
-    m_tablesOnlyInOriginal.clear();
-    m_tableDiffers.clear();
-    m_tablesToMark.clear();
     m_markTimer->stop();
-    m_original.reset();
-    for (QAction* action : {m_revertCells, m_revertRows, m_revertTable}) action->setEnabled(false);
+    m_comparison.reset();
     m_findBar->SetChangesOnly(false);
     m_findBar->SetChangesOnlyShown(false);
     m_findBar->SetStatus({});
-    RebuildSelector();
+    m_selector->Fill(m_grids.Document(), nullptr);
     if (showingOriginalOnly) OnSelChangeTableCombo();
     else if (m_shownGrid) ApplyRowView(m_shownGrid, false);
-}
-
-void CTableEditor::Rematch(std::size_t table) {
-    const CTableDocument* document = m_grids.Document();
-    if (!document || !m_original || table >= m_comparisons.size() || !m_comparisons[table]) return;
-    GridComparison& comparison = *m_comparisons[table];
-    const std::size_t originalTable = comparison.match.originalTable;
-    if (originalTable != kUnpaired) {
-        comparison.match = MatchTable(*m_original, originalTable, *document, table);
-        comparison.removedRowsBefore =
-            PlaceUnpaired(comparison.match.originalRowOf, m_original->RowCount(originalTable));
-        comparison.removedColumnsBefore =
-            PlaceUnpaired(comparison.match.originalColumnOf, m_original->ColumnCount(originalTable));
-    } else {
-        // A table the original lacks: none of its rows and columns have counterparts.
-        comparison.match.changedTable = table;
-        comparison.match.originalRowOf.assign(document->RowCount(table), kUnpaired);
-        comparison.match.originalColumnOf.assign(document->ColumnCount(table), kUnpaired);
-    }
-    if (CGridCtrl* grid = m_grids.Grid(table)) grid->tableModel()->SetComparison(&comparison);
-}
-
-bool CTableEditor::TableDiffers(std::size_t table) const {
-    const CTableDocument* document = m_grids.Document();
-    if (!document || table >= m_comparisons.size() || !m_comparisons[table]) return false;
-    const TableCorrespondence& match = m_comparisons[table]->match;
-    if (match.originalTable == kUnpaired) return true;
-    if (CountFromOne(match.rowsOnlyInOriginal) > 0 || CountFromOne(match.columnsOnlyInOriginal) > 0 ||
-        CountUnpaired(match.originalColumnOf) > 0)
-        return true;
-    for (std::size_t row = 1; row < match.originalRowOf.size(); ++row)
-        if (RowDiffers(match, *m_original, *document, row)) return true;
-    return false;
-}
-
-void CTableEditor::MarkSelector() {
-    for (int item = 0; item < m_tableCombo->count(); ++item) {
-        const std::size_t table = std::size_t(m_tableCombo->itemData(item, kSelectorTableRole).toULongLong());
-        QIcon icon;
-        QString tip;
-        if (m_tableCombo->itemData(item, kSelectorOriginalRole).toBool()) {
-            icon = MarkIcon(QColor(200, 40, 40));
-            tip = tr("Only in the original");
-        } else if (m_original && table < m_comparisons.size() && m_comparisons[table]) {
-            if (m_comparisons[table]->match.originalTable == kUnpaired) {
-                icon = MarkIcon(QColor(40, 160, 40));
-                tip = tr("Not in the original");
-            } else if (table < m_tableDiffers.size() && m_tableDiffers[table]) {
-                icon = MarkIcon(QColor(230, 170, 0));
-                tip = tr("Differs from the original");
-            }
-        }
-        m_tableCombo->setItemIcon(item, icon);
-        m_tableCombo->setItemData(item, tip.isEmpty() ? QVariant() : QVariant(tip), Qt::ToolTipRole);
-    }
+    NotifyStateChanged();
 }
 
 void CTableEditor::ShowStatus() {
-    const std::optional<SelectorEntry> entry = CurrentEntry();
+    const std::optional<CTableSelector::Entry> entry = m_selector->Current();
     if (!entry) return;
     QStringList lines;
-    if (m_original) lines << ComparisonSummary(*entry);
+    if (m_comparison) lines << ComparisonSummary(*entry);
     if (m_shownGrid && m_shownGrid->tableModel() && !m_shownGrid->tableModel()->ShowsAllRows()) {
         const std::size_t rows = m_shownGrid->RowCount();
         lines << tr("%1 of %2 rows shown.").arg(m_shownGrid->ShownRows().size()).arg(rows > 0 ? rows - 1 : 0);
@@ -704,62 +569,38 @@ void CTableEditor::ShowStatus() {
     m_findBar->SetStatus(lines.join(QLatin1Char(' ')));
 }
 
-QString CTableEditor::ComparisonSummary(const SelectorEntry& entry) const {
-    QString text;
-    if (entry.onlyInOriginal) {
-        text = tr("This table is only in the original.");
-    } else if (entry.table < m_comparisons.size() && m_comparisons[entry.table]) {
-        const TableCorrespondence& match = m_comparisons[entry.table]->match;
-        if (match.originalTable == kUnpaired) {
-            text = tr("This table is not in the original.");
-        } else {
-            QStringList parts;
-            if (const std::size_t n = CountUnpaired(match.originalRowOf))
-                parts << Counted(n, "row added", "rows added");
-            if (const std::size_t n = CountFromOne(match.rowsOnlyInOriginal))
-                parts << Counted(n, "row removed", "rows removed");
-            if (const std::size_t n = CountUnpaired(match.originalColumnOf))
-                parts << Counted(n, "column added", "columns added");
-            if (const std::size_t n = CountFromOne(match.columnsOnlyInOriginal))
-                parts << Counted(n, "column removed", "columns removed");
-            const bool differs = entry.table < m_tableDiffers.size() && m_tableDiffers[entry.table];
-            if (!differs && parts.isEmpty()) text = tr("This table is as in the original.");
-            else if (parts.isEmpty()) text = tr("Cells of this table differ from the original.");
-            else text = tr("This table differs from the original: %1.").arg(parts.join(QStringLiteral(", ")));
-        }
-    }
-    return text;
+QString CTableEditor::ComparisonSummary(const CTableSelector::Entry& entry) const {
+    if (entry.onlyInOriginal) return tr("This table is only in the original.");
+    if (!m_comparison->Table(entry.table)) return {};
+    if (!m_comparison->InOriginal(entry.table)) return tr("This table is not in the original.");
+    const TableChangeCounts counts = m_comparison->Count(entry.table);
+    QStringList parts;
+    if (counts.rowsAdded) parts << Counted(counts.rowsAdded, "row added", "rows added");
+    if (counts.rowsRemoved) parts << Counted(counts.rowsRemoved, "row removed", "rows removed");
+    if (counts.columnsAdded) parts << Counted(counts.columnsAdded, "column added", "columns added");
+    if (counts.columnsRemoved) parts << Counted(counts.columnsRemoved, "column removed", "columns removed");
+    if (!m_comparison->Differs(entry.table) && parts.isEmpty()) return tr("This table is as in the original.");
+    if (parts.isEmpty()) return tr("Cells of this table differ from the original.");
+    return tr("This table differs from the original: %1.").arg(parts.join(QStringLiteral(", ")));
 }
 
-void CTableEditor::RevertCellsOf(const std::vector<std::pair<std::size_t, std::size_t>>& cells) {
+void CTableEditor::RevertCellsOf(const std::vector<CellPosition>& cells) {
     const std::optional<std::size_t> table = ShownTable();
-    const CTableDocument* document = m_grids.Document();
-    if (!table || !document || !m_original || *table >= m_comparisons.size() || !m_comparisons[*table]) return;
-    const TableCorrespondence& match = m_comparisons[*table]->match;
-    if (match.originalTable == kUnpaired) {
+    if (!table || !m_comparison || !m_comparison->Table(*table)) return;
+    if (!m_comparison->InOriginal(*table)) {
         m_findBar->SetStatus(tr("This table is not in the original: there is nothing to revert to."));
         return;
     }
-    std::vector<CellChange> changes;
-    bool kept = false;
-    for (const auto& [row, column] : cells) {
-        switch (CompareCell(match, *m_original, *document, row, column)) {
-        case CellComparison::Differs:
-            changes.push_back({row, column, OriginalCell(match, *m_original, row, column)});
-            break;
-        case CellComparison::Added: kept = kept || !document->Cell(*table, row, column).empty(); break;
-        case CellComparison::Same: break;
-        }
-    }
-    ApplyStep(*table, changes);
-    SelectChanged(changes);
-    if (kept) m_findBar->SetStatus(tr("Rows and columns the original lacks stay as they are."));
+    const RevertEdits edits = m_comparison->Revert(*table, cells);
+    ApplyStep(*table, edits.changes);
+    SelectChanged(edits.changes);
+    if (edits.keptAddedCells) m_findBar->SetStatus(tr("Rows and columns the original lacks stay as they are."));
 }
 
 void CTableEditor::RevertCells() {
     if (!m_shownGrid || !ShownTable()) return;
     m_shownGrid->CommitEdit();
-    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    std::vector<CellPosition> cells;
     for (const CellChange& cell : m_shownGrid->ClearSelectionChanges()) cells.emplace_back(cell.row, cell.column);
     RevertCellsOf(cells);
 }
@@ -770,7 +611,7 @@ void CTableEditor::RevertRows() {
     std::set<std::size_t> rows;
     for (const CellChange& cell : m_shownGrid->ClearSelectionChanges()) rows.insert(cell.row);
     const std::size_t columns = m_shownGrid->ColumnCount();
-    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    std::vector<CellPosition> cells;
     for (std::size_t row : rows)
         for (std::size_t column = 1; column < columns; ++column) cells.emplace_back(row, column);
     RevertCellsOf(cells);
@@ -779,35 +620,26 @@ void CTableEditor::RevertRows() {
 void CTableEditor::RevertTable() {
     if (!m_shownGrid || !ShownTable()) return;
     m_shownGrid->CommitEdit();
-    std::vector<std::pair<std::size_t, std::size_t>> cells;
+    std::vector<CellPosition> cells;
     for (std::size_t row = 1; row < m_shownGrid->RowCount(); ++row)
         for (std::size_t column = 1; column < m_shownGrid->ColumnCount(); ++column) cells.emplace_back(row, column);
     RevertCellsOf(cells);
 }
 
+// The window's actions on the grid, as they stand for it; nothing in an editor without a window.
 void CTableEditor::OnGridContextMenu(CGridCtrl* grid, const QPoint& position) {
-    const bool editable = grid->tableModel() && grid->tableModel()->document() == m_grids.Document();
+    NotifyStateChanged();  // the actions ask again
     QMenu menu(grid);
-    const auto add = [&](const QString& text, const QKeySequence& keys, void (CTableEditor::*slot)(), bool enabled) {
-        QAction* action = menu.addAction(text, this, slot);
-        action->setShortcut(keys);
-        action->setEnabled(enabled);
-    };
-    add(tr("Undo"), QKeySequence::Undo, &CTableEditor::Undo, editable && CanUndo());
-    add(tr("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), &CTableEditor::Redo, editable && CanRedo());
-    menu.addSeparator();
-    add(tr("Cut"), QKeySequence::Cut, &CTableEditor::Cut, editable);
-    add(tr("Copy"), QKeySequence::Copy, &CTableEditor::Copy, true);
-    add(tr("Paste"), QKeySequence::Paste, &CTableEditor::Paste, editable);
-    menu.addSeparator();
-    add(tr("Find..."), QKeySequence::Find, &CTableEditor::Find, true);
-    if (IsComparing() && editable) {
-        menu.addSeparator();
-        menu.addAction(m_revertCells);
-        menu.addAction(m_revertRows);
-        menu.addAction(m_revertTable);
+    for (const char* name :
+         {"undo", "redo", "", "cut", "copy", "paste", "", "find", "", "revertSelection", "revertRows", "revertAll"}) {
+        if (!*name) {
+            menu.addSeparator();
+        } else if (QAction* action = WindowAction(name)) {
+            const bool revert = std::string_view(name).starts_with("revert");
+            if (!revert || (IsComparing() && ShownTable())) menu.addAction(action);
+        }
     }
-    menu.exec(grid->viewport()->mapToGlobal(position));
+    if (!menu.actions().isEmpty()) menu.exec(grid->viewport()->mapToGlobal(position));
 }
 
 }  // namespace velquor

@@ -1,18 +1,21 @@
 #pragma once
 // CTableEditor: a table document as one editable grid per table, with the
-// table selector and its label "Table:" and the find bar below the grids. Its
+// table selector (CTableSelector) and the find bar below the grids. Its
 // widgets are children of the window it is made for, placed where the
 // window's layout puts them; the grids live until the next table document is
 // opened. Every edit (a typed cell, a paste, a cut, a revert, SetCells) is one
 // step of its table's undo history, which each table keeps while the user
 // goes from one table to another. Given the original a loose copy overrides,
-// it marks what differs and reverts cells, rows and tables to it.
+// it marks what differs (CDocumentComparison) and reverts cells, rows and
+// tables to it. It offers the window's actions on a table document by name.
 
+#include "core/tables/document_comparison.h"
 #include "core/tables/table_csv.h"
 #include "core/tables/table_edit_history.h"
 #include "ui/editing/document_editor.h"
 #include "ui/tables/table_grid_map.h"
 #include "ui/tables/table_model.h"
+#include "ui/tables/table_selector.h"
 
 #include <QObject>
 #include <QPoint>
@@ -21,11 +24,9 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-class QAction;
 class QComboBox;
 class QLabel;
 class QTimer;
@@ -44,20 +45,31 @@ public:
     bool Open(DocumentFile file) override;
     void Show() override;
     void Hide() override;
-    bool HasUnsavedEdits() override;
+    const DocumentFile& file() const override { return m_file; }
+    void CommitEdit() override;
+    bool HasUnsavedEdits() const override;
     void DiscardEdits() override;
     bool Save() override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    void Undo() override;
-    void Redo() override;
-    void Find() override;
-    void FindNext() override;
-    void FindPrevious() override;
+    // The table chosen in the selector while the editor is shown.
+    std::optional<std::size_t> ShownTable() const override;
     bool SetOriginal(std::string originalBytes) override;
     void ClearOriginal() override;
-    bool IsComparing() const override { return m_original != nullptr; }
+    bool IsComparing() const override { return m_comparison != nullptr; }
+
+    // The clipboard commands and undo act in the cell being edited, else on
+    // the selected cells of the table shown; undo and redo take back or do
+    // again one step of its own history.
+    void Cut();
+    void Copy();
+    void Paste();
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    // Find opens the find bar below the grids; FindNext and FindPrevious go to
+    // the next or the previous cell holding its text, in the rows shown.
+    void Find();
+    void FindNext();
+    void FindPrevious();
 
     // Where the grids lie, the selector's top left and the label's right
     // edge and top. The find bar, while open, takes the bottom of the grids' place.
@@ -83,12 +95,8 @@ public:
     // typed cell holds it. False, with nothing changed, when there is no such
     // table or a cell lies outside it or at (0, 0).
     bool SetCells(std::size_t table, const std::vector<CellChange>& changes);
-    // The table shown (file order), if it is one of the document's.
-    std::optional<std::size_t> ShownTable() const;
     // Chooses a table of the document in the selector; false when there is none such.
     bool ShowTable(std::size_t table);
-    bool CanUndo() const;
-    bool CanRedo() const;
 
     // The row filter of the table shown: rows with a cell that holds the
     // text (letter case as the find bar's "Match case" says).
@@ -103,60 +111,46 @@ public:
     void RevertRows();
     void RevertTable();
 
-    QComboBox* tableCombo() const { return m_tableCombo; }
-    QLabel* tableLabel() const { return m_tableLabel; }
+    QComboBox* tableCombo() const { return m_selector->combo(); }
+    QLabel* tableLabel() const { return m_selector->label(); }
     CFindBar* findBar() const { return m_findBar; }
     const TableGridMap& grids() const { return m_grids; }
     CGridCtrl* shownGrid() const { return m_shownGrid; }
-    const DocumentFile& file() const { return m_file; }
 
 private:
-    struct SelectorEntry {
-        std::size_t table;
-        bool onlyInOriginal;  // table indexes the original's tables
-    };
-
+    // The window's actions that the editor does, and when it can.
+    void OfferActions();
+    bool CanRedo() const;
+    bool ChangesOnly() const;
     bool ApplyStep(std::size_t table, const std::vector<CellChange>& changes);
     void NotifyChanged(std::size_t table, const std::vector<CellChange>& changed);
     // Undo (or redo) in the cell being edited, else of the table shown.
     void StepHistory(bool forward);
     void SelectChanged(const std::vector<CellChange>& changed);
     CGridCtrl* MakeGrid(int controlId);
-    void RebuildSelector();
-    std::optional<SelectorEntry> CurrentEntry() const;
     void LayoutGrids();
     void OnFindBarClosed();
     void DoFind(bool backward);
     // Applies the row filter and "Changes only" to a grid; unless forced,
     // only when they changed since they were last applied to it.
     void ApplyRowView(CGridCtrl* grid, bool force);
-    void Rematch(std::size_t table);
-    void RevertCellsOf(const std::vector<std::pair<std::size_t, std::size_t>>& cells);
-    void MarkSelector();
-    bool TableDiffers(std::size_t table) const;
+    void RevertCellsOf(const std::vector<CellPosition>& cells);
     // The find bar's line: the comparison's summary, and how many rows the filter shows.
     void ShowStatus();
-    QString ComparisonSummary(const SelectorEntry& entry) const;
+    QString ComparisonSummary(const CTableSelector::Entry& entry) const;
     void OnGridContextMenu(CGridCtrl* grid, const QPoint& position);
 
     QWidget* m_window;
     DocumentSaving m_saving;
-    QLabel* m_tableLabel = nullptr;
-    QComboBox* m_tableCombo = nullptr;
+    CTableSelector* m_selector = nullptr;
     CFindBar* m_findBar = nullptr;
     bool m_findBarOpen = false;
-    QAction* m_revertCells = nullptr;
-    QAction* m_revertRows = nullptr;
-    QAction* m_revertTable = nullptr;
-    QTimer* m_markTimer = nullptr;
-    std::set<std::size_t> m_tablesToMark;
+    bool m_shown = false;
+    QTimer* m_markTimer = nullptr;  // marks the edited tables once the edits pause
 
-    // The original and what each table of the document shows of it; the
-    // grids that read them go first.
-    std::unique_ptr<CTableDocument> m_original;
-    std::vector<std::unique_ptr<GridComparison>> m_comparisons;  // per table of the document
-    std::vector<std::size_t> m_tablesOnlyInOriginal;
-    std::vector<bool> m_tableDiffers;  // per table of the document, as last marked
+    // The comparison with the original, while there is one; the grids that
+    // read it go first.
+    std::unique_ptr<CDocumentComparison> m_comparison;
 
     TableGridMap m_grids;
     std::vector<std::unique_ptr<CGridCtrl>> m_originalGrids;  // per table only in the original, once shown

@@ -7,7 +7,7 @@
 // in their order; the document is never reordered. While the document is
 // compared with its original, cells and headings carry the comparison.
 
-#include "core/tables/table_comparison.h"
+#include "core/tables/document_comparison.h"
 #include "core/tables/table_edit_history.h"
 
 #include <QAbstractTableModel>
@@ -20,14 +20,6 @@
 namespace velquor {
 
 class CTableDocument;
-
-// What a grid shows of the comparison of its table with the original.
-struct GridComparison {
-    const CTableDocument* original = nullptr;
-    TableCorrespondence match;
-    std::vector<std::vector<std::size_t>> removedRowsBefore;     // PlaceUnpaired of the rows
-    std::vector<std::vector<std::size_t>> removedColumnsBefore;  // and of the columns
-};
 
 class CTableModel : public QAbstractTableModel {
     Q_OBJECT

@@ -64,7 +64,9 @@ CTextEditor::CTextEditor(QWidget* window, DocumentSaving saving) : QObject(windo
     m_textView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_textView->viewport()->installEventFilter(this);
     m_textView->hide();
-    connect(m_textView->document(), &QTextDocument::modificationChanged, this, [this] { NotifyEditsChanged(); });
+    for (auto changed :
+         {&QTextDocument::modificationChanged, &QTextDocument::undoAvailable, &QTextDocument::redoAvailable})
+        connect(m_textView->document(), changed, this, [this] { NotifyStateChanged(); });
     connect(m_textView, &QWidget::customContextMenuRequested, this, &CTextEditor::OnContextMenu);
 
     m_findBar = new CFindBar(window);
@@ -72,18 +74,6 @@ CTextEditor::CTextEditor(QWidget* window, DocumentSaving saving) : QObject(windo
     connect(m_findBar, &CFindBar::findNext, this, &CTextEditor::FindNext);
     connect(m_findBar, &CFindBar::findPrevious, this, &CTextEditor::FindPrevious);
     connect(m_findBar, &CFindBar::closed, this, &CTextEditor::OnFindBarClosed);
-
-    m_revertBlock = new QAction(tr("Revert Block to Original"), this);
-    m_revertBlock->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_revertAll = new QAction(tr("Revert All to Original"), this);
-    m_revertAll->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
-    for (QAction* action : {m_revertBlock, m_revertAll}) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setEnabled(false);
-        m_textView->addAction(action);
-    }
-    connect(m_revertBlock, &QAction::triggered, this, &CTextEditor::RevertBlock);
-    connect(m_revertAll, &QAction::triggered, this, &CTextEditor::RevertAll);
 
     m_compareTimer = new QTimer(this);
     m_compareTimer->setSingleShot(true);
@@ -94,6 +84,23 @@ CTextEditor::CTextEditor(QWidget* window, DocumentSaving saving) : QObject(windo
         m_blocksStale = true;
         m_compareTimer->start();
     });
+    OfferActions();
+}
+
+void CTextEditor::OfferActions() {
+    QTextDocument* document = m_textView->document();
+    const auto comparing = [this] { return m_comparing; };
+    Offer("save", {[this] { Save(); }});
+    Offer("cut", {[this] { Cut(); }});
+    Offer("copy", {[this] { Copy(); }});
+    Offer("paste", {[this] { Paste(); }});
+    Offer("undo", {[this] { Undo(); }, [document] { return document->isUndoAvailable(); }});
+    Offer("redo", {[this] { Redo(); }, [document] { return document->isRedoAvailable(); }});
+    Offer("find", {[this] { Find(); }});
+    Offer("findNext", {[this] { FindNext(); }});
+    Offer("findPrevious", {[this] { FindPrevious(); }});
+    Offer("revertSelection", {[this] { RevertBlock(); }, comparing, {}, tr("Revert Block to Original")});
+    Offer("revertAll", {[this] { RevertAll(); }, comparing, {}, tr("Revert All to Original")});
 }
 
 bool CTextEditor::Open(DocumentFile file) {
@@ -107,16 +114,18 @@ bool CTextEditor::Open(DocumentFile file) {
 }
 
 void CTextEditor::Show() {
+    m_shown = true;
     m_textView->show();
     if (m_findBarOpen) m_findBar->show();
 }
 
 void CTextEditor::Hide() {
+    m_shown = false;
     m_textView->hide();
     m_findBar->hide();
 }
 
-bool CTextEditor::HasUnsavedEdits() { return m_textView->document()->isModified(); }
+bool CTextEditor::HasUnsavedEdits() const { return m_textView->document()->isModified(); }
 
 void CTextEditor::DiscardEdits() { m_textView->document()->setModified(false); }
 
@@ -166,7 +175,7 @@ bool CTextEditor::SaveText() {
 void CTextEditor::Find() {
     m_findBarOpen = true;
     LayoutView();
-    if (m_textView->isVisibleTo(m_textView->parentWidget())) m_findBar->FocusFind();
+    if (m_shown) m_findBar->FocusFind();
 }
 
 void CTextEditor::FindNext() { DoFind(false); }
@@ -183,7 +192,7 @@ void CTextEditor::DoFind(bool backward) {
     if (!m_findBarOpen) Find();
     const QString needle = m_findBar->FindText();
     if (needle.isEmpty()) {
-        if (m_textView->isVisibleTo(m_textView->parentWidget())) m_findBar->FocusFind();
+        if (m_shown) m_findBar->FocusFind();
         return;
     }
     const CTextMatcher matcher(needle.toStdU16String(), m_findBar->MatchCase());
@@ -216,12 +225,11 @@ bool CTextEditor::SetOriginal(std::string originalBytes) {
     m_original = TextUnits(content);
     m_originalLines = ViewLines(m_original);
     m_comparing = true;
-    m_revertBlock->setEnabled(true);
-    m_revertAll->setEnabled(true);
     m_findBarOpen = true;
-    if (m_textView->isVisibleTo(m_textView->parentWidget())) m_findBar->show();
+    if (m_shown) m_findBar->show();
     LayoutView();
     RefreshComparison();
+    NotifyStateChanged();
     return true;
 }
 
@@ -232,10 +240,9 @@ void CTextEditor::ClearOriginal() {
     m_blocks.clear();
     m_originalLines.clear();
     m_original.clear();
-    m_revertBlock->setEnabled(false);
-    m_revertAll->setEnabled(false);
     m_textView->setExtraSelections({});
     m_findBar->SetStatus({});
+    NotifyStateChanged();
 }
 
 const std::vector<LineBlock>& CTextEditor::Differences() {
@@ -345,19 +352,19 @@ void CTextEditor::ReplaceLines(const LineBlock& block) {
 }
 
 void CTextEditor::OnContextMenu(const QPoint& position) {
+    NotifyStateChanged();  // the window's actions ask again
     QMenu* menu = m_textView->createStandardContextMenu(position);
     menu->addSeparator();
-    QAction* find = menu->addAction(tr("Find..."), this, &CTextEditor::Find);
-    find->setShortcut(QKeySequence::Find);
+    if (QAction* find = WindowAction("find")) menu->addAction(find);
     if (m_comparing) {
         menu->addSeparator();
         // The block under the pointer is the one meant; the selection stays for the other commands.
         const std::size_t line = std::size_t(m_textView->cursorForPosition(position).blockNumber());
-        QAction* revert = menu->addAction(m_revertBlock->text(), this, [this, line] { RevertBlockAt(line); });
-        revert->setShortcut(m_revertBlock->shortcut());
+        QAction* revert = menu->addAction(Action("revertSelection")->text, this, [this, line] { RevertBlockAt(line); });
+        if (QAction* byKey = WindowAction("revertSelection")) revert->setShortcut(byKey->shortcut());
         Differences();
         revert->setEnabled(BlockAtLine(line) != nullptr);
-        menu->addAction(m_revertAll);
+        if (QAction* all = WindowAction("revertAll")) menu->addAction(all);
     }
     menu->exec(m_textView->viewport()->mapToGlobal(position));
     delete menu;

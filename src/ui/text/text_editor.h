@@ -4,6 +4,7 @@
 // unedited text is saved as it was, and an edited one in the file's own
 // encoding and line ends. Given the original a loose copy overrides, it marks
 // the lines that differ and reverts a block of them, or all, to the original.
+// It offers the window's actions on a text by name.
 
 #include "core/text/line_diff.h"
 #include "ui/editing/document_editor.h"
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-class QAction;
 class QPlainTextEdit;
 class QTimer;
 class QWidget;
@@ -32,17 +32,21 @@ public:
     bool Open(DocumentFile file) override;
     void Show() override;
     void Hide() override;
-    bool HasUnsavedEdits() override;
+    const DocumentFile& file() const override { return m_file; }
+    bool HasUnsavedEdits() const override;
     void DiscardEdits() override;
     bool Save() override;
-    void Cut() override;
-    void Copy() override;
-    void Paste() override;
-    void Undo() override;
-    void Redo() override;
-    void Find() override;
-    void FindNext() override;
-    void FindPrevious() override;
+    // The text view's clipboard commands, undo and redo.
+    void Cut();
+    void Copy();
+    void Paste();
+    void Undo();
+    void Redo();
+    // Find opens the find bar below the text; FindNext and FindPrevious go to
+    // the next or the previous place that holds its text.
+    void Find();
+    void FindNext();
+    void FindPrevious();
     bool SetOriginal(std::string originalBytes) override;
     void ClearOriginal() override;
     bool IsComparing() const override { return m_comparing; }
@@ -71,12 +75,13 @@ public:
     CFindBar* findBar() const { return m_findBar; }
     // The file read last was UTF-16.
     bool WasUtf16() const { return m_wasUtf16; }
-    const DocumentFile& file() const { return m_file; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's actions that the editor does, and when it can.
+    void OfferActions();
     void LayoutView();
     void OnFindBarClosed();
     void DoFind(bool backward);
@@ -91,6 +96,7 @@ private:
     QPlainTextEdit* m_textView = nullptr;
     CFindBar* m_findBar = nullptr;
     bool m_findBarOpen = false;
+    bool m_shown = false;
     QRect m_viewRect;
     DocumentFile m_file;  // its bytes as last read or saved
     bool m_wasUtf16 = false;
@@ -101,8 +107,6 @@ private:
     std::vector<LineBlock> m_blocks;
     bool m_blocksStale = false;
     QTimer* m_compareTimer = nullptr;
-    QAction* m_revertBlock = nullptr;
-    QAction* m_revertAll = nullptr;
 };
 
 }  // namespace velquor

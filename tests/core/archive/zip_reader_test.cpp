@@ -392,6 +392,35 @@ TEST_F(ZipReaderTest, DamagedDataIsNotReportedAsExtracted) {
     EXPECT_FALSE(reader.ExtractCurrent((m_temp.str() + "\\scratch").c_str(), false));
 }
 
+// Reading an entry into memory: its bytes, up to a limit; never a folder's,
+// an encrypted entry's or damaged data.
+TEST_F(ZipReaderTest, ReadsAnEntryIntoMemoryWithinALimit) {
+    const std::string noisy = test::NoisyBytes(3 * CZipReader::kBlockSize + 7, 5);
+    std::string path =
+        Archive({{"big.bin", noisy}, {"folder/", ""}, {"stored.txt", "own bytes", test::kFixtureDosTime, false}});
+    CZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(path.c_str()));
+    std::string bytes, reason;
+    ASSERT_TRUE(reader.SeekEntry(0));
+    EXPECT_TRUE(reader.ReadCurrent(bytes, noisy.size(), reason));
+    EXPECT_EQ(bytes, noisy);
+    EXPECT_FALSE(reader.ReadCurrent(bytes, noisy.size() - 1, reason));
+    EXPECT_EQ(reason, "it is larger than " + std::to_string(noisy.size() - 1) + " bytes");
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_TRUE(reader.SeekEntry(1));
+    EXPECT_FALSE(reader.ReadCurrent(bytes, 100, reason));
+    EXPECT_EQ(reason, "it is a folder");
+
+    std::string damaged = test::ReadFileBytes(path);
+    damaged[damaged.find("own bytes")] = 'O';
+    test::WriteFileBytes(path, damaged);
+    ASSERT_TRUE(reader.OpenArchive(path.c_str()));
+    ASSERT_TRUE(reader.SeekEntry(2));
+    EXPECT_FALSE(reader.ReadCurrent(bytes, 100, reason));
+    EXPECT_EQ(reason, "its data is damaged (the checksum does not match)");
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(ZipReaderTest, FolderCreationNeedsAFolderWhereOneIsMissing) {
     test::WriteFileBytes(m_temp / "file", "x");
     EXPECT_FALSE(CZipReader::MakeFolderPath(""));

@@ -1,5 +1,7 @@
 #include "core/gamedata/document_kind.h"
 
+#include "core/image/image_formats.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +47,20 @@ TEST(DocumentKind, FromNameAndBytes) {
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifyEntry(c.name, c.bytes), c.kind) << c.name << " / " << c.bytes;
     EXPECT_EQ(KindFromName("ships.txt"), DocumentKind::Text);
+}
+
+// Every extension of the table of picture formats opens in the picture pane
+// or as bytes, as its row says.
+TEST(DocumentKind, PicturesAsTheFormatTableSays) {
+    for (const PictureFormat& format : PictureFormats()) {
+        for (const PictureExtension& extension : format.extensions) {
+            if (extension.text.empty()) continue;
+            const std::string name = "Art\\ship" + std::string(extension.text);
+            EXPECT_EQ(KindFromName(name),
+                      extension.shownAs == ShownAs::Picture ? DocumentKind::Picture : DocumentKind::None)
+                << name;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "adapter_fixtures.h"
 #include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
+#include "core/image/jpeg_decoder.h"
+#include "core/image/png_decoder.h"
+#include "core/image/tiff_decoder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

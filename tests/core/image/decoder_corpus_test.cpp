@@ -2,6 +2,11 @@
 // programs: every file decodes or fails cleanly, and files with a reference
 // picture match it after the decoders' own conversions.
 #include "decoder_test_support.h"
+
+#include "core/image/gif_decoder.h"
+#include "core/image/icon_decoder.h"
+#include "core/image/pcx_decoder.h"
+#include "core/image/tga_decoder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

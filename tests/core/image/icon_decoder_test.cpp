@@ -1,5 +1,7 @@
 #include "decoder_test_support.h"
 
+#include "core/image/icon_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -2,6 +2,8 @@
 // picture pane's extension table, and the byte stream decoders read.
 #include "bmp_writer.h"
 
+#include "core/image/bmp_decoder.h"
+#include "core/image/image_formats.h"
 #include "core/image/image_loader.h"
 #include "core/image/image_stream.h"
 #include "core/image/raster_image.h"
@@ -36,7 +38,7 @@ TEST(ImageLoader, CodesWithoutDecoderAreRefusedWithoutReading) {
         EXPECT_FALSE(image.LoadFromStream(stream, code));
         EXPECT_STREQ(image.LastError(), "Unsupported operation for this format");
         EXPECT_EQ(stream.Tell(), 0);
-        EXPECT_EQ(FindDecoder(code), nullptr);
+        EXPECT_EQ(FindPictureFormat(code), nullptr);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "decoder_test_support.h"
 
+#include "core/image/pcx_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,6 @@
 #include "core/platform/file_system.h"
+#include "core/platform/durable_files.h"
+#include "core/platform/file_lock.h"
 #include "core/platform/file_times.h"
 #include "core/platform/scratch_folder.h"
 
@@ -46,6 +48,66 @@ TEST(FileSystemTest, MakeFolderMakesOneLevel) {
     test::WriteFileBytes(folder / "file", "x");
     EXPECT_FALSE(MakeFolder(folder.str() + "/file"));
     EXPECT_FALSE(MakeFolder(""));
+}
+
+// What tells whether a write, followed as the system follows it, stays in a folder.
+TEST(FileSystemTest, LinksAreSeenAndResolved) {
+    test::TempFolder folder, outside;
+    fs::create_directory(folder / "real");
+    fs::create_directory_symlink(folder / "real", folder / "inner");
+    fs::create_directory_symlink(outside.path(), folder / "out");
+    fs::create_symlink(folder / "missing", folder / "dangling");
+    const std::string resolved = ResolvedPath(folder.str());
+    EXPECT_FALSE(IsLink((folder / "real").string()));
+    EXPECT_TRUE(IsLink((folder / "inner").string()));
+    EXPECT_TRUE(IsLink((folder / "dangling").string()));
+    EXPECT_EQ(ResolvedPath((folder / "inner").string()), resolved + "/real");
+    EXPECT_EQ(ResolvedPath((folder / "dangling").string()), "");
+    EXPECT_TRUE(IsInsideFolder(ResolvedPath((folder / "inner").string()), resolved));
+    EXPECT_FALSE(IsInsideFolder(ResolvedPath((folder / "out").string()), resolved));
+    EXPECT_FALSE(IsInsideFolder(resolved, resolved));
+    EXPECT_FALSE(IsInsideFolder(resolved + "-other/x", resolved));
+    EXPECT_TRUE(IsInsideFolder("/x", "/"));
+}
+
+TEST(FileSystemTest, ReadOnlyFilesAreToldApart) {
+    test::TempFolder folder;
+    const fs::path file = folder / "f.txt";
+    test::WriteFileBytes(file, "x");
+    EXPECT_FALSE(IsReadOnlyFile(file.string()));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_TRUE(IsReadOnlyFile(file.string()));
+    EXPECT_FALSE(IsReadOnlyFile((folder / "missing").string()));
+}
+
+TEST(DurableFilesTest, RemovesFilesAndOnlyEmptyFolders) {
+    test::TempFolder folder;
+    test::WriteFileBytes(folder / "a" / "f.txt", "x");
+    std::string error;
+    EXPECT_FALSE(RemoveEmptyFolder((folder / "a").string()));
+    EXPECT_FALSE(RemoveFileDurably((folder / "a").string(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(RemoveFileDurably((folder / "a" / "f.txt").string(), error));
+    EXPECT_TRUE(RemoveFileDurably((folder / "a" / "f.txt").string(), error));  // gone already
+    EXPECT_TRUE(RemoveEmptyFolder((folder / "a").string()));
+    EXPECT_FALSE(fs::exists(folder / "a"));
+    EXPECT_EQ(NativeParentFolder("/x/y"), "/x");
+    EXPECT_EQ(NativeParentFolder("/x"), "/");
+}
+
+TEST(FileLockTest, OneHolderAtATime) {
+    test::TempFolder folder;
+    const std::string path = (folder / "lock").string();
+    CFileLock first, second;
+    bool busy = true;
+    ASSERT_TRUE(first.TryLock(path, busy));
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(second.TryLock(path, busy));
+    EXPECT_TRUE(busy);
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock(path, busy));
+    EXPECT_FALSE(first.TryLock((folder / "no" / "lock").string(), busy));
+    EXPECT_FALSE(busy);
 }
 
 TEST(FileTimesTest, ConvertsDosDateAndTime) {

@@ -50,7 +50,7 @@ protected:
         CSearchPattern pattern;
         test::CompileOrFail(pattern, value, regex, ignoreCase);
         test::CRecordedHits hits;
-        EXPECT_TRUE(SearchDataFolder(DataFolder(), Scratch(), pattern, hits));
+        EXPECT_TRUE(SearchDataFolder(DataFolder(), pattern, hits));
         EXPECT_EQ(hits.skipped, Hits{});
         std::vector<std::string> found;
         for (std::size_t i = 0; i < hits.hits.size(); ++i)
@@ -97,7 +97,7 @@ TEST_F(DataFolderSearchTest, PlansInArchiveOrderAndTellsWhatCannotBeRead) {
     test::CompileOrFail(pattern, "Scout");
     test::CRecordedHits hits;
     const auto directoriesBefore = CArchiveIndex::DirectoriesRead();
-    ASSERT_TRUE(SearchFiles(plan, Scratch(), pattern, hits));
+    ASSERT_TRUE(SearchFiles(plan, pattern, hits));
     EXPECT_EQ(CArchiveIndex::DirectoriesRead(), directoriesBefore);  // the plan's index serves
     EXPECT_EQ(hits.hits.size(), 2u);
     ASSERT_EQ(hits.skipped.size(), 1u);
@@ -110,7 +110,7 @@ TEST_F(DataFolderSearchTest, PlansInArchiveOrderAndTellsWhatCannotBeRead) {
     std::filesystem::last_write_time(m_data / "Data.mob",
                                      std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     test::CRecordedHits changed;
-    ASSERT_TRUE(SearchFiles(plan, Scratch(), pattern, changed));
+    ASSERT_TRUE(SearchFiles(plan, pattern, changed));
     EXPECT_EQ(changed.skipped.size(), 3u);  // the loose file, Ships.txt gone, Intro.txt moved up
     EXPECT_GT(CArchiveIndex::DirectoriesRead(), before);
 }
@@ -130,12 +130,12 @@ TEST_F(DataFolderSearchTest, ACancelledSearchStopsAtOnce) {
 
     test::CRecordedHits first;
     first.stopAfterHits = 1;
-    EXPECT_FALSE(SearchDataFolder(DataFolder(), Scratch(), pattern, first));
+    EXPECT_FALSE(SearchDataFolder(DataFolder(), pattern, first));
     EXPECT_EQ(first.hits.size(), 1u);
 
     test::CRecordedHits cancelled;
     cancelled.stopAfterChecks = 3;
-    EXPECT_FALSE(SearchDataFolder(DataFolder(), Scratch(), pattern, cancelled));
+    EXPECT_FALSE(SearchDataFolder(DataFolder(), pattern, cancelled));
     EXPECT_EQ(cancelled.hits.size(), 2u);
     EXPECT_EQ(cancelled.checks, 3u);
 }

@@ -2,6 +2,7 @@
 
 #include "core/tables/table_find.h"
 #include "core/tables/table_document.h"
+#include "core/tables/text_search.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,33 @@ TEST(TableFind, FindCellGoesOnFromTheCurrentCellAndWrapsRound) {
     EXPECT_EQ(FindCell(*document, 0, shown, std::nullopt, false, CTextMatcher(u"tender", false)), (ShownCell{4, 0}));
     EXPECT_EQ(FindCell(*document, 0, {1, 2}, std::nullopt, false, big), std::nullopt);
     EXPECT_EQ(FindCell(*document, 0, shown, std::nullopt, false, CTextMatcher(u"none", false)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velquor
+
+namespace velquor {
+namespace {
+
+// UTF-16 text is searched as bytes: a match of the bytes that begins inside
+// a unit is no match of the units.
+TEST(TextSearch, UnitsAreFoundOnlyWhereTheyBegin) {
+    const std::u16string text = u"\x4100\x0042\x4142x\x4142";
+    const struct {
+        std::u16string needle;
+        std::size_t from, at;
+    } cases[] = {
+        {u"\x4142", 0, 2},
+        {u"\x4142", 3, 4},
+        {u"\x4142", 5, kNotFound},
+        {u"\x0042\x4142", 0, 1},
+        {u"x", 0, 3},
+        {u"", 2, 2},
+        {u"\x4100\x0042", 0, 0},
+        {u"\x4142x\x4142x", 0, kNotFound},
+        {u"\x4241", 0, kNotFound},  // its bytes stand across the first two units
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindText<char16_t>(text, c.needle, c.from), c.at) << c.from;
 }
 
 }  // namespace

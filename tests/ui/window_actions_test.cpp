@@ -1,0 +1,229 @@
+// The window's actions: one table of rows whose names the editors know,
+// keys that no two rows share, a menu for every action; and their state
+// following the editor shown, with the steps that reach the loose copy, the
+// comparison and "Changes only", and the grid's context menu built of them.
+
+#include "ui/app/window_actions.h"
+#include "ui/app/browser_dlg.h"
+#include "ui/editing/find_bar.h"
+#include "ui/tables/grid_ctrl.h"
+#include "ui/tables/table_editor.h"
+#include "ui/text/text_editor.h"
+
+#include "document_window.h"
+#include "editor_test_support.h"
+#include "gui_test_support.h"
+#include "zip_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+
+using namespace velquor;
+using namespace velquor::test;
+
+namespace {
+
+const QByteArray kShips = "TableStart\tShips\r\nColumnHeadingsStart\tCost\r\nScout\t10\r\nFrigate\t25\r\nTableEnd\r\n";
+
+bool Enabled(Window& window, const char* name) { return window.dialog.actions()->Action(name)->isEnabled(); }
+
+// The object names of the actions of the context menu the grid opens.
+QStringList GridContextMenu(CGridCtrl* grid) {
+    QStringList names;
+    QTimer::singleShot(0, [&names] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible()) names << action->objectName();
+        menu->close();
+    });
+    emit grid->customContextMenuRequested(QPoint(5, 5));
+    return names;
+}
+
+}  // namespace
+
+class WindowActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyRowIsOneActionWithKeysOfItsOwnAndAMenu();
+    void theActionsFollowTheEditorShown();
+    void theCounterpartAndTheComparisonAreActionsToo();
+};
+
+void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
+    QWidget window;
+    SavingRecorder saving;
+    CTableEditor table(&window, saving.Saving());
+    CTextEditor text(&window, saving.Saving());
+    CWindowActions actions(&window, nullptr);
+
+    // Each name an editor does is a row, and each such row is some editor's.
+    const std::vector<std::string> rows = CWindowActions::EditorActionNames();
+    for (const CDocumentEditor* editor :
+         {static_cast<const CDocumentEditor*>(&table), static_cast<const CDocumentEditor*>(&text)})
+        for (const std::string& name : editor->ActionNames())
+            QVERIFY2(std::find(rows.begin(), rows.end(), name) != rows.end(), name.c_str());
+    for (const std::string& name : rows) {
+        QVERIFY2(actions.Action(name), name.c_str());
+        QVERIFY2(table.Action(name) || text.Action(name), name.c_str());
+    }
+
+    // The window takes every action's keys, no key twice; every action is in a menu.
+    QSet<QString> names, keys, inMenus;
+    for (WindowMenu menu :
+         {WindowMenu::File, WindowMenu::Edit, WindowMenu::View, WindowMenu::Tools, WindowMenu::Help}) {
+        QVERIFY(!CWindowActions::MenuTitle(menu).isEmpty());
+        for (QAction* action : actions.MenuActions(menu))
+            if (action) inMenus << action->objectName();
+    }
+    for (QAction* action : window.actions()) {
+        QVERIFY2(!names.contains(action->objectName()), qPrintable(action->objectName()));
+        names << action->objectName();
+        for (const QKeySequence& key : action->shortcuts()) {
+            QVERIFY2(!keys.contains(key.toString()), qPrintable(key.toString()));
+            keys << key.toString();
+        }
+        QVERIFY2(inMenus.contains(action->objectName()), qPrintable(action->objectName()));
+    }
+    QCOMPARE(inMenus, names);
+    QVERIFY(keys.contains(QStringLiteral("Ctrl+R")) && keys.contains(QStringLiteral("F5")));
+
+    // The toolbar: Save | Cut Copy Paste | As text | Search CSV, CSV opening its three entries.
+    QStringList toolBar;
+    for (QAction* action : actions.ToolBarActions()) toolBar << (action ? action->objectName() : QStringLiteral("|"));
+    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "csv"}));
+    QStringList csv;
+    for (QAction* action : actions.Action("csv")->menu()->actions())
+        csv << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    QCOMPARE(csv, (QStringList{"exportTable", "exportAllTables", "|", "importTable"}));
+}
+
+void WindowActionsTest::theActionsFollowTheEditorShown() {
+    FakeInstall install;
+    install.writeFile(QStringLiteral("notes.txt"), "one\r\n");
+    install.writeFile(QStringLiteral("ships.txt"), kShips);
+    MessageRecorder messages;
+    Window window;
+    CWindowActions* actions = window.dialog.actions();
+
+    // Nothing shown: only the window's own steps.
+    for (const char* name : {"openGameFolder", "search", "refresh", "about"}) QVERIFY2(Enabled(window, name), name);
+    for (const char* name : {"save", "copy", "undo", "find", "asText", "exportTable", "revertSelection"})
+        QVERIFY2(!Enabled(window, name), name);
+
+    QVERIFY(window.Select({"notes.txt"}));
+    for (const char* name : {"save", "cut", "copy", "paste", "find", "findNext"}) QVERIFY2(Enabled(window, name), name);
+    for (const char* name : {"undo", "redo", "asText", "exportTable", "revertSelection", "revertRows", "changesOnly"})
+        QVERIFY2(!Enabled(window, name), name);
+    QCOMPARE(actions->Action("revertSelection")->text(), QStringLiteral("Revert Block to Original"));
+    QTest::keyClicks(window.dialog.textView(), QStringLiteral("x"));
+    QVERIFY(Enabled(window, "undo"));
+    window.dialog.textEditor()->Undo();
+    QVERIFY(!Enabled(window, "undo") && Enabled(window, "redo"));
+    window.dialog.textEditor()->DiscardEdits();
+
+    QVERIFY(window.Select({"ships.txt"}));
+    for (const char* name : {"save", "cut", "copy", "paste", "asText", "exportTable", "importTable", "filterRows"})
+        QVERIFY2(Enabled(window, name), name);
+    for (const char* name : {"undo", "revertSelection", "revertRows", "changesOnly"})
+        QVERIFY2(!Enabled(window, name), name);
+    QCOMPARE(actions->Action("revertSelection")->text(), QStringLiteral("Revert Cells to Original"));
+    QCOMPARE(actions->Action("revertAll")->text(), QStringLiteral("Revert Table to Original"));
+    QVERIFY(TypeIntoCell(window.dialog.shownGrid(), 1, 1, QStringLiteral("11")));
+    QVERIFY(Enabled(window, "undo"));
+    // While the document shows as text its grids' actions rest.
+    actions->Action("asText")->trigger();
+    QVERIFY(!Enabled(window, "copy") && !Enabled(window, "exportTable") && !Enabled(window, "undo"));
+    QVERIFY(Enabled(window, "asText"));
+    actions->Action("asText")->trigger();
+    QVERIFY(Enabled(window, "copy") && Enabled(window, "exportTable") && Enabled(window, "undo"));
+    // The filter's action opens the find bar at the filter.
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    actions->Action("filterRows")->trigger();
+    QCOMPARE(QApplication::focusWidget(), window.dialog.tableEditor()->findBar()->filterField());
+    // The grid's context menu is made of the window's actions.
+    QCOMPARE(GridContextMenu(window.dialog.shownGrid()), (QStringList{"undo", "redo", "cut", "copy", "paste", "find"}));
+    window.dialog.tableEditor()->DiscardEdits();
+
+    QVERIFY(window.Select({}));
+    QVERIFY(!Enabled(window, "save") && !Enabled(window, "asText"));
+    QCOMPARE(actions->Action("revertSelection")->text(), QStringLiteral("Revert to Original"));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+void WindowActionsTest::theCounterpartAndTheComparisonAreActionsToo() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", kShips.toStdString()}});
+    QByteArray loose = kShips;
+    loose.replace("Frigate\t25", "Frigate\t26");
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), loose);
+    MessageRecorder messages;
+    Window window;
+    CWindowActions* actions = window.dialog.actions();
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(Listed(window.dialog, archive));
+
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    QVERIFY(Enabled(window, "openLooseCopy") && !Enabled(window, "compareWithOriginal"));
+    actions->Action("openLooseCopy")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
+    QVERIFY(!Enabled(window, "openLooseCopy") && Enabled(window, "compareWithOriginal"));
+
+    // A cell still being typed in is part of the document the window's step sees.
+    CGridCtrl* grid = window.dialog.shownGrid();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    grid->edit(grid->currentIndex());
+    auto* cell = qobject_cast<QLineEdit*>(grid->CellEditor());
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("27"));
+    actions->Action("compareWithOriginal")->trigger();
+    CTableEditor* editor = window.dialog.tableEditor();
+    QVERIFY(editor->IsComparing());
+    QVERIFY(!grid->CellEditor());
+    QCOMPARE(grid->CellText(2, 1), QStringLiteral("27"));
+    QVERIFY(editor->HasUnsavedEdits());
+    for (const char* name : {"revertSelection", "revertRows", "revertAll", "changesOnly"})
+        QVERIFY2(Enabled(window, name), name);
+    QAction* changesOnly = actions->Action("changesOnly");
+    QVERIFY(!changesOnly->isChecked());
+    changesOnly->trigger();
+    QVERIFY(changesOnly->isChecked());
+    QCOMPARE(window.dialog.shownGrid()->ShownRows(), (std::vector<std::size_t>{2}));
+    // The find bar's box is the same switch.
+    editor->findBar()->changesOnlyBox()->click();
+    QTRY_VERIFY(!changesOnly->isChecked());
+    QCOMPARE(window.dialog.shownGrid()->ShownRows(), (std::vector<std::size_t>{1, 2}));
+    QCOMPARE(GridContextMenu(window.dialog.shownGrid()), (QStringList{"undo", "redo", "cut", "copy", "paste", "find",
+                                                                      "revertSelection", "revertRows", "revertAll"}));
+
+    // Ctrl+Alt+R from the tree reverts the table shown.
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    window.dialog.tree()->setFocus();
+    QTest::keyClick(window.dialog.tree(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(window.dialog.shownGrid()->CellText(2, 1), QStringLiteral("25"));
+    window.dialog.tableEditor()->DiscardEdits();
+
+    // Another file ends what the counterpart offered.
+    QVERIFY(window.Select({"Data.mob"}));
+    QVERIFY(!Enabled(window, "openLooseCopy") && !Enabled(window, "compareWithOriginal"));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+QTEST_MAIN(WindowActionsTest)
+#include "window_actions_test.moc"
