@@ -54,6 +54,15 @@ bool IsFolder(const std::string& nativePath) {
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+FileStamp StampOf(const std::string& nativePath) {
+    struct stat st {};
+    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return {};
+    const std::int64_t time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return {static_cast<std::int64_t>(st.st_size), time};
+}
+
+#endif
+
 bool IsLink(const std::string& nativePath) {
     if (nativePath.empty()) return false;
 #ifdef _WIN32
@@ -111,15 +120,6 @@ bool IsInsideFolder(const std::string& resolvedPath, const std::string& resolved
     // The root folder ends in its separator already.
     return resolvedFolder.back() == kNativeSeparator || resolvedPath[resolvedFolder.size()] == kNativeSeparator;
 }
-
-FileStamp StampOf(const std::string& nativePath) {
-    struct stat st {};
-    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return {};
-    const std::int64_t time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return {static_cast<std::int64_t>(st.st_size), time};
-}
-
-#endif
 
 bool MakeFolder(const std::string& nativePath) {
     if (nativePath.empty()) return false;
