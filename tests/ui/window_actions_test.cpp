@@ -99,10 +99,10 @@ void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
     QCOMPARE(inMenus, names);
     QVERIFY(keys.contains(QStringLiteral("Ctrl+R")) && keys.contains(QStringLiteral("F5")));
 
-    // The toolbar: Save | Cut Copy Paste | As text | Search CSV, CSV opening its three entries.
+    // The toolbar: Save | Cut Copy Paste | As text | Search Check CSV, CSV opening its three entries.
     QStringList toolBar;
     for (QAction* action : actions.ToolBarActions()) toolBar << (action ? action->objectName() : QStringLiteral("|"));
-    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "csv"}));
+    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "check", "csv"}));
     QStringList csv;
     for (QAction* action : actions.Action("csv")->menu()->actions())
         csv << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
@@ -118,7 +118,8 @@ void WindowActionsTest::theActionsFollowTheEditorShown() {
     CWindowActions* actions = window.dialog.actions();
 
     // Nothing shown: only the window's own steps.
-    for (const char* name : {"openGameFolder", "search", "refresh", "about"}) QVERIFY2(Enabled(window, name), name);
+    for (const char* name : {"openGameFolder", "search", "check", "refresh", "about"})
+        QVERIFY2(Enabled(window, name), name);
     for (const char* name : {"save", "copy", "undo", "find", "asText", "exportTable", "revertSelection"})
         QVERIFY2(!Enabled(window, name), name);
 

@@ -15,6 +15,7 @@
 #include "ui/browser/data_tree_model.h"
 #include "ui/browser/data_tree_view.h"
 #include "ui/browser/entry_saving.h"
+#include "ui/checks/problems_panel.h"
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
@@ -118,9 +119,14 @@ void CBrowserDlg::CreateControls() {
     m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
     m_fileStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the selection of the grid shown is, with the line of the file it is on.
+    m_selectionStatus = new QLabel(m_statusLine);
+    m_selectionStatus->setObjectName(QStringLiteral("selectionStatus"));
+    m_selectionStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folderStatus = new QLabel(m_statusLine);
     m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
     statusLayout->addWidget(m_fileStatus, 1);
+    statusLayout->addWidget(m_selectionStatus);
     statusLayout->addWidget(m_folderStatus);
     m_statusLine->hide();
 
@@ -135,6 +141,7 @@ void CBrowserDlg::CreateControls() {
         });
         editor->SetWindowActions([this](std::string_view name) { return m_actions->Action(name); });
     }
+    connect(m_tableEditor, &CTableEditor::selectionPlaceChanged, this, &CBrowserDlg::UpdateSelectionStatus);
 }
 
 void CBrowserDlg::OnInitDialog() {
@@ -160,6 +167,11 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     m_folderStatus->setText(statusText);
     m_folderStatus->setVisible(!statusText.isEmpty());
     SetFileStatus({});
+    // Problems of another data folder are not this one's.
+    if (m_problemsPanel) {
+        const TreeNode* top = m_dataTree->TopItem();
+        m_problemsPanel->SetDataFolder(top ? BuildItemPath(top) : std::string(), m_dataTree->SharedKeptIndexes());
+    }
     DocumentChanged();
 }
 
@@ -222,9 +234,15 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     LayoutOptions options;
     options.split = m_split;
     if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
-    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
+    const MainWindowLayout whole = ComputeMainWindowLayout(cx, cy, options);
+    // The Problems panel, while shown, takes the bottom of the document area; the tree keeps its height.
+    const int panelHeight = m_problemsPanel && m_problemsPanel->isVisibleTo(this) ? std::clamp(cy / 3, 120, 320) : 0;
+    const MainWindowLayout layout = panelHeight > 0 ? ComputeMainWindowLayout(cx, cy - panelHeight, options) : whole;
+    if (panelHeight > 0)
+        m_problemsPanel->setGeometry(layout.viewer.left, cy - panelHeight, layout.viewer.width,
+                                     whole.tree.top + whole.tree.height - (cy - panelHeight));
     m_banner->setGeometry(ToQRect(layout.banner));
-    m_tree->setGeometry(ToQRect(layout.tree));
+    m_tree->setGeometry(ToQRect(whole.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
     m_pictureBar->setGeometry(layout.viewer.left, layout.selectorTop, layout.viewer.width,
                               m_pictureBar->sizeHint().height());
@@ -232,8 +250,8 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
                          layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
     m_rawView->setGeometry(ToQRect(layout.textView));
-    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, layout.tree.top, kSplitHandleWidth,
-                               layout.tree.height);
+    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, whole.tree.top, kSplitHandleWidth,
+                               whole.tree.height);
     update();
 }
 
@@ -291,6 +309,12 @@ QString CBrowserDlg::folderStatusText() const {
 
 QString CBrowserDlg::fileStatusText() const { return m_fileStatus->FullText(); }
 
+QString CBrowserDlg::selectionStatusText() const { return m_selectionStatus->text(); }
+
+void CBrowserDlg::UpdateSelectionStatus() {
+    m_selectionStatus->setText(m_viewMode == ViewMode::Table ? m_tableEditor->SelectionPlace() : QString());
+}
+
 void CBrowserDlg::SetFileStatus(const QString& text) {
     m_fileStatus->SetFullText(text);
     const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
@@ -329,7 +353,10 @@ DocumentSaving CBrowserDlg::Saving() {
         if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
         ShowStatus(SavedNote(target));
         // The new or changed loose file shows in the tree at once, with its marks.
-        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) m_dataTree->NoteSaved(*saved);
+        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) {
+            m_dataTree->NoteSaved(*saved);
+            CheckAgain(*saved);
+        }
         return true;
     };
     saving.refuse = [this](const std::string& treePath, const QString& reason) {

@@ -13,6 +13,7 @@
 #include <QModelIndex>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -32,6 +33,7 @@ class CDocumentEditor;
 class CGridCtrl;
 class CPictureBar;
 class CPicturePane;
+class CProblemsPanel;
 class CSearchPanel;
 class CTableCsvActions;
 class CTableEditor;
@@ -41,6 +43,7 @@ class CWindowActions;
 class DataTreeModel;
 class TableGridMap;
 struct DocumentSaving;
+struct Problem;
 struct SearchHit;
 struct TreeNode;
 
@@ -96,6 +99,15 @@ public:
     CSearchPanel* searchPanel() const { return m_searchPanel; }
     CTableCsvActions* csvActions() const { return m_csvActions; }
 
+    // ---- Problems
+    // Shows the Problems panel below the document and checks the whole data folder.
+    void OnCheck();
+    // Opens the problem's file, reaching its tree item as a user would, and
+    // selects its cell (a whole row: its heading), or else its line.
+    void OpenProblem(const Problem& problem);
+    // The panel, once Check has made it.
+    CProblemsPanel* problemsPanel() const { return m_problemsPanel; }
+
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
     void OnItemExpandingTree(const QModelIndex& index);
@@ -131,6 +143,8 @@ public:
     QString folderStatusText() const;
     // The bottom line's account of the file shown: where it is on disk and how it is written.
     QString fileStatusText() const;
+    // The bottom line's account of where the selection of the grid shown is, with its line.
+    QString selectionStatusText() const;
     // A read-only view: the hex dump of a file no viewer shows, or a table
     // document shown as text.
     QPlainTextEdit* rawView() const { return m_rawView; }
@@ -166,6 +180,18 @@ private:
     void ShowHexDump(const std::string& localPath, const char* why);
     void ShowEntryIn(TreeNode* item);
     QString PlaceOnDisk(const std::string& treePath) const;
+    // Reaches the item of treePath in the tree (listing archives on the way)
+    // and, once its document is the one shown, runs show.
+    void OpenAndShow(const std::string& treePath, std::function<void()> show);
+    // The cell (a table document back from its text) or the line (a table
+    // document shown as its text) in the document shown; false when it has none such.
+    bool SelectShownCell(std::size_t table, std::size_t row, std::size_t column);
+    bool SelectShownLine(std::size_t line);
+    // The panel's marks of the document shown, given to its grids.
+    void UpdateProblemMarks();
+    // A file just written: the panel checks it again.
+    void CheckAgain(const std::string& treePath);
+    void UpdateSelectionStatus();
 
     // Controls, in the order the window makes them.
     CPicturePane* m_picture = nullptr;
@@ -179,6 +205,7 @@ private:
     QTimer* m_statusTimer = nullptr;
     QWidget* m_statusLine = nullptr;
     CElidedLabel* m_fileStatus = nullptr;
+    QLabel* m_selectionStatus = nullptr;
     QLabel* m_folderStatus = nullptr;
     QPlainTextEdit* m_rawView = nullptr;
     CWindowActions* m_actions = nullptr;
@@ -186,6 +213,7 @@ private:
     int m_split = -1;
     CCounterpartBanner* m_banner = nullptr;
     CSearchPanel* m_searchPanel = nullptr;        // made when first opened
+    CProblemsPanel* m_problemsPanel = nullptr;    // made at the first Check
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
 

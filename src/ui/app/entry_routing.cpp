@@ -95,6 +95,8 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
 void CBrowserDlg::DocumentChanged() {
     m_actions->SetShownEditor(m_shownEditor);
     UpdateTitle();
+    UpdateProblemMarks();
+    UpdateSelectionStatus();
 }
 
 void CBrowserDlg::ShowEntryIn(TreeNode* item) {
@@ -175,6 +177,7 @@ void CBrowserDlg::ShowTablesAsText(bool asText) {
         m_rawView->hide();
         m_shownEditor->Show();
     }
+    UpdateSelectionStatus();
     m_actions->Update();  // the grids' actions rest while the text shows
 }
 

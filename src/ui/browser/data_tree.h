@@ -81,6 +81,8 @@ public:
     // one reads no directory while the archive file is unchanged. Dropped on
     // Refresh and SetRoot.
     CKeptArchiveIndexes& KeptIndexes() { return *m_keptIndexes; }
+    // The same, for workers that may outlive a Refresh.
+    std::shared_ptr<CKeptArchiveIndexes> SharedKeptIndexes() const { return m_keptIndexes; }
 
     DataTreeModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }

@@ -1,5 +1,6 @@
 #include "ui/tables/table_editor.h"
 
+#include "core/checks/problem_marks.h"
 #include "core/tables/clipboard_cells.h"
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -163,6 +165,7 @@ void CTableEditor::LoadTables(const std::string& text) {
     m_selector->Clear();
     m_shownGrid = nullptr;
     m_hitGrid = nullptr;
+    m_problemMarks.reset();
     m_grids.SetDocument(CTableDocument::Read(DecodeText(text)));
     const CTableDocument* document = m_grids.Document();
     m_history.Reset(document->TableCount());
@@ -194,6 +197,49 @@ void CTableEditor::FillGrid(std::size_t table) {
                    [this](std::size_t t, const std::vector<CellChange>& changes) { return ApplyStep(t, changes); });
     grid->setProperty("velquorRowView", QVariant());  // the new model shows every row
     if (m_comparison) grid->tableModel()->SetComparison(m_comparison->Table(table));
+    grid->tableModel()->SetProblemMarks(m_problemMarks);
+    // The model is new, and so is its selection model.
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, grid] {
+        if (grid == m_shownGrid) emit selectionPlaceChanged();
+    });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] {
+        if (grid == m_shownGrid) emit selectionPlaceChanged();
+    });
+}
+
+void CTableEditor::SetProblemMarks(std::shared_ptr<const CProblemMarks> marks) {
+    m_problemMarks = std::move(marks);
+    for (auto& entry : m_grids)
+        if (entry.second) entry.second->tableModel()->SetProblemMarks(m_problemMarks);
+}
+
+QString CTableEditor::SelectionPlace() const {
+    const std::optional<std::size_t> table = ShownTable();
+    if (!table || !m_shownGrid || !m_shownGrid->tableModel()) return {};
+    const CTableModel* model = m_shownGrid->tableModel();
+    const QString name = QString::fromStdU16String(m_grids.Document()->Name(*table));
+    // The rows selected (a few thousand at most are looked at), else the current cell's.
+    constexpr int kRowsLookedAt = 5000;
+    std::size_t first = 0, last = 0;
+    int looked = 0;
+    for (const QItemSelectionRange& range : m_shownGrid->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom() && looked < kRowsLookedAt; ++row, ++looked) {
+            const std::size_t line = model->LineOf(model->TableRow(row));
+            if (line == 0) continue;
+            first = first == 0 ? line : std::min(first, line);
+            last = std::max(last, line);
+        }
+    }
+    const QModelIndex current = m_shownGrid->currentIndex();
+    if (first != last) return tr("%1: lines %2 to %3").arg(name).arg(first).arg(last);
+    if (!current.isValid()) return name;
+    const std::size_t row = model->TableRow(current.row()), column = std::size_t(current.column()) + 1;
+    const auto heading = [](const QString& text, const char* stand, std::size_t index) {
+        return text.isEmpty() ? QStringLiteral("%1 %2").arg(QLatin1String(stand)).arg(index) : text;
+    };
+    return tr("%1: %2 \u00B7 %3, line %4")
+        .arg(name, heading(model->Cell(row, 0), "row", row), heading(model->Cell(0, column), "column", column))
+        .arg(model->LineOf(row));
 }
 
 void CTableEditor::OnSelChangeTableCombo() {
@@ -227,6 +273,7 @@ void CTableEditor::OnSelChangeTableCombo() {
     m_shownGrid = grid;
     ApplyRowView(grid, false);
     ShowStatus();
+    emit selectionPlaceChanged();
     // A grid chosen while the editor is hidden waits for Show.
     if (m_shown) m_shownGrid->show();
     NotifyStateChanged();

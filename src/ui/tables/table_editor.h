@@ -35,6 +35,7 @@ class QWidget;
 namespace velquor {
 
 class CFindBar;
+class CProblemMarks;
 
 class CTableEditor : public QObject, public CDocumentEditor {
     Q_OBJECT
@@ -104,6 +105,14 @@ public:
     // While comparing: only the rows that differ from the original.
     void SetChangesOnly(bool on);
 
+    // The cells of the document's problems, marked in its grids; none: no
+    // marks. Opening another document drops them.
+    void SetProblemMarks(std::shared_ptr<const CProblemMarks> marks);
+    // Where the selection of the grid shown is: "Races: Humans · Homeworld,
+    // line 12", or the lines of the rows when it spans several ("lines 12 to
+    // 15"); empty without a grid shown.
+    QString SelectionPlace() const;
+
     // While comparing, back to the original's text: the selected cells, every
     // cell of the selected rows, or every cell of the table shown. Rows and
     // columns the original lacks stay as they are. Each is one undo step.
@@ -116,6 +125,10 @@ public:
     CFindBar* findBar() const { return m_findBar; }
     const TableGridMap& grids() const { return m_grids; }
     CGridCtrl* shownGrid() const { return m_shownGrid; }
+
+signals:
+    // The grid shown, or its selection, changed: SelectionPlace may read otherwise.
+    void selectionPlaceChanged();
 
 private:
     // The window's actions that the editor does, and when it can.
@@ -147,6 +160,7 @@ private:
     bool m_findBarOpen = false;
     bool m_shown = false;
     QTimer* m_markTimer = nullptr;  // marks the edited tables once the edits pause
+    std::shared_ptr<const CProblemMarks> m_problemMarks;
 
     // The comparison with the original, while there is one; the grids that
     // read it go first.
