@@ -203,7 +203,7 @@ void ProblemsPanelTest::theGamesOwnProblemsStayApartUntilAskedFor() {
     QVERIFY(panel->ListedProblems().front().inherited);
     const QAbstractItemModel* model = panel->list()->model();
     QCOMPARE(model->rowCount(), 1);
-    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Problems the game's own files have as shipped"));
+    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Problems the game's own files have as shipped (1)"));
     QVERIFY(panel->status()->text().contains(QStringLiteral("1 the game's own files have as shipped")));
 
     // And hidden again without a new check.

@@ -174,7 +174,7 @@ CProblemsPanel::CProblemsPanel(QWidget* window) : QWidget(window), m_workers(std
     m_list->setModel(m_model);
     m_list->setUniformRowHeights(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setTextElideMode(Qt::ElideRight);  // a message says first what is wrong
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->setSectionResizeMode(1, QHeaderView::Interactive);
@@ -291,6 +291,7 @@ void CProblemsPanel::Apply(const std::shared_ptr<CheckJob>& job, CheckBatch batc
         if (inherited) ShowInheritedGroup();
         ShowFile(inherited ? m_inherited : m_new, inherited ? m_inheritedItem : m_model->invisibleRootItem(), treePath);
     }
+    if (m_inheritedItem) ShowInheritedGroup();  // its count
     if (!batch.again) {
         m_filesPlanned = batch.filesPlanned;
         m_bytesPlanned = batch.bytesPlanned;
@@ -369,10 +370,14 @@ void CProblemsPanel::ShowFile(Groups& groups, QStandardItem* parent, const std::
 
 void CProblemsPanel::ShowInheritedGroup() {
     if (!m_inheritedItem) {
-        m_inheritedItem = ReadOnlyItem(tr("Problems the game's own files have as shipped"));
+        m_inheritedItem = ReadOnlyItem({});
         m_model->appendRow({m_inheritedItem, ReadOnlyItem({}), ReadOnlyItem({})});
         m_list->setFirstColumnSpanned(m_inheritedItem->row(), {}, true);
+        m_list->expand(m_inheritedItem->index());
     }
+    std::size_t count = 0;
+    for (const auto& [path, group] : m_inherited) count += group.problems.size();
+    m_inheritedItem->setText(tr("Problems the game's own files have as shipped (%1)").arg(count));
     m_list->setRowHidden(m_inheritedItem->row(), {}, !m_inheritedBox->isChecked());
 }
 
