@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -144,6 +145,10 @@ void ProblemsPanelTest::aModsMistakesAreListedOpenedMarkedAndClearedBySaving() {
     const QModelIndex homeworld = grid->model()->index(3, 0);
     QCOMPARE(grid->currentIndex(), homeworld);
     QCOMPARE(window.dialog.selectionStatusText(), QStringLiteral("Races: Bulrathi \u00B7 Homeworld, line 6"));
+    // Several rows: the lines they span, as modders name a place to each other.
+    grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(2, 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(window.dialog.selectionStatusText(), QStringLiteral("Races: lines 3 to 5"));
 
     // The cells with a problem carry a mark and say what is wrong; the others none.
     QVERIFY(homeworld.data(Qt::DecorationRole).isValid());

@@ -5,6 +5,7 @@
 #include "core/checks/data_folder_check.h"
 #include "core/checks/problem_marks.h"
 #include "ui/browser/archive_listing.h"
+#include "ui/browser/paced_batches.h"
 #include "ui/checks/problem_look.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -42,20 +42,23 @@ struct CheckJob {
 };
 
 // What a worker hands to the window's thread at a time.
-struct CheckBatch {
+struct CheckBatch : WorkProgress {
     std::vector<Problem> problems;
-    std::uint64_t filesPlanned = 0, bytesPlanned = 0, filesDone = 0, bytesDone = 0;
     bool finished = false;
     bool completed = false;  // finished without being stopped
     // A saved file checked again: the tree paths whose problems these replace.
     bool again = false;
     std::vector<std::string> replaced;
+
+    CheckBatch Next() const {
+        CheckBatch next;
+        static_cast<WorkProgress&>(next) = *this;
+        return next;
+    }
 };
 
 namespace {
 
-// Problems come to the window at least this far apart, the first one at once.
-constexpr auto kBatchInterval = std::chrono::milliseconds(40);
 constexpr int kProgressSteps = 1000;
 constexpr int kIndexRole = Qt::UserRole + 1;      // a problem's index in its file's list
 constexpr int kPathRole = Qt::UserRole + 2;       // a file item's tree path (its bytes)
@@ -67,46 +70,31 @@ constexpr int kOpenFilesBelow = 500;
 // the window's thread. Only the worker touches it.
 class CBatchingSink : public CCheckSink {
 public:
-    explicit CBatchingSink(std::function<void(CheckBatch)> post) : m_post(std::move(post)) {}
+    explicit CBatchingSink(std::function<void(CheckBatch)> post) : m_batches(std::move(post)) {}
 
     void Found(Problem problem) override {
-        m_batch.problems.push_back(std::move(problem));
-        Offer(++m_found == 1);
+        m_batches.Pending().problems.push_back(std::move(problem));
+        m_batches.Offer(++m_found == 1);
     }
     void Planned(std::uint64_t files, std::uint64_t bytes) override {
-        m_batch.filesPlanned = files;
-        m_batch.bytesPlanned = bytes;
-        Post();
+        m_batches.Pending().filesPlanned = files;
+        m_batches.Pending().bytesPlanned = bytes;
+        m_batches.Post();
     }
     void Progress(std::uint64_t files, std::uint64_t bytes) override {
-        m_batch.filesDone = files;
-        m_batch.bytesDone = bytes;
-        Offer(false);
+        m_batches.Pending().filesDone = files;
+        m_batches.Pending().bytesDone = bytes;
+        m_batches.Offer(false);
     }
     void Finish(bool completed) {
-        m_batch.finished = true;
-        m_batch.completed = completed;
-        Post();
+        m_batches.Pending().finished = true;
+        m_batches.Pending().completed = completed;
+        m_batches.Post();
     }
 
 private:
-    void Offer(bool now) {
-        if (now || std::chrono::steady_clock::now() - m_lastPost >= kBatchInterval) Post();
-    }
-    void Post() {
-        CheckBatch next;
-        next.filesPlanned = m_batch.filesPlanned;
-        next.bytesPlanned = m_batch.bytesPlanned;
-        next.filesDone = m_batch.filesDone;
-        next.bytesDone = m_batch.bytesDone;
-        m_post(std::exchange(m_batch, std::move(next)));
-        m_lastPost = std::chrono::steady_clock::now();
-    }
-
-    std::function<void(CheckBatch)> m_post;
-    CheckBatch m_batch;
+    CPacedBatches<CheckBatch> m_batches;
     std::size_t m_found = 0;
-    std::chrono::steady_clock::time_point m_lastPost = std::chrono::steady_clock::now();
 };
 
 QStandardItem* ReadOnlyItem(const QString& text) {
@@ -232,7 +220,7 @@ void CProblemsPanel::StartCheck() {
     m_inherited.clear();
     m_inheritedItem = nullptr;
     m_model->removeRows(0, m_model->rowCount());
-    m_filesPlanned = m_bytesPlanned = m_filesDone = m_bytesDone = 0;
+    m_progressMade = {};
     m_progress->setValue(0);
     m_status->setText(tr("Checking..."));
     SetChecking(true);
@@ -292,12 +280,7 @@ void CProblemsPanel::Apply(const std::shared_ptr<CheckJob>& job, CheckBatch batc
         ShowFile(inherited ? m_inherited : m_new, inherited ? m_inheritedItem : m_model->invisibleRootItem(), treePath);
     }
     if (m_inheritedItem) ShowInheritedGroup();  // its count
-    if (!batch.again) {
-        m_filesPlanned = batch.filesPlanned;
-        m_bytesPlanned = batch.bytesPlanned;
-        m_filesDone = batch.filesDone;
-        m_bytesDone = batch.bytesDone;
-    }
+    if (!batch.again) m_progressMade = batch;
     if (batch.finished) Finished(batch.completed);
     else if (m_checking) ShowProgress();
     else if (batch.again) Finished(m_completed);
@@ -408,16 +391,17 @@ QString CProblemsPanel::Counts() const {
 }
 
 void CProblemsPanel::ShowProgress() {
-    if (m_bytesPlanned > 0)
-        m_progress->setValue(
-            int(std::min<std::uint64_t>(kProgressSteps, m_bytesDone * kProgressSteps / m_bytesPlanned)));
-    m_status->setText(tr("Checking... %1; %2 of %3 files read").arg(Counts()).arg(m_filesDone).arg(m_filesPlanned));
+    m_progress->setValue(m_progressMade.Steps(kProgressSteps));
+    m_status->setText(tr("Checking... %1; %2 of %3 files read")
+                          .arg(Counts())
+                          .arg(m_progressMade.filesDone)
+                          .arg(m_progressMade.filesPlanned));
 }
 
 void CProblemsPanel::Finished(bool completed) {
     SetChecking(false);
     m_completed = completed;
-    m_status->setText(completed ? tr("%1 (%2 files read).").arg(Counts()).arg(m_filesPlanned)
+    m_status->setText(completed ? tr("%1 (%2 files read).").arg(Counts()).arg(m_progressMade.filesPlanned)
                                 : tr("Cancelled: %1 so far.").arg(Counts()));
 }
 

@@ -8,6 +8,7 @@
 // checked again at once and its problems replaced.
 
 #include "core/checks/problem.h"
+#include "ui/browser/paced_batches.h"
 
 #include <QWidget>
 
@@ -122,7 +123,7 @@ private:
     Groups m_new;        // problems the game as shipped does not have
     Groups m_inherited;  // the game's own
     QStandardItem* m_inheritedItem = nullptr;
-    std::uint64_t m_filesPlanned = 0, m_bytesPlanned = 0, m_filesDone = 0, m_bytesDone = 0;
+    WorkProgress m_progressMade;
 };
 
 }  // namespace velquor

@@ -5,6 +5,7 @@
 // main window, which opens its file and selects its cell or line.
 
 #include "core/search/search_hit.h"
+#include "ui/browser/paced_batches.h"
 
 #include <QDialog>
 
@@ -96,7 +97,7 @@ private:
     QStandardItem* m_tableItem = nullptr;  // the last table's item in it
     QStandardItem* m_skippedItem = nullptr;
     std::size_t m_files = 0;  // files with hits
-    std::uint64_t m_filesPlanned = 0, m_bytesPlanned = 0, m_filesDone = 0, m_bytesDone = 0;
+    WorkProgress m_progressMade;
     std::size_t m_skipped = 0;
 };
 
