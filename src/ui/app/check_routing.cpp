@@ -23,7 +23,7 @@ void CBrowserDlg::OnCheck() {
             LayoutControls(width(), height());
         });
     }
-    // A cell being typed in is saved or not as the user says; the check reads the files on disk.
+    // The check reads the files as they are on disk: edits not saved yet are checked once saved.
     const TreeNode* top = m_dataTree->TopItem();
     m_problemsPanel->SetDataFolder(top ? BuildItemPath(top) : std::string(), m_dataTree->SharedKeptIndexes());
     if (!m_problemsPanel->isVisible()) {
