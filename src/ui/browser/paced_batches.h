@@ -37,6 +37,17 @@ public:
     void Offer(bool now) {
         if (now || std::chrono::steady_clock::now() - m_lastPost >= kInterval) Post();
     }
+    // What is to be read, handed over at once; how much of it has been read.
+    void Planned(std::uint64_t files, std::uint64_t bytes) {
+        m_batch.filesPlanned = files;
+        m_batch.bytesPlanned = bytes;
+        Post();
+    }
+    void Progress(std::uint64_t files, std::uint64_t bytes) {
+        m_batch.filesDone = files;
+        m_batch.bytesDone = bytes;
+        Offer(false);
+    }
     void Post() {
         Batch next = m_batch.Next();
         m_post(std::exchange(m_batch, std::move(next)));

@@ -76,16 +76,8 @@ public:
         m_batches.Pending().problems.push_back(std::move(problem));
         m_batches.Offer(++m_found == 1);
     }
-    void Planned(std::uint64_t files, std::uint64_t bytes) override {
-        m_batches.Pending().filesPlanned = files;
-        m_batches.Pending().bytesPlanned = bytes;
-        m_batches.Post();
-    }
-    void Progress(std::uint64_t files, std::uint64_t bytes) override {
-        m_batches.Pending().filesDone = files;
-        m_batches.Pending().bytesDone = bytes;
-        m_batches.Offer(false);
-    }
+    void Planned(std::uint64_t files, std::uint64_t bytes) override { m_batches.Planned(files, bytes); }
+    void Progress(std::uint64_t files, std::uint64_t bytes) override { m_batches.Progress(files, bytes); }
     void Finish(bool completed) {
         m_batches.Pending().finished = true;
         m_batches.Pending().completed = completed;

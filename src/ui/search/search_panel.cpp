@@ -72,16 +72,8 @@ public:
         return true;
     }
     bool Stopped() override { return m_stop.load(std::memory_order_relaxed) || m_cancel->load(); }
-    void Planned(std::uint64_t files, std::uint64_t bytes) override {
-        m_batches.Pending().filesPlanned = files;
-        m_batches.Pending().bytesPlanned = bytes;
-        m_batches.Post();
-    }
-    void Progress(std::uint64_t files, std::uint64_t bytes) override {
-        m_batches.Pending().filesDone = files;
-        m_batches.Pending().bytesDone = bytes;
-        m_batches.Offer(false);
-    }
+    void Planned(std::uint64_t files, std::uint64_t bytes) override { m_batches.Planned(files, bytes); }
+    void Progress(std::uint64_t files, std::uint64_t bytes) override { m_batches.Progress(files, bytes); }
     void Skipped(const std::string& treePath, const std::string& reason) override {
         m_batches.Pending().skipped.emplace_back(treePath, reason);
     }
