@@ -104,11 +104,37 @@ QString StoreFolder(const FakeInstall& install) {
 class ModsTest : public QObject {
     Q_OBJECT
 private slots:
+    void thePackageListsWhatItPacksAndWhatItLeavesOut();
     void theInstallShowsWhatItWillDoAndWritesNothingWhenRefused();
     void installThenUninstallGivesTheFolderBack();
     void aFileEditedAfterTheInstallIsKeptAndNamed();
     void anInstallCutShortIsFinishedWhenTheWindowOpens();
 };
+
+void ModsTest::thePackageListsWhatItPacksAndWhatItLeavesOut() {
+    FakeInstall install;
+    WriteGameFiles(install);
+    install.writeFile(QStringLiteral("New.txt"), "new\r\n");
+    QTemporaryDir out;
+    const QString zip = out.filePath(QStringLiteral("Mine.zip"));
+    Window window;
+    ModDialogs dialogs;
+    QVERIFY(window.dialog.modActions()->MakePackage(zip));
+    QCOMPARE(dialogs.reports.size(), 1);
+    const QString report = dialogs.reports.front();
+    QVERIFY2(report.contains(QStringLiteral("holds 2 files and CHANGES.txt. 1 loose copies equal")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("    New.txt    (new file)\n")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("    Tables\\Ships.txt\n")), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("Left out, equal to their originals (1):\n    Same.txt\n")),
+             qPrintable(report));
+    QVERIFY(ReadFile(zip).startsWith("PK"));
+    // Where it cannot be written, the user is told and nothing is claimed.
+    QVERIFY(!window.dialog.modActions()->MakePackage(out.filePath(QStringLiteral("missing/Mine.zip"))));
+    QCOMPARE(dialogs.reports.size(), 1);
+    QCOMPARE(dialogs.messages.texts.size(), 1);
+    QVERIFY(dialogs.messages.texts.front().startsWith(QStringLiteral("Could not make the mod package")));
+}
 
 void ModsTest::theInstallShowsWhatItWillDoAndWritesNothingWhenRefused() {
     FakeInstall install;
@@ -181,6 +207,10 @@ void ModsTest::installThenUninstallGivesTheFolderBack() {
     }
     QVERIFY(!Marked(window.dialog, ChildNamed(window.top, "Tables")));
 
+    // The package's new file is the one shown when it is uninstalled.
+    window.dialog.tree()->setCurrentIndex(window.dialog.treeModel()->IndexFromNode(added));
+    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - Added.txt[*]"));
+
     // The Mods panel lists it with its files and uninstalls it.
     window.dialog.modActions()->OnShowMods();
     CModsPanel* panel = window.dialog.modActions()->modsPanel();
@@ -200,8 +230,10 @@ void ModsTest::installThenUninstallGivesTheFolderBack() {
     QVERIFY(dialogs.reports.front().contains(QStringLiteral("removed\tExtra\\Added.txt")));
     QCOMPARE(panel->list()->topLevelItem(0)->childCount(), 0);  // "no package is installed"
     QVERIFY(panel->ChosenPackage().empty());
-    // The folder the package made is gone from the tree, and nothing is marked.
+    // The folder the package made is gone from the tree, with the file that was shown; nothing is marked.
     QVERIFY(!ChildNamed(window.top, "Extra"));
+    QCOMPARE(window.dialog.treeModel()->NodeFromIndex(window.dialog.tree()->currentIndex()), window.top);
+    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor"));
     QVERIFY(!Marked(window.dialog, ChildNamed(ChildNamed(window.top, "Tables"), "Ships.txt")));
     QVERIFY(dialogs.messages.texts.isEmpty());
 }

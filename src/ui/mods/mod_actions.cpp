@@ -1,5 +1,6 @@
 #include "ui/mods/mod_actions.h"
 
+#include "core/gamedata/archive_paths.h"
 #include "core/mods/mod_install.h"
 #include "core/mods/mod_package.h"
 #include "core/mods/mod_uninstall.h"
@@ -164,11 +165,20 @@ void CModActions::Reload() {
     ReadInstalled();
     emit installedChanged();
     CDataTree* tree = m_window->dataTree();
+    DataTreeModel* model = tree->model();
+    // A loose file the operation removed (and the folders it made) leaves the
+    // tree: the nearest folder still on disk becomes current instead. Entries
+    // of archives are not the operation's.
+    const TreeNode* current = model->NodeFromIndex(m_window->tree()->currentIndex());
+    const TreeNode* kept = current;
+    while (kept && kept != model->Root() && !(kept->parent && IsArchiveName(kept->parent->text)) &&
+           !PathExists(ToNativePath(tree->BuildItemPath(kept))))
+        kept = kept->parent;
+    if (kept != current) m_window->tree()->setCurrentIndex(model->IndexFromNode(kept));
     tree->Refresh();
-    // The document shown may be a file the operation wrote or removed.
-    const QModelIndex current = m_window->tree()->currentIndex();
-    if (current.isValid() && !m_window->currentPath().empty())
-        m_window->ShowEntry(tree->model()->NodeFromIndex(current));
+    // The document shown may be a file the operation wrote.
+    const QModelIndex shown = m_window->tree()->currentIndex();
+    if (shown.isValid() && !m_window->currentPath().empty()) m_window->ShowEntry(model->NodeFromIndex(shown));
 }
 
 void CModActions::OnMakePackage() {
@@ -204,19 +214,17 @@ bool CModActions::MakePackage(const QString& zipPath) {
     QString packed, leftOut;
     int packedCount = 0, leftOutCount = 0;
     for (const PackedFile& file : package.files) {
-        (file.packed ? packed : leftOut) += QStringLiteral("    %1\n").arg(Path(file.path));
+        const QString what = file.state == PackedFile::State::New ? QStringLiteral("    (new file)") : QString();
+        (file.packed ? packed : leftOut) += QStringLiteral("    %1%2\n").arg(Path(file.path), what);
         ++(file.packed ? packedCount : leftOutCount);
     }
     QString details = QStringLiteral("Packed (%1):\n%2").arg(packedCount).arg(packed);
     if (leftOutCount)
         details += QStringLiteral("\nLeft out, equal to their originals (%1):\n%2").arg(leftOutCount).arg(leftOut);
-    ShowReport(m_window, tr("Make a Mod Package"),
-               FinishedEarlierNote(finished) +
-                   tr("%1 holds %2 files and CHANGES.txt; %3 loose copies equal to their originals are left out.")
-                       .arg(zipPath)
-                       .arg(packedCount)
-                       .arg(leftOutCount),
-               details);
+    const QString summary =
+        tr("%1 holds %2 files and CHANGES.txt.").arg(zipPath).arg(packedCount) +
+        (leftOutCount ? tr(" %1 loose copies equal to their originals are left out.").arg(leftOutCount) : QString());
+    ShowReport(m_window, tr("Make a Mod Package"), FinishedEarlierNote(finished) + summary, details);
     m_window->ShowStatus(tr("Made the mod package %1").arg(NativeName(zipPath)));
     return true;
 }
