@@ -5,6 +5,7 @@
 
 #include "core/mods/mod_store.h"
 #include "ui/app/browser_dlg.h"
+#include "ui/app/window_actions.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
 #include "ui/mods/mod_actions.h"
@@ -14,6 +15,7 @@
 #include "gui_test_support.h"
 #include "zip_fixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -306,6 +308,18 @@ void ModsTest::anInstallCutShortIsFinishedWhenTheWindowOpens() {
         QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral("/Extra/Added.txt")), QByteArray("added\r\n"));
         QCOMPARE(window.dialog.modActions()->installed().mods.size(), std::size_t{1});
         QVERIFY(Marked(window.dialog, ChildNamed(window.top, "Same.txt")));
+        if (ranThrough) {
+            // Taken out by the command line, the marks go on F5.
+            QProcess uninstall;
+            uninstall.start(QStringLiteral(VELQUOR_CLI),
+                            {QStringLiteral("uninstall-mod"), QStringLiteral("First"), install.dataFolder()});
+            QVERIFY(uninstall.waitForFinished(60000) && uninstall.exitCode() == 0);
+            QVERIFY(Marked(window.dialog, ChildNamed(window.top, "Same.txt")));
+            window.dialog.actions()->Action("refresh")->trigger();
+            QVERIFY(!Marked(window.dialog, ChildNamed(window.top, "Same.txt")));
+            QVERIFY2(Snapshot(install.dataFolder()) == before, qPrintable(QStringLiteral("step %1").arg(step)));
+            continue;
+        }
         // And it comes out again whole.
         QVERIFY(window.dialog.modActions()->Uninstall("First"));
         QVERIFY2(Snapshot(install.dataFolder()) == before, qPrintable(QStringLiteral("step %1").arg(step)));

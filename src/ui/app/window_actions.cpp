@@ -186,7 +186,11 @@ constexpr WindowActionRow kRows[] = {
      .keys = {Qt::Key_F5},
      .menu = View,
      .menuGroup = 4,
-     .step = [](CBrowserDlg& w, bool) { w.dataTree()->Refresh(); }},
+     .step =
+         [](CBrowserDlg& w, bool) {
+             w.modActions()->ReadAgain();
+             w.dataTree()->Refresh();
+         }},
 
     {.name = "search",
      .text = "Search",

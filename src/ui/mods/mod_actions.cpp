@@ -142,6 +142,10 @@ void CModActions::OpenedDataFolder() {
     emit installedChanged();
 }
 
+void CModActions::ReadAgain() {
+    if (PathExists(ToNativePath(DataFolder())) && ReadInstalled()) emit installedChanged();
+}
+
 bool CModActions::ReadInstalled() {
     ModManifest manifest;
     const std::string data = DataFolder();
@@ -181,13 +185,19 @@ void CModActions::Reload() {
     if (shown.isValid() && !m_window->currentPath().empty()) m_window->ShowEntry(model->NodeFromIndex(shown));
 }
 
-void CModActions::OnMakePackage() {
-    const QString start = m_lastFolder.isEmpty() ? QString() : m_lastFolder + QStringLiteral("/mod.zip");
+QString CModActions::AskPackagePath(bool toWrite) {
+    const QString filter = tr("Mod packages (*.zip)");
     const QString path =
-        QFileDialog::getSaveFileName(m_window, tr("Make a Mod Package"), start, tr("Mod packages (*.zip)"));
-    if (path.isEmpty()) return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    MakePackage(path);
+        toWrite ? QFileDialog::getSaveFileName(
+                      m_window, tr("Make a Mod Package"),
+                      m_lastFolder.isEmpty() ? QString() : m_lastFolder + QStringLiteral("/mod.zip"), filter)
+                : QFileDialog::getOpenFileName(m_window, tr("Install Mod Package"), m_lastFolder, filter);
+    if (!path.isEmpty()) m_lastFolder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void CModActions::OnMakePackage() {
+    if (const QString path = AskPackagePath(true); !path.isEmpty()) MakePackage(path);
 }
 
 bool CModActions::MakePackage(const QString& zipPath) {
@@ -230,11 +240,7 @@ bool CModActions::MakePackage(const QString& zipPath) {
 }
 
 void CModActions::OnInstallPackage() {
-    const QString path =
-        QFileDialog::getOpenFileName(m_window, tr("Install Mod Package"), m_lastFolder, tr("Mod packages (*.zip)"));
-    if (path.isEmpty()) return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    InstallPackage(path);
+    if (const QString path = AskPackagePath(false); !path.isEmpty()) InstallPackage(path);
 }
 
 bool CModActions::InstallPackage(const QString& packagePath) {

@@ -28,6 +28,8 @@ public:
     // The window shows a data folder (anew): what a kill cut short there is
     // finished first, then the installed packages are read and marked.
     void OpenedDataFolder();
+    // F5: the installed packages read again, as another program may have changed them.
+    void ReadAgain();
 
     // The window's entries: the file asked for, then the work done.
     void OnMakePackage();
@@ -59,6 +61,8 @@ private:
     // After an install or uninstall: the tree and the document shown read again.
     void Reload();
     std::string DataFolder() const;
+    // The package file to write, or to install; empty when the user cancels.
+    QString AskPackagePath(bool toWrite);
 
     CBrowserDlg* m_window;
     CModsPanel* m_panel = nullptr;  // made when first shown
