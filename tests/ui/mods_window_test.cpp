@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +162,26 @@ void ModsTest::theInstallShowsWhatItWillDoAndWritesNothingWhenRefused() {
     }
     QVERIFY(Snapshot(install.dataFolder()) == before);
     QVERIFY(!QFile::exists(StoreFolder(install)));
+
+    // Unsaved edits of a file it would replace are asked about first; Cancel installs nothing.
+    QVERIFY(window.Select({"Same.txt"}));
+    window.dialog.textView()->insertPlainText(QStringLiteral("typed "));
+    {
+        ModDialogs dialogs;
+        QStringList asked;
+        SetSaveChoiceHandler([&asked](const QString& text) {
+            asked << text;
+            return SaveChoice::Cancel;
+        });
+        QVERIFY(!window.dialog.modActions()->InstallPackage(first));
+        SetSaveChoiceHandler({});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(dialogs.questions.isEmpty());
+    }
+    QVERIFY(Snapshot(install.dataFolder()) == before);
+    SetSaveChoiceHandler([](const QString&) { return SaveChoice::Discard; });
+    window.dialog.tree()->setCurrentIndex({});
+    SetSaveChoiceHandler({});
 
     // Over an installed package, the file it replaces is named as that package's.
     {
