@@ -31,6 +31,7 @@ class CElidedLabel;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
+class CModActions;
 class CPictureBar;
 class CPicturePane;
 class CProblemsPanel;
@@ -98,6 +99,8 @@ public:
     void OpenSearchHit(const SearchHit& hit);
     CSearchPanel* searchPanel() const { return m_searchPanel; }
     CTableCsvActions* csvActions() const { return m_csvActions; }
+    // Mod packages: made, installed, listed and uninstalled.
+    CModActions* modActions() const { return m_modActions; }
 
     // ---- Problems
     // Shows the Problems panel below the document and checks the whole data folder.
@@ -216,6 +219,7 @@ private:
     CProblemsPanel* m_problemsPanel = nullptr;    // made at the first Check
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
+    CModActions* m_modActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;
