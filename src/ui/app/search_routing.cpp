@@ -19,7 +19,9 @@ namespace velquor {
 
 void CBrowserDlg::OnSearch() {
     if (!m_searchPanel) {
-        m_searchPanel = new CSearchPanel(this);
+        // A window of its own, not one kept above the main window: an opened
+        // hit brings the main window forward, where the panel would hide it.
+        m_searchPanel = new CSearchPanel(nullptr);
         connect(m_searchPanel, &CSearchPanel::HitChosen, this, &CBrowserDlg::OpenSearchHit);
         // First over the lower part of the document area, which the window
         // scrolls a chosen cell or line away from; then wherever the user puts it.
@@ -55,6 +57,7 @@ void CBrowserDlg::OpenSearchHit(const SearchHit& hit) {
                 ? m_viewMode == ViewMode::Table && m_tableEditor->SelectCell(hit.table, hit.row, hit.column)
                 : m_viewMode == ViewMode::Text && m_textEditor->SelectLine(hit.line);
         if (!selected) ShowStatus(tr("The file has changed since the search: the hit is no longer there"));
+        raise();
         activateWindow();
     });
 }

@@ -81,6 +81,7 @@ public:
     // one reads no directory while the archive file is unchanged. Dropped on
     // Refresh and SetRoot.
     CKeptArchiveIndexes& KeptIndexes() { return *m_keptIndexes; }
+    std::shared_ptr<CKeptArchiveIndexes> SharedKeptIndexes() const { return m_keptIndexes; }
 
     DataTreeModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }
