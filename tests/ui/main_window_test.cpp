@@ -34,6 +34,21 @@ using velquor::test::ChildNamed;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
 
+namespace {
+
+// Answers the next folder dialog with folder; *openedAt gets where it opened.
+void ChooseInNextFolderDialog(const QString& folder, QString* openedAt) {
+    QTimer::singleShot(0, [folder, openedAt] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        *openedAt = dialog->directory().absolutePath();
+        dialog->selectFile(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+}  // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -110,13 +125,7 @@ void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     // starts the tree again there, and the next window finds it again.
     const QString game = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
     QString openedAt;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        openedAt = dialog->directory().absolutePath();
-        dialog->selectFile(game);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    ChooseInNextFolderDialog(game, &openedAt);
     inPrefix->click();
     QCOMPARE(openedAt, prefix + QStringLiteral("/drive_c"));
     QVERIFY(!panel->isVisible());
@@ -144,13 +153,7 @@ void MainWindowTest::aChosenFolderWinsOverThePrefixAtTheNextStart() {
     QCOMPARE(window.windowTitle(), QStringLiteral("Velquor (%1)").arg(registered));
     QVERIFY(!window.actions()->Action("useRegisteredFolder")->isEnabled());
     QString openedAt;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        openedAt = dialog->directory().absolutePath();
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    ChooseInNextFolderDialog(chosen, &openedAt);
     window.OnOpenGameFolder();
     QCOMPARE(openedAt, registered);  // where the game is on disk, not a Windows path
     QCOMPARE(window.windowTitle(), QStringLiteral("Velquor (%1)").arg(chosen));

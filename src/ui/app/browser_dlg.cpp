@@ -21,6 +21,7 @@
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
+#include "ui/mods/mod_actions.h"
 #include "ui/platform/qt_code_page.h"
 #include "ui/platform/shown_path.h"
 #include "ui/search/search_panel.h"
@@ -142,6 +143,7 @@ void CBrowserDlg::CreateControls() {
     // Every action of the window, and its keys; the editors show some of them in their context menus.
     m_actions = new CWindowActions(this, this);
     m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
+    m_modActions = new CModActions(this);
     for (CDocumentEditor* editor :
          {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
         editor->SetStateChangedHandler([this] {
@@ -176,6 +178,8 @@ void CBrowserDlg::SetGameFolder(const InstallFolder& folder) {
     m_currentPath.clear();
     m_installFolder = folder;
     m_dataTree->SetRoot(folder.folder);
+    // Before anything is read from it: a mod operation a kill cut short is finished or rolled back.
+    m_modActions->OpenedDataFolder();
     m_changeFilter->Update();
     // No game found at all: the document area says so, and what to do.
     const bool noGame = folder.missingMessageDue && !folder.hasDataFolder;
@@ -228,9 +232,11 @@ void CBrowserDlg::OnUseRegisteredFolder() {
 }
 
 void CBrowserDlg::OnRefresh() {
+    // First, so that a note about the document shown read again stays.
+    ShowStatus(tr("Read the data folder again"));
+    m_modActions->ReadAgain();
     m_dataTree->Refresh();
     m_changeFilter->Update();
-    ShowStatus(tr("Read the data folder again"));
     CheckShownFileOnDisk();
 }
 

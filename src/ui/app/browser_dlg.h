@@ -33,6 +33,7 @@ class CFirstStartPanel;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
+class CModActions;
 class CPictureBar;
 class CPicturePane;
 class CSearchPanel;
@@ -115,6 +116,8 @@ public:
     void OpenSearchHit(const SearchHit& hit);
     CSearchPanel* searchPanel() const { return m_searchPanel; }
     CTableCsvActions* csvActions() const { return m_csvActions; }
+    // Mod packages: made, installed, listed and uninstalled.
+    CModActions* modActions() const { return m_modActions; }
 
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
@@ -232,6 +235,7 @@ private:
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
     CTreeChangeFilter* m_changeFilter = nullptr;
+    CModActions* m_modActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

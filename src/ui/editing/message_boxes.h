@@ -33,6 +33,14 @@ OverwriteChoice AskOverwrite(QWidget* parent, const QString& text);
 // are (keepText), the default. True for the step.
 bool AskToDo(QWidget* parent, const QString& text, const QString& doText, const QString& keepText);
 
+// A report too long for a box: the text, then a list the user can scroll
+// and copy from (for instance every file an operation touched).
+void ShowReport(QWidget* parent, const QString& caption, const QString& text, const QString& details);
+
+// The same with a question: true when the user chose proceedText, false on Cancel (the default).
+bool AskProceed(QWidget* parent, const QString& caption, const QString& text, const QString& details,
+                const QString& proceedText);
+
 // Tests: while set, boxes are handed to these instead of being shown.
 using MessageHandler = std::function<void(const QString& caption, const QString& text, MessageKind kind)>;
 using SaveChoiceHandler = std::function<SaveChoice(const QString& text)>;
@@ -42,5 +50,9 @@ void SetSaveChoiceHandler(SaveChoiceHandler handler);
 void SetOverwriteHandler(OverwriteHandler handler);
 using ToDoHandler = std::function<bool(const QString& text)>;
 void SetToDoHandler(ToDoHandler handler);
+using ReportHandler = std::function<void(const QString& caption, const QString& text, const QString& details)>;
+using ProceedHandler = std::function<bool(const QString& caption, const QString& text, const QString& details)>;
+void SetReportHandler(ReportHandler handler);
+void SetProceedHandler(ProceedHandler handler);
 
 }  // namespace velquor
