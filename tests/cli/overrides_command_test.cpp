@@ -107,6 +107,22 @@ TEST_F(OverridesCommandTest, DiffComparesTheLooseCopyWithItsOriginal) {
     }
 }
 
+// With Wine's drive link in the prefix, a loose copy is found through either
+// spelling of its path: the link's, or the folder's the file manager shows.
+TEST_F(OverridesCommandTest, DiffTakesEitherSpellingOfAPrefixPath) {
+    fs::create_directories(m_prefix.path() / "dosdevices");
+    fs::create_directory_symlink("../drive_c", m_prefix.path() / "dosdevices" / "c:");
+    const test::CliResult fromEntry =
+        test::RunCli(VELQUOR_CLI, "diff 'C:\\Moo3\\GameDataSets\\Sub\\Data.mob\\Tables\\Ships.txt'", Env());
+    EXPECT_EQ(fromEntry.status, 0) << fromEntry.err;
+    const fs::path below = fs::path("Moo3") / "GameDataSets" / "Sub" / "TABLES" / "ships.TXT";
+    for (const fs::path& loose : {m_prefix.path() / "drive_c" / below, m_prefix.path() / "dosdevices" / "c:" / below}) {
+        const test::CliResult result = test::RunCli(VELQUOR_CLI, "diff '" + loose.string() + "'", Env());
+        EXPECT_EQ(result.status, 0) << loose << ": " << result.err;
+        EXPECT_EQ(result.out, fromEntry.out) << loose;
+    }
+}
+
 // diff ORIGINAL CHANGED: two files as they are; a texts' diff is headed by the
 // paths as given.
 TEST(DiffCommandTest, ComparesTwoFiles) {

@@ -293,7 +293,7 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
     window.dialog.OnSave();
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.front().contains(QStringLiteral("Blocked\\notes.txt")));
+    QVERIFY(messages.texts.front().contains(install.dataFolder() + QStringLiteral("/Common/Blocked/notes.txt")));
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
 }
 
@@ -372,7 +372,11 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         OverwriteAnswer answer(OverwriteChoice::Cancel);
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
-        QVERIFY(answer.questions.front().contains(QStringLiteral("SPREADSHEETS/DEATABLES.TXT")));
+        // It names which of the two it is, and how far the copy on disk is from what is shown.
+        QCOMPARE(answer.questions.front(),
+                 QStringLiteral("%1 is a loose copy that the game reads in place of this archive entry. It differs "
+                                "from what is shown here in 2 lines.\n\nOverwrite it with what is shown here?")
+                     .arg(modFile));
     }
     QCOMPARE(ReadFile(modFile), mod);
     // Overwrite replaces that very file; no second one appears beside it.
@@ -402,6 +406,8 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         OverwriteAnswer answer(OverwriteChoice::Cancel);
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
+        QVERIFY(answer.questions.front().startsWith(modFile + " was changed on disk since this document was read. "
+                                                              "It differs from what is shown here in 2 lines."));
     }
     QCOMPARE(ReadFile(modFile), QByteArray("changed elsewhere"));
     window.dialog.textEditor()->DiscardEdits();

@@ -232,7 +232,7 @@ void ModsTest::installThenUninstallGivesTheFolderBack() {
 
     // The package's new file is the one shown when it is uninstalled.
     window.dialog.tree()->setCurrentIndex(window.dialog.treeModel()->IndexFromNode(added));
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - Added.txt[*]"));
+    QVERIFY(window.dialog.windowTitle().startsWith(QStringLiteral("Velquor - Added.txt[*] (")));
 
     // The Mods panel lists it with its files and uninstalls it.
     window.dialog.modActions()->OnShowMods();
@@ -256,7 +256,7 @@ void ModsTest::installThenUninstallGivesTheFolderBack() {
     // The folder the package made is gone from the tree, with the file that was shown; nothing is marked.
     QVERIFY(!ChildNamed(window.top, "Extra"));
     QCOMPARE(window.dialog.treeModel()->NodeFromIndex(window.dialog.tree()->currentIndex()), window.top);
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor"));
+    QVERIFY(window.dialog.windowTitle().startsWith(QStringLiteral("Velquor (")));
     QVERIFY(!Marked(window.dialog, ChildNamed(ChildNamed(window.top, "Tables"), "Ships.txt")));
     QVERIFY(dialogs.messages.texts.isEmpty());
 }

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include <memory>
 
@@ -146,6 +148,10 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     QTRY_COMPARE(window.dialog.viewMode(), ViewMode::Text);
     QCOMPARE(window.dialog.textView()->textCursor().selectedText(), QStringLiteral("are fast"));
     QCOMPARE(messages.texts, QStringList());
+    // The main window comes forward with the hit: the search window is not
+    // one that the window manager keeps above it.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window.dialog));
+    QVERIFY(panel->windowHandle() && !panel->windowHandle()->transientParent());
 
     // What cannot be searched for is said at once.
     Search(window.dialog, QStringLiteral("Cost("), true);

@@ -3,11 +3,13 @@
 #include "core/app/layout_rules.h"
 #include "core/gamedata/save_target.h"
 #include "core/platform/install_folder.h"
+#include "core/platform/wine_prefix.h"
 #include "ui/app/about_box.h"
 #include "ui/app/app_icons.h"
 #include "ui/app/app_settings.h"
 #include "ui/app/counterpart_banner.h"
 #include "ui/app/elided_label.h"
+#include "ui/app/first_start_panel.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/split_handle.h"
 #include "ui/app/window_actions.h"
@@ -15,12 +17,15 @@
 #include "ui/browser/data_tree_model.h"
 #include "ui/browser/data_tree_view.h"
 #include "ui/browser/entry_saving.h"
+#include "ui/browser/tree_change_filter.h"
 #include "ui/checks/problems_panel.h"
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
 #include "ui/mods/mod_actions.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/shown_path.h"
+#include "ui/search/search_panel.h"
 #include "ui/tables/table_csv_actions.h"
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
@@ -31,8 +36,10 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTimer>
@@ -65,6 +72,7 @@ CBrowserDlg::CBrowserDlg(std::string scratchFolder, std::string commandLineFolde
 // Workers must be gone before the tree they report to, and the editors'
 // grids before the window.
 CBrowserDlg::~CBrowserDlg() {
+    delete m_searchPanel;  // a window of its own, whose workers report here
     m_dataTree->StopArchiveListings();
     m_shownEditor = nullptr;
     m_actions->SetShownEditor(nullptr);
@@ -73,13 +81,16 @@ CBrowserDlg::~CBrowserDlg() {
 }
 
 void CBrowserDlg::CreateControls() {
-    m_picture = new CPicturePane(this);
+    // The menu bar on top; every other control in the client area below it.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_picture = new CPicturePane(m_client);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->hide();
-    m_pictureBar = new CPictureBar(this);
+    m_pictureBar = new CPictureBar(m_client);
     connect(m_pictureBar, &CPictureBar::viewChosen, m_picture, &CPicturePane::SetView);
 
-    m_tree = new CDataTreeView(this);
+    m_tree = new CDataTreeView(m_client);
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
@@ -90,29 +101,33 @@ void CBrowserDlg::CreateControls() {
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
     m_dataTree = new CDataTree(m_tree);
+    m_changeFilter = new CTreeChangeFilter(m_dataTree);
 
-    m_textEditor = new CTextEditor(this, Saving());
-    m_tableEditor = new CTableEditor(this, Saving());
+    m_textEditor = new CTextEditor(m_client, Saving());
+    m_tableEditor = new CTableEditor(m_client, Saving());
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
 
-    m_banner = new CCounterpartBanner(this);
+    m_firstStart = new CFirstStartPanel(m_client);
+    connect(m_firstStart, &CFirstStartPanel::chooseFolder, this, &CBrowserDlg::OnOpenGameFolderAt);
+
+    m_banner = new CCounterpartBanner(m_client);
     connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
     connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
 
-    m_rawView = new QPlainTextEdit(this);
+    m_rawView = new QPlainTextEdit(m_client);
     m_rawView->setObjectName(QStringLiteral("rawView"));
     m_rawView->setReadOnly(true);
     m_rawView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_rawView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_rawView->hide();
 
-    m_splitHandle = new CSplitHandle(this);
+    m_splitHandle = new CSplitHandle(m_client);
     connect(m_splitHandle, &CSplitHandle::moved, this, &CBrowserDlg::SetSplit);
 
     // The bottom line: the file shown, where it is on disk and how it is
     // written; and what is wrong with the game folder, when anything is.
-    m_statusLine = new QWidget(this);
+    m_statusLine = new QWidget(m_client);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     auto* statusLayout = new QHBoxLayout(m_statusLine);
     statusLayout->setContentsMargins(10, 0, 10, 0);
@@ -148,26 +163,42 @@ void CBrowserDlg::CreateControls() {
 
 void CBrowserDlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
+    CreateMenuBar();
+    // The client area keeps its first size below the menu bar.
+    resize(kInitialClientWidth, kInitialClientHeight + MenuBarHeight());
     CreateToolBar();
     LocateInstallFolder();
-    LayoutControls(width(), height());
+    Relayout();
 }
 
 void CBrowserDlg::LocateInstallFolder() {
     const CAppSettings settings;
     const InstallFolder found = LocateGameFolder(m_commandLineFolder, settings);
     if (found.missingMessageDue) ShowMessageBox(this, MissingInstallFolderText(found));
-    SetGameFolder(found.folder, GameFolderStatusText(found));
+    SetGameFolder(found);
 }
 
-void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString& statusText) {
+void CBrowserDlg::SetGameFolder(const InstallFolder& folder) {
     HideViewers();
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
     m_currentPath.clear();
-    m_dataTree->SetRoot(installFolder);
+    m_installFolder = folder;
+    m_dataTree->SetRoot(folder.folder);
     // Before anything is read from it: a mod operation a kill cut short is finished or rolled back.
     m_modActions->OpenedDataFolder();
+    m_changeFilter->Update();
+    // No game found at all: the document area says so, and what to do.
+    const bool noGame = folder.missingMessageDue && !folder.hasDataFolder;
+    if (noGame) {
+        std::vector<std::string> prefixes;
+#ifndef _WIN32
+        prefixes = WinePrefixCandidates();
+#endif
+        m_firstStart->Describe(folder, prefixes);
+    }
+    m_firstStart->setVisible(noGame);
+    const QString statusText = noGame ? QString() : GameFolderStatusText(folder);
     m_folderStatus->setText(statusText);
     m_folderStatus->setVisible(!statusText.isEmpty());
     SetFileStatus({});
@@ -179,10 +210,12 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     DocumentChanged();
 }
 
-void CBrowserDlg::OnOpenGameFolder() {
+void CBrowserDlg::OnOpenGameFolder() { OnOpenGameFolderAt({}); }
+
+void CBrowserDlg::OnOpenGameFolderAt(const QString& start) {
     if (!ConfirmDiscardEdits()) return;
-    const QString picked =
-        QFileDialog::getExistingDirectory(this, tr(kOpenGameFolderText), QString::fromStdString(installFolder()));
+    const QString picked = QFileDialog::getExistingDirectory(
+        this, tr(kOpenGameFolderText), start.isEmpty() ? GameFolderDialogStart(m_installFolder) : start);
     if (picked.isEmpty()) return;
     m_dataTree->StopArchiveListings();
     CAppSettings settings;
@@ -192,11 +225,35 @@ void CBrowserDlg::OnOpenGameFolder() {
         ShowMessageBox(this, error);
         return;
     }
-    SetGameFolder(chosen->folder, GameFolderStatusText(*chosen));
+    SetGameFolder(*chosen);
+}
+
+void CBrowserDlg::ShowOnlyChanged(bool on) {
+    m_changeFilter->SetOn(on);
+    const std::size_t changed = m_changeFilter->ChangedCount();
+    if (on)
+        ShowStatus(changed == 1 ? tr("The mods change 1 archive entry")
+                                : tr("The mods change %1 archive entries").arg(changed));
+}
+
+void CBrowserDlg::OnUseRegisteredFolder() {
+    if (!ConfirmDiscardEdits()) return;
+    m_dataTree->StopArchiveListings();
+    CAppSettings settings;
+    SetGameFolder(ForgetChosenGameFolder(settings));
+}
+
+void CBrowserDlg::OnRefresh() {
+    // First, so that a note about the document shown read again stays.
+    ShowStatus(tr("Read the data folder again"));
+    m_modActions->ReadAgain();
+    m_dataTree->Refresh();
+    m_changeFilter->Update();
+    CheckShownFileOnDisk();
 }
 
 void CBrowserDlg::CreateToolBar() {
-    m_toolBar = new QToolBar(this);
+    m_toolBar = new QToolBar(m_client);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(16, 15));
     m_toolBar->setMovable(false);
@@ -253,6 +310,7 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
                          layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
+    m_firstStart->setGeometry(ToQRect(layout.textView));
     m_rawView->setGeometry(ToQRect(layout.textView));
     m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, whole.tree.top, kSplitHandleWidth,
                                whole.tree.height);
@@ -261,7 +319,30 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
 
 void CBrowserDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_tree) LayoutControls(event->size().width(), event->size().height());
+    if (m_tree) Relayout();
+}
+
+int CBrowserDlg::MenuBarHeight() const { return m_menuBar ? m_menuBar->sizeHint().height() : 0; }
+
+void CBrowserDlg::Relayout() {
+    const int top = MenuBarHeight();
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), top);
+    m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+    LayoutControls(m_client->width(), m_client->height());
+}
+
+void CBrowserDlg::CreateMenuBar() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    for (WindowMenu kind :
+         {WindowMenu::File, WindowMenu::Edit, WindowMenu::View, WindowMenu::Tools, WindowMenu::Help}) {
+        QMenu* menu = m_menuBar->addMenu(CWindowActions::MenuTitle(kind));
+        // What the editor shown can do now, asked when the menu opens.
+        connect(menu, &QMenu::aboutToShow, m_actions, &CWindowActions::Update);
+        for (QAction* action : m_actions->MenuActions(kind))
+            if (action) menu->addAction(action);
+            else menu->addSeparator();
+    }
 }
 
 void CBrowserDlg::showEvent(QShowEvent* event) {
@@ -291,6 +372,36 @@ void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
     menu.addSeparator();
     menu.addAction(m_actions->Action("about"));
     menu.exec(event->globalPos());
+}
+
+void CBrowserDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Back from another program: the file shown may have changed meanwhile.
+void CBrowserDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_checkingDisk)
+        QMetaObject::invokeMethod(this, &CBrowserDlg::CheckShownFileOnDisk, Qt::QueuedConnection);
+}
+
+bool CBrowserDlg::focusNextPrevChild(bool next) {
+    if (next && m_tree->hasFocus()) {
+        QWidget* document = m_rawView->isVisible()          ? static_cast<QWidget*>(m_rawView)
+                            : m_viewMode == ViewMode::Table ? static_cast<QWidget*>(shownGrid())
+                            : m_viewMode == ViewMode::Text  ? static_cast<QWidget*>(textView())
+                            : m_viewMode == ViewMode::Image ? static_cast<QWidget*>(m_picture)
+                                                            : nullptr;
+        if (document && document->isVisible()) {
+            document->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::focusNextPrevChild(next);
 }
 
 void CBrowserDlg::OnAbout() {
@@ -324,22 +435,24 @@ void CBrowserDlg::SetFileStatus(const QString& text) {
     const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
     if (shown != m_statusLine->isVisibleTo(this)) {
         m_statusLine->setVisible(shown);
-        LayoutControls(width(), height());
+        Relayout();
     }
 }
 
 void CBrowserDlg::SetSplit(int split) {
     // The tree and the document each keep some room.
     m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
-    LayoutControls(width(), height());
+    Relayout();
 }
 
 void CBrowserDlg::UpdateTitle() {
     const std::size_t slash = m_currentPath.find_last_of('\\');
     const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    // Which installation is shown, always: several may be on the machine.
+    const QString folder = QStringLiteral(" (%1)").arg(ShownPath(m_installFolder.nativeFolder));
     setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()
-                       ? QStringLiteral("Velquor")
-                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)));
+                       ? QStringLiteral("Velquor") + folder
+                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)) + folder);
     setWindowModified(m_shownEditor && m_shownEditor->HasUnsavedEdits());
 }
 
@@ -347,6 +460,7 @@ void CBrowserDlg::reject() {
     if (!ConfirmDiscardEdits()) return;
     m_dataTree->StopArchiveListings();
     RememberGeometry();
+    if (m_searchPanel) m_searchPanel->close();
     QDialog::reject();
 }
 

@@ -7,6 +7,7 @@
 // that name a step of the tree or an editor forward to the object that does
 // the work.
 
+#include "core/platform/install_folder.h"
 #include "ui/app/view_mode.h"
 
 #include <QDialog>
@@ -18,6 +19,7 @@
 
 class QComboBox;
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 class QTimer;
 class QToolBar;
@@ -28,6 +30,7 @@ namespace velquor {
 class CCounterpartBanner;
 class CDataTree;
 class CElidedLabel;
+class CFirstStartPanel;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
@@ -39,6 +42,7 @@ class CSearchPanel;
 class CTableCsvActions;
 class CTableEditor;
 class CTextEditor;
+class CTreeChangeFilter;
 class CTreePathSelector;
 class CWindowActions;
 class DataTreeModel;
@@ -58,6 +62,7 @@ public:
     ~CBrowserDlg() override;
 
     // ---- The window
+    // Lays out the client area below the menu bar, of that size.
     void LayoutControls(int cx, int cy);
     // The actions Save, Cut, Copy and Paste of the editor shown; nothing without one.
     void OnSave();
@@ -68,8 +73,17 @@ public:
     // "Open game folder...": the user picks the game's folder, and the tree
     // starts again from its GameDataSets (after the unsaved-edits question).
     void OnOpenGameFolder();
-    // Shows the tree of another install folder (an InstallFolder's fields).
-    void SetGameFolder(const std::string& installFolder, const QString& statusText);
+    // The same, the dialog opening at start (a native folder; empty: the folder in use).
+    void OnOpenGameFolderAt(const QString& start);
+    // Shows the tree of another install folder.
+    void SetGameFolder(const InstallFolder& folder);
+    const InstallFolder& gameFolder() const { return m_installFolder; }
+    // F5: the tree read again from disk, and the document shown when its file changed.
+    void OnRefresh();
+    // "Only what the mods change" in the tree, on or off.
+    void ShowOnlyChanged(bool on);
+    // "Use the game's registered folder": forgets the folder chosen before.
+    void OnUseRegisteredFolder();
     // A short note in the toolbar's status area (for instance after a save).
     void ShowStatus(const QString& text);
     // Closing (Escape, the window's Close) asks about unsaved edits first.
@@ -83,10 +97,16 @@ public:
     // shown loose copy with the archive entry it overrides.
     void OnOpenLooseCopy();
     void OnCompareWithOriginal();
+    // The way back from a loose copy: selects the archive entry it overrides.
+    void OnOpenOriginal();
+    // "Restore the original": after asking, the loose copy shown goes to the
+    // mod store and the game reads the archive entry again, which is shown.
+    void OnRestoreOriginal();
     // Whether the item shown has a loose copy to open, or is a loose copy
     // whose document can be compared with the archive entry it overrides.
     bool OffersLooseCopy() const;
     bool OffersOriginal() const;
+    bool OffersOriginalEntry() const;
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
     bool ConfirmDiscardEdits();
@@ -131,6 +151,7 @@ public:
     QTreeView* tree() const { return m_tree; }
     DataTreeModel* treeModel() const;
     CDataTree* dataTree() const { return m_dataTree; }
+    CTreeChangeFilter* changeFilter() const { return m_changeFilter; }
     CPicturePane* picture() const { return m_picture; }
     CPictureBar* pictureBar() const { return m_pictureBar; }
     CTableEditor* tableEditor() const { return m_tableEditor; }
@@ -141,6 +162,7 @@ public:
     const TableGridMap& grids() const;
     CGridCtrl* shownGrid() const;
     QToolBar* toolBar() const { return m_toolBar; }
+    QMenuBar* menuBar() const { return m_menuBar; }
     QString statusText() const;
     // The line at the bottom: the game folder's state when something is wrong with it.
     QString folderStatusText() const;
@@ -157,15 +179,26 @@ public:
     int split() const { return m_split; }
     void SetSplit(int split);
     CCounterpartBanner* banner() const { return m_banner; }
+    CFirstStartPanel* firstStart() const { return m_firstStart; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Enter that no field took presses no button: the window has no default button.
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Tab from the tree goes to the document shown.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void CreateControls();
     void CreateToolBar();
+    // The menus, built from the window's actions.
+    void CreateMenuBar();
+    int MenuBarHeight() const;
+    // Places the menu bar and the client area, and the controls in it.
+    void Relayout();
     // The document shown changed: its editor (or none) goes to the actions, and its name to the title.
     void DocumentChanged();
     void OnInitDialog();
@@ -176,6 +209,13 @@ private:
     DocumentSaving Saving();
     // Shows the banner when the item shown has a counterpart.
     void ShowCounterpart(const TreeNode* item);
+    // Selects the counterpart's item, reaching it as a user would, on the table shown now.
+    void OpenCounterpart(const std::string& treePath);
+    // The shown file changed on disk (F5, the window activated again): an
+    // unedited document is read again, an edited one only when the user says so.
+    void CheckShownFileOnDisk();
+    // Shows the current item again, on the table shown now.
+    void ReloadShownDocument();
     // "Velquor - <file>", marked while the document holds unsaved edits.
     void UpdateTitle();
     void SetFileStatus(const QString& text);
@@ -197,6 +237,8 @@ private:
     void UpdateSelectionStatus();
 
     // Controls, in the order the window makes them.
+    QWidget* m_client = nullptr;  // the area below the menu bar, which holds every other control
+    QMenuBar* m_menuBar = nullptr;
     CPicturePane* m_picture = nullptr;
     CPictureBar* m_pictureBar = nullptr;
     QTreeView* m_tree = nullptr;
@@ -215,10 +257,12 @@ private:
     CSplitHandle* m_splitHandle = nullptr;
     int m_split = -1;
     CCounterpartBanner* m_banner = nullptr;
+    CFirstStartPanel* m_firstStart = nullptr;
     CSearchPanel* m_searchPanel = nullptr;        // made when first opened
     CProblemsPanel* m_problemsPanel = nullptr;    // made at the first Check
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
+    CTreeChangeFilter* m_changeFilter = nullptr;
     CModActions* m_modActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
@@ -226,10 +270,13 @@ private:
     std::string m_currentPath;
     std::string m_counterpartPath;   // the banner's loose copy, or the archive of the original
     std::string m_counterpartEntry;  // the original's entry name
+    std::string m_keptOverDisk;      // what the shown file held on disk when the user chose to keep their edits
     std::string m_scratchFolder;
     std::string m_commandLineFolder;
     bool m_geometryRestored = false;
     bool m_restoringSelection = false;  // a refused selection change is being undone
+    bool m_checkingDisk = false;        // the shown file's state on disk is being looked at
+    InstallFolder m_installFolder;      // the install folder shown, and where it came from
 };
 
 }  // namespace velquor

@@ -20,7 +20,9 @@ namespace velquor {
 
 void CBrowserDlg::OnSearch() {
     if (!m_searchPanel) {
-        m_searchPanel = new CSearchPanel(this);
+        // A window of its own, not one kept above the main window: an opened
+        // hit brings the main window forward, where the panel would hide it.
+        m_searchPanel = new CSearchPanel(nullptr);
         connect(m_searchPanel, &CSearchPanel::HitChosen, this, &CBrowserDlg::OpenSearchHit);
         // First over the lower part of the document area, which the window
         // scrolls a chosen cell or line away from; then wherever the user puts it.
@@ -57,6 +59,7 @@ void CBrowserDlg::OpenAndShow(const std::string& treePath, std::function<void()>
         // The user may have kept the document shown before (Cancel in the unsaved-edits question).
         if (m_currentPath != treePath) return;
         show();
+        raise();
         activateWindow();
     });
 }

@@ -4,10 +4,14 @@
 #include "core/gamedata/tree_rules.h"
 #include "core/platform/path_rules.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/shown_path.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace velquor {
 
@@ -55,6 +59,21 @@ void Renumber(TreeNode* parent, std::size_t from) {
     for (std::size_t i = from; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<int>(i);
 }
 
+// A dot before an entry that a mod's loose copy changes.
+QIcon ChangedMarkIcon() {
+    static const QIcon icon = [] {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(220, 110, 0));
+        painter.drawEllipse(QRectF(2, 2, 8, 8));
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
 }  // namespace
 
 TreeNode* DataTreeModel::AppendChildren(TreeNode* parent, const std::vector<std::string>& texts) {
@@ -91,7 +110,7 @@ void DataTreeModel::SetMark(TreeNode* node, TreeMark mark) {
     if (!node || node == m_root.get() || node->mark == mark) return;
     node->mark = std::move(mark);
     const QModelIndex index = IndexFromNode(node);
-    emit dataChanged(index, index, {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole});
+    emit dataChanged(index, index, {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void DataTreeModel::SetInstalledModFiles(std::unordered_map<std::string, std::string> modByPath) {
@@ -193,8 +212,13 @@ QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
             font.setBold(mark.kind == TreeMark::Kind::Overriding);
             return font;
         }
+    case Qt::DecorationRole:
+        if (mark.kind == TreeMark::Kind::Overridden && mark.state == CopyState::Differs) return ChangedMarkIcon();
+        return {};
     case Qt::ForegroundRole:
-        if (mark.kind == TreeMark::Kind::Overridden) return QColor(128, 128, 128);
+        // An entry whose copy differs is what a mod changes: it stands out from one copied unchanged.
+        if (mark.kind == TreeMark::Kind::Overridden)
+            return mark.state == CopyState::Differs ? QColor(180, 80, 0) : QColor(128, 128, 128);
         if (mark.kind == TreeMark::Kind::Overriding) return QColor(0, 90, 170);
         return {};
     default: return {};
@@ -205,14 +229,14 @@ QString MarkText(const TreeMark& mark) {
     switch (mark.kind) {
     case TreeMark::Kind::None: return {};
     case TreeMark::Kind::Overridden: {
-        const QString copy = QFile::decodeName(QByteArray::fromStdString(mark.loosePath));
+        const QString copy = ShownPath(mark.loosePath);
         const QString state = mark.state == CopyState::Same      ? QStringLiteral(" (it holds the same bytes)")
                               : mark.state == CopyState::Differs ? QStringLiteral(" (it differs from this entry)")
                                                                  : QString();
         return QStringLiteral("The game reads the loose copy %1 instead%2").arg(copy, state);
     }
     case TreeMark::Kind::Overriding:
-        return QStringLiteral("Overrides %1 %2").arg(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        return QStringLiteral("Overrides %1 %2").arg(ShownTreePath(mark.archiveTreePath), FromCodePage(mark.entryName));
     }
     return {};
 }

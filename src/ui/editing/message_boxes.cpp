@@ -1,7 +1,5 @@
 #include "ui/editing/message_boxes.h"
 
-#include "ui/platform/qt_code_page.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,6 +25,11 @@ SaveChoiceHandler& CurrentSaveChoiceHandler() {
 
 OverwriteHandler& CurrentOverwriteHandler() {
     static OverwriteHandler handler;
+    return handler;
+}
+
+ToDoHandler& CurrentToDoHandler() {
+    static ToDoHandler handler;
     return handler;
 }
 
@@ -92,9 +95,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, MessageKind kind, cons
     }
 }
 
-void ShowSaveFailure(QWidget* parent, std::string_view file, const QString& reason) {
-    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(FromCodePage(file), reason),
-                   MessageKind::Error);
+void ShowSaveFailure(QWidget* parent, const QString& file, const QString& reason) {
+    ShowMessageBox(parent, QStringLiteral("Could not save %1:\n%2").arg(file, reason), MessageKind::Error);
 }
 
 SaveChoice AskSaveChanges(QWidget* parent, const QString& text) {
@@ -115,6 +117,17 @@ OverwriteChoice AskOverwrite(QWidget* parent, const QString& text) {
     box.setDefaultButton(cancel);
     box.exec();
     return box.clickedButton() == overwrite ? OverwriteChoice::Overwrite : OverwriteChoice::Cancel;
+}
+
+bool AskToDo(QWidget* parent, const QString& text, const QString& doText, const QString& keepText) {
+    if (const auto& handler = CurrentToDoHandler()) return handler(text);
+    QMessageBox box(QMessageBox::Question, ProgramCaption({}), text, QMessageBox::NoButton, parent);
+    QPushButton* step = box.addButton(doText, QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(keepText, QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == step;
 }
 
 void ShowReport(QWidget* parent, const QString& caption, const QString& text, const QString& details) {
@@ -138,6 +151,8 @@ void SetMessageHandler(MessageHandler handler) { CurrentMessageHandler() = std::
 void SetSaveChoiceHandler(SaveChoiceHandler handler) { CurrentSaveChoiceHandler() = std::move(handler); }
 
 void SetOverwriteHandler(OverwriteHandler handler) { CurrentOverwriteHandler() = std::move(handler); }
+
+void SetToDoHandler(ToDoHandler handler) { CurrentToDoHandler() = std::move(handler); }
 
 void SetReportHandler(ReportHandler handler) { CurrentReportHandler() = std::move(handler); }
 

@@ -5,8 +5,11 @@
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
 #include "core/tables/typed_cell.h"
+#include "core/text/text_codec.h"
 #include "core/text/text_match.h"
 #include "ui/editing/find_bar.h"
+#include "ui/editing/message_boxes.h"
+#include "ui/tables/code_page_cell_delegate.h"
 #include "ui/tables/grid_ctrl.h"
 
 #include <QAction>
@@ -47,6 +50,10 @@ CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
 
     m_findBar = new CFindBar(window);
     m_findBar->SetFilterShown(true);
+    m_findBar->SetAllTablesShown(true);
+    m_findBar->SetReplaceShown(true);
+    connect(m_findBar, &CFindBar::replace, this, &CTableEditor::Replace);
+    connect(m_findBar, &CFindBar::replaceAll, this, &CTableEditor::ReplaceAll);
     connect(m_findBar, &CFindBar::findNext, this, &CTableEditor::FindNext);
     connect(m_findBar, &CFindBar::findPrevious, this, &CTableEditor::FindPrevious);
     connect(m_findBar, &CFindBar::filterChanged, this, [this] {
@@ -185,6 +192,18 @@ std::optional<std::size_t> CTableEditor::ShownTable() const {
 }
 
 bool CTableEditor::ShowTable(std::size_t table) { return m_selector->Choose(table); }
+
+std::u16string CTableEditor::ShownTableName() const {
+    const std::optional<std::size_t> table = ShownTable();
+    return table && m_grids.Document() ? m_grids.Document()->Name(*table) : std::u16string();
+}
+
+bool CTableEditor::ShowTableNamed(const std::u16string& name) {
+    const CTableDocument* document = m_grids.Document();
+    for (std::size_t table = 0; document && table < document->TableCount(); ++table)
+        if (document->Name(table) == name) return ShowTable(table);
+    return false;
+}
 
 void CTableEditor::FillGrid(std::size_t table) {
     if (!m_grids.Document() || table >= m_grids.size()) return;
@@ -337,6 +356,20 @@ bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t co
 bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& changes) {
     CTableDocument* document = m_grids.Document();
     if (!document) return false;
+    // An 8-bit document takes only what its code page holds: a paste with a
+    // character it lacks changes nothing, rather than a Save failing later.
+    if (!document->WasUtf16())
+        for (const CellChange& change : changes) {
+            std::string bytes;
+            char16_t unfit = 0;
+            if (EncodeCodePage(change.text, bytes, &unfit)) continue;
+            ShowMessageBox(m_window, tr("Nothing was changed in row %1, column %2 of %3. %4")
+                                         .arg(QString::fromStdU16String(document->Cell(table, change.row, 0)),
+                                              QString::fromStdU16String(document->Cell(table, 0, change.column)),
+                                              QString::fromStdU16String(document->Name(table)),
+                                              CCodePageCellDelegate::RefusalText(unfit)));
+            return false;
+        }
     std::vector<CellChange> changed;
     if (!m_history.Apply(*document, table, changes, &changed)) return false;
     NotifyChanged(table, changed);
@@ -499,6 +532,12 @@ void CTableEditor::DoFind(bool backward) {
             from->column = 0;
     }
     const std::optional<ShownCell> hit = FindCell(*model->document(), model->table(), rows, from, backward, matcher);
+    const std::size_t columns = model->document()->ColumnCount(model->table());
+    const std::size_t at = hit ? hit->shownRow * columns + hit->column : 0;
+    const std::size_t start = from ? from->shownRow * columns + from->column : (backward ? 0 : rows.size() * columns);
+    const bool wrapped = hit && from && (backward ? at >= start : at <= start);
+    // Past the end of the table shown, the other tables come before the wrap round.
+    if ((!hit || wrapped) && m_findBar->AllTables() && FindInOtherTables(backward, matcher)) return;
     if (!hit) {
         m_hitGrid = nullptr;
         m_findBar->SetStatus(tr("\"%1\" was not found").arg(text));
@@ -511,12 +550,80 @@ void CTableEditor::DoFind(bool backward) {
     m_hitGrid = grid;
     m_hitRow = model->TableRow(row);
     m_hitColumn = hit->column;
-    const std::size_t columns = model->document()->ColumnCount(model->table());
-    const std::size_t at = hit->shownRow * columns + hit->column;
-    const std::size_t start = from ? from->shownRow * columns + from->column : (backward ? 0 : rows.size() * columns);
-    if (from && (backward ? at >= start : at <= start))
-        m_findBar->SetStatus(backward ? tr("Continued from the bottom") : tr("Continued from the top"));
+    if (wrapped) m_findBar->SetStatus(backward ? tr("Continued from the bottom") : tr("Continued from the top"));
     else m_findBar->SetStatus(hit->column == 0 ? tr("Found in the row heading") : QString());
+}
+
+bool CTableEditor::FindInOtherTables(bool backward, const CTextMatcher& matcher) {
+    const CTableDocument* document = m_grids.Document();
+    const std::optional<std::size_t> shown = ShownTable();
+    if (!document || !shown) return false;
+    const std::size_t count = document->TableCount();
+    for (std::size_t step = 1; step < count; ++step) {
+        const std::size_t table = backward ? (*shown + count - step) % count : (*shown + step) % count;
+        const std::vector<std::size_t> rows = RowsContaining(*document, table, CTextMatcher());
+        const std::optional<ShownCell> hit = FindCell(*document, table, rows, std::nullopt, backward, matcher);
+        // The focus stays where it was (the find field, for the next Enter).
+        QWidget* focus = QApplication::focusWidget();
+        const bool selected = hit && SelectCell(table, rows[hit->shownRow], hit->column);
+        if (focus) focus->setFocus();
+        if (!selected) continue;
+        m_hitGrid = m_shownGrid;
+        m_hitRow = rows[hit->shownRow];
+        m_hitColumn = hit->column;
+        m_findBar->SetStatus(tr("Found in the table %1").arg(QString::fromStdU16String(document->Name(table))));
+        return true;
+    }
+    return false;
+}
+
+// The last hit, while its cell is still the current one.
+bool CTableEditor::OnLastHit() const {
+    CGridCtrl* grid = m_shownGrid;
+    if (!grid || m_hitGrid != grid) return false;
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() && grid->tableModel()->ModelRow(m_hitRow) == current.row() &&
+           current.column() == (m_hitColumn == 0 ? 0 : int(m_hitColumn) - 1);
+}
+
+void CTableEditor::Replace() {
+    if (!m_shownGrid || m_findBar->FindText().isEmpty()) return;
+    m_shownGrid->CommitEdit();
+    const CTextMatcher matcher(m_findBar->FindText().toStdU16String(), m_findBar->MatchCase());
+    const std::optional<std::size_t> table = ShownTable();
+    if (table && OnLastHit()) {
+        const std::u16string cell = m_grids.Document()->Cell(*table, m_hitRow, m_hitColumn);
+        if (matcher.Matches(cell) &&
+            !SetCells(*table,
+                      {{m_hitRow, m_hitColumn, matcher.ReplaceAll(cell, m_findBar->ReplaceText().toStdU16String())}}))
+            return;
+    }
+    DoFind(false);
+}
+
+void CTableEditor::ReplaceAll() {
+    const CTableDocument* document = m_grids.Document();
+    const std::optional<std::size_t> shown = ShownTable();
+    const QString text = m_findBar->FindText();
+    if (!document || !shown || text.isEmpty()) return;
+    m_shownGrid->CommitEdit();
+    const CTextMatcher matcher(text.toStdU16String(), m_findBar->MatchCase());
+    const std::u16string replacement = m_findBar->ReplaceText().toStdU16String();
+    std::size_t cells = 0, tables = 0;
+    for (std::size_t table = 0; table < document->TableCount(); ++table) {
+        if (table != *shown && !m_findBar->AllTables()) continue;
+        // The rows shown in the table shown; every row in the others.
+        const std::vector<std::size_t> rows =
+            table == *shown ? m_shownGrid->ShownRows() : RowsContaining(*document, table, CTextMatcher());
+        const std::vector<CellChange> changes = ReplaceInRows(*document, table, rows, matcher, replacement);
+        if (changes.empty()) continue;
+        if (!SetCells(table, changes)) break;  // refused, and said why
+        cells += changes.size();
+        ++tables;
+    }
+    m_findBar->SetStatus(cells == 0    ? tr("\"%1\" was not found").arg(text)
+                         : tables == 1 ? tr("Replaced in %1 cell(s)").arg(cells)
+                                       : tr("Replaced in %1 cell(s) of %2 tables").arg(cells).arg(tables));
 }
 
 void CTableEditor::SetRowFilter(const QString& text) {

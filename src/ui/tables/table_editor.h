@@ -36,6 +36,7 @@ namespace velquor {
 
 class CFindBar;
 class CProblemMarks;
+class CTextMatcher;
 
 class CTableEditor : public QObject, public CDocumentEditor {
     Q_OBJECT
@@ -71,6 +72,11 @@ public:
     void Find();
     void FindNext();
     void FindPrevious();
+    // Replace changes the hit found last (while it is the current cell) and
+    // finds the next; Replace all changes every hit in the rows shown (in
+    // every table with "All tables"). Each table's changes are one undo step.
+    void Replace();
+    void ReplaceAll();
 
     // Where the grids lie, the selector's top left and the label's right
     // edge and top. The find bar, while open, takes the bottom of the grids' place.
@@ -98,6 +104,10 @@ public:
     bool SetCells(std::size_t table, const std::vector<CellChange>& changes);
     // Chooses a table of the document in the selector; false when there is none such.
     bool ShowTable(std::size_t table);
+    // The name of the table shown (empty when none), and the first table of a
+    // name chosen in the selector; false when the document has none such.
+    std::u16string ShownTableName() const;
+    bool ShowTableNamed(const std::u16string& name);
 
     // The row filter of the table shown: rows with a cell that holds the
     // text (letter case as the find bar's "Match case" says).
@@ -144,6 +154,10 @@ private:
     void LayoutGrids();
     void OnFindBarClosed();
     void DoFind(bool backward);
+    // "All tables": the first hit in the tables after the one shown (before
+    // it going backward), shown and selected; false when they hold none.
+    bool FindInOtherTables(bool backward, const CTextMatcher& matcher);
+    bool OnLastHit() const;
     // Applies the row filter and "Changes only" to a grid; unless forced,
     // only when they changed since they were last applied to it.
     void ApplyRowView(CGridCtrl* grid, bool force);
