@@ -13,14 +13,14 @@ namespace velquor {
 
 void CBrowserDlg::OnCheck() {
     if (!m_problemsPanel) {
-        m_problemsPanel = new CProblemsPanel(this);
+        m_problemsPanel = new CProblemsPanel(m_client);
         m_problemsPanel->hide();
         connect(m_problemsPanel, &CProblemsPanel::problemChosen, this, &CBrowserDlg::OpenProblem);
         connect(m_problemsPanel, &CProblemsPanel::problemsChanged, this, &CBrowserDlg::UpdateProblemMarks);
         connect(m_problemsPanel, &CProblemsPanel::closeRequested, this, [this] {
             m_problemsPanel->CancelCheck();
             m_problemsPanel->hide();
-            LayoutControls(width(), height());
+            Relayout();
         });
     }
     // The check reads the files as they are on disk: edits not saved yet are checked once saved.
@@ -28,7 +28,7 @@ void CBrowserDlg::OnCheck() {
     m_problemsPanel->SetDataFolder(top ? BuildItemPath(top) : std::string(), m_dataTree->SharedKeptIndexes());
     if (!m_problemsPanel->isVisible()) {
         m_problemsPanel->show();
-        LayoutControls(width(), height());
+        Relayout();
     }
     m_problemsPanel->StartCheck();
 }
