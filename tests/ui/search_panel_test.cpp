@@ -167,9 +167,12 @@ void SearchPanelTest::aCancelledSearchStopsAndKeepsItsHits() {
     QVERIFY(panel->status()->text().startsWith(QStringLiteral("Cancelled: ")));
     const std::size_t kept = panel->hits().size();
     QVERIFY(kept < 3000);
-    // Batches the stopped worker still sends are dropped.
-    QTest::qWait(200);
+    // Batches the stopped worker still sends are dropped: once it has ended,
+    // everything it posted has been delivered.
+    QTRY_COMPARE_WITH_TIMEOUT(panel->RunningWorkers(), 0, 20000);
+    QCoreApplication::processEvents();
     QCOMPARE(panel->hits().size(), kept);
+    QVERIFY(!panel->IsSearching());
 
     // The next search starts afresh.
     Search(window.dialog, QStringLiteral("Scout"));
@@ -187,10 +190,17 @@ void SearchPanelTest::unsavedEditsKeepTheirDocument() {
 
     CSearchPanel* panel = Search(window.dialog, QStringLiteral("Scout"));
     QTRY_VERIFY(!panel->IsSearching());
-    SetSaveChoiceHandler([](const QString&) { return SaveChoice::Cancel; });
+    QStringList questions;
+    SetSaveChoiceHandler([&questions](const QString& text) {
+        questions << text;
+        return SaveChoice::Cancel;
+    });
     QVERIFY(Choose(panel, QStringLiteral("Line 1")));
+    // Opening the hit asks once about the edits; Cancel keeps the document.
+    QTRY_COMPARE(questions.size(), 1);
     QCoreApplication::processEvents();
     SetSaveChoiceHandler({});
+    QVERIFY2(questions.front().contains(QStringLiteral("a.txt")), qPrintable(questions.front()));
     QVERIFY(window.dialog.currentPath().find("a.txt") != std::string::npos);
     QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("7"));
 }
@@ -201,6 +211,8 @@ void SearchPanelTest::theWindowClosesWhileASearchRuns() {
     auto window = std::make_unique<Window>();
     CSearchPanel* panel = Search(window->dialog, QStringLiteral("Scout"));
     QTRY_VERIFY(!panel->hits().empty());
+    QVERIFY(panel->IsSearching());
+    QCOMPARE(panel->RunningWorkers(), 1);
     window.reset();  // joins the worker before anything it posts to is gone
     QCoreApplication::processEvents();
 }

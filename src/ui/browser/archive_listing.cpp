@@ -12,9 +12,7 @@
 
 // Under ThreadSanitizer the wake-up event's hand-over is told to the
 // sanitizer: Qt, not built with it, passes the event (made on the worker,
-// deleted on the window's thread) under a lock the sanitizer cannot see. For
-// the same reason the worker's copies inside Qt's posted-event list, which
-// that lock orders against the window thread's own posts, are not recorded.
+// deleted on the window's thread) under a lock the sanitizer cannot see.
 #if defined(__SANITIZE_THREAD__)
 #define VELQUOR_THREAD_SANITIZER 1
 #elif defined(__has_feature)
@@ -25,8 +23,6 @@
 #ifdef VELQUOR_THREAD_SANITIZER
 extern "C" void __tsan_acquire(void* address);
 extern "C" void __tsan_release(void* address);
-extern "C" void __tsan_ignore_thread_begin();
-extern "C" void __tsan_ignore_thread_end();
 #endif
 
 namespace velquor {
@@ -46,13 +42,7 @@ void TakingOver([[maybe_unused]] QEvent* event) {
 
 void PostWakeUp(QObject* receiver, QEvent* wakeUp) {
     HandingOver(wakeUp);
-#ifdef VELQUOR_THREAD_SANITIZER
-    __tsan_ignore_thread_begin();
-#endif
     QCoreApplication::postEvent(receiver, wakeUp);
-#ifdef VELQUOR_THREAD_SANITIZER
-    __tsan_ignore_thread_end();
-#endif
 }
 
 }  // namespace

@@ -194,6 +194,8 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
 
 CSearchPanel::~CSearchPanel() { m_workers->StopAll(); }
 
+int CSearchPanel::RunningWorkers() const { return m_workers->Running(); }
+
 void CSearchPanel::SetDataFolder(std::string dataFolder) { m_dataFolder = std::move(dataFolder); }
 
 void CSearchPanel::SetSearching(bool searching) {

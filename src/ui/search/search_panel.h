@@ -46,6 +46,8 @@ public:
     // Stops the search; hits found so far stay.
     void CancelSearch();
     bool IsSearching() const { return m_searching; }
+    // Workers not yet ended: a cancelled search's worker ends on its own.
+    int RunningWorkers() const;
 
     QLineEdit* patternEdit() const { return m_pattern; }
     QCheckBox* regexBox() const { return m_regex; }
