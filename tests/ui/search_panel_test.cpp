@@ -207,7 +207,10 @@ void SearchPanelTest::unsavedEditsKeepTheirDocument() {
 
 void SearchPanelTest::theWindowClosesWhileASearchRuns() {
     FakeInstall install;
-    for (int i = 0; i < 2000; ++i) install.writeFile(QStringLiteral("f%1.txt").arg(i), "Scout\r\n");
+    // A hit first, then files long enough that the search still runs when the window closes.
+    install.writeFile(QStringLiteral("a.txt"), "Scout\r\n");
+    const QByteArray filler = QByteArray("Frigate\t25\t8\r\n").repeated(1 << 20);
+    for (int i = 0; i < 4; ++i) install.writeFile(QStringLiteral("f%1.txt").arg(i), filler);
     auto window = std::make_unique<Window>();
     CSearchPanel* panel = Search(window->dialog, QStringLiteral("Scout"));
     QTRY_VERIFY(!panel->hits().empty());
