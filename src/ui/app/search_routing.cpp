@@ -20,7 +20,7 @@ namespace velquor {
 void CBrowserDlg::OnSearch() {
     if (!m_searchPanel) {
         m_searchPanel = new CSearchPanel(this);
-        connect(m_searchPanel, &CSearchPanel::HitChosen, this, &CBrowserDlg::OpenSearchHit);
+        connect(m_searchPanel, &CSearchPanel::hitChosen, this, &CBrowserDlg::OpenSearchHit);
         // First over the lower part of the document area, which the window
         // scrolls a chosen cell or line away from; then wherever the user puts it.
         const QRect frame = frameGeometry();

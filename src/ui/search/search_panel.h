@@ -25,7 +25,7 @@ class QTreeView;
 
 namespace velquor {
 
-class ArchiveListings;
+class CWorkerPool;
 struct SearchBatch;
 
 class CSearchPanel : public QDialog {
@@ -61,7 +61,7 @@ public:
 
 signals:
     // The user chose a hit (or a file or table: its first hit).
-    void HitChosen(const velquor::SearchHit& hit);
+    void hitChosen(const velquor::SearchHit& hit);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +88,7 @@ private:
     QStandardItemModel* m_model = nullptr;
 
     std::string m_dataFolder;
-    std::unique_ptr<ArchiveListings> m_workers;
+    std::unique_ptr<CWorkerPool> m_workers;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::uint64_t m_generation = 0;  // batches of an earlier search are dropped
     bool m_searching = false;
