@@ -4,6 +4,7 @@
 # ThreadSanitizer and runs them: scripts/tsan.sh [build folder, default build-tsan]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/compiler_cache.sh
 folder=${1:-build-tsan}
 targets=(test_entry_walk test_archive_listing test_archive_faults test_main_window test_app_lifecycle test_overrides test_search_panel)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELQUOR_TSAN=ON >/dev/null

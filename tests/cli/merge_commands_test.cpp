@@ -133,6 +133,20 @@ TEST_F(MergeCommandsTest, MergeWritesTheMergedDocumentAndItsRecord) {
     EXPECT_FALSE(SourceChanged(record->copies[1], test::ReadFileBytes(m_work / "b.txt")));
 }
 
+// The native path of an archive entry, relative to the working folder, finds
+// the original as its tree path does, rather than merging against nothing.
+TEST_F(MergeCommandsTest, MergeTakesARelativeNativePathIntoAnArchive) {
+    test::WriteFileBytes(m_work / "a.txt", kShipsA);
+    test::WriteFileBytes(m_work / "b.txt", kShipsB);
+    const std::string out = (m_work / "out.txt").string();
+    const test::CliResult run = test::RunCli(VELQUOR_CLI,
+                                             "merge GameDataSets/Sub/Data.mob/Tables/Ships.txt " + Work("a.txt") + " " +
+                                                 Work("b.txt") + " --write '" + out + "'",
+                                             "-C '" + m_data.parent_path().string() + "' " + Env());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "cell\t" + kEntryPath + "\tShips\tScout\tCost\t10\t11\t12\t12\nrecord\t" + out + ".merge\n");
+}
+
 TEST_F(MergeCommandsTest, MergePreferredCopyLooseTreePathAndTexts) {
     test::WriteFileBytes(m_work / "a.txt", kShipsA);
     test::WriteFileBytes(m_work / "b.txt", kShipsB);

@@ -1,10 +1,10 @@
 #include "core/search/search_pattern.h"
 
 #include "core/platform/code_page.h"
+#include "core/tables/text_search.h"
 #include "core/text/text_codec.h"
 
 #include <cctype>
-#include <cstring>
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
@@ -237,9 +237,7 @@ std::size_t CSearchPattern::FindLiteral(std::u16string_view text, std::size_t fr
 std::size_t CSearchPattern::FindLiteral8(std::string_view text, std::size_t from) const {
     if (!m_literal8) return std::string_view::npos;
     if (m_options.ignoreCase) return FindIgnoringAsciiCase<char>(text, *m_literal8, from);
-    if (from > text.size() || m_literal8->size() > text.size() - from) return std::string_view::npos;
-    const void* hit = memmem(text.data() + from, text.size() - from, m_literal8->data(), m_literal8->size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+    return FindText<char>(text, *m_literal8, from);
 }
 
 int CSearchPattern::Run(std::u16string_view text, std::size_t offset) {
