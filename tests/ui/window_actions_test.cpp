@@ -99,14 +99,19 @@ void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
     QCOMPARE(inMenus, names);
     QVERIFY(keys.contains(QStringLiteral("Ctrl+R")) && keys.contains(QStringLiteral("F5")));
 
-    // The toolbar: Save | Cut Copy Paste | As text | Search CSV, CSV opening its three entries.
+    // The toolbar: Save | Cut Copy Paste | As text | Search CSV Mods, CSV opening its three entries.
     QStringList toolBar;
     for (QAction* action : actions.ToolBarActions()) toolBar << (action ? action->objectName() : QStringLiteral("|"));
-    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "csv"}));
+    QCOMPARE(toolBar,
+             (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "csv", "modPackages"}));
     QStringList csv;
     for (QAction* action : actions.Action("csv")->menu()->actions())
         csv << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
     QCOMPARE(csv, (QStringList{"exportTable", "exportAllTables", "|", "importTable"}));
+    QStringList mods;
+    for (QAction* action : actions.Action("modPackages")->menu()->actions())
+        mods << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    QCOMPARE(mods, (QStringList{"makeModPackage", "installModPackage", "|", "mods"}));
 }
 
 void WindowActionsTest::theActionsFollowTheEditorShown() {

@@ -19,6 +19,7 @@
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
+#include "ui/mods/mod_actions.h"
 #include "ui/platform/qt_code_page.h"
 #include "ui/tables/table_csv_actions.h"
 #include "ui/tables/table_editor.h"
@@ -128,6 +129,7 @@ void CBrowserDlg::CreateControls() {
     // Every action of the window, and its keys; the editors show some of them in their context menus.
     m_actions = new CWindowActions(this, this);
     m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
+    m_modActions = new CModActions(this);
     for (CDocumentEditor* editor :
          {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
         editor->SetStateChangedHandler([this] {
@@ -158,6 +160,8 @@ void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString&
     m_shownEditor = nullptr;
     m_currentPath.clear();
     m_dataTree->SetRoot(installFolder);
+    // Before anything is read from it: a mod operation a kill cut short is finished or rolled back.
+    m_modActions->OpenedDataFolder();
     m_folderStatus->setText(statusText);
     m_folderStatus->setVisible(!statusText.isEmpty());
     SetFileStatus({});

@@ -30,6 +30,7 @@ class CElidedLabel;
 class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
+class CModActions;
 class CPictureBar;
 class CPicturePane;
 class CSearchPanel;
@@ -95,6 +96,8 @@ public:
     void OpenSearchHit(const SearchHit& hit);
     CSearchPanel* searchPanel() const { return m_searchPanel; }
     CTableCsvActions* csvActions() const { return m_csvActions; }
+    // Mod packages: made, installed, listed and uninstalled.
+    CModActions* modActions() const { return m_modActions; }
 
     // ---- Forwards to the data tree and the editors
     std::string BuildItemPath(const TreeNode* item) const;
@@ -188,6 +191,7 @@ private:
     CSearchPanel* m_searchPanel = nullptr;        // made when first opened
     CTreePathSelector* m_pathSelector = nullptr;  // made when a hit is first opened
     CTableCsvActions* m_csvActions = nullptr;
+    CModActions* m_modActions = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

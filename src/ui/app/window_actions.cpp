@@ -6,6 +6,7 @@
 #include "ui/app/game_folder.h"
 #include "ui/browser/data_tree.h"
 #include "ui/editing/document_editor.h"
+#include "ui/mods/mod_actions.h"
 #include "ui/tables/table_csv_actions.h"
 
 #include <QAction>
@@ -185,7 +186,11 @@ constexpr WindowActionRow kRows[] = {
      .keys = {Qt::Key_F5},
      .menu = View,
      .menuGroup = 4,
-     .step = [](CBrowserDlg& w, bool) { w.dataTree()->Refresh(); }},
+     .step =
+         [](CBrowserDlg& w, bool) {
+             w.modActions()->ReadAgain();
+             w.dataTree()->Refresh();
+         }},
 
     {.name = "search",
      .text = "Search",
@@ -196,9 +201,35 @@ constexpr WindowActionRow kRows[] = {
      .menuGroup = 1,
      .toolBarGroup = 4,
      .step = [](CBrowserDlg& w, bool) { w.OnSearch(); }},
+    // Mod packages: the loose files that differ, packed; packages installed
+    // in layers and taken out again.
+    {.name = "makeModPackage",
+     .text = "Make a Mod Package...",
+     .menu = Tools,
+     .menuGroup = 2,
+     .popupOf = "modPackages",
+     .step = [](CBrowserDlg& w, bool) { w.modActions()->OnMakePackage(); }},
+    {.name = "installModPackage",
+     .text = "Install Mod Package...",
+     .menu = Tools,
+     .menuGroup = 2,
+     .popupOf = "modPackages",
+     .step = [](CBrowserDlg& w, bool) { w.modActions()->OnInstallPackage(); }},
+    {.name = "mods",
+     .text = "Installed Mods...",
+     .toolTip = "The installed mod packages, to uninstall one",
+     .menu = Tools,
+     .menuGroup = 3,
+     .popupOf = "modPackages",
+     .step = [](CBrowserDlg& w, bool) { w.modActions()->OnShowMods(); }},
     {.name = "csv",
      .text = "CSV",
      .toolTip = "Export the shown tables to CSV or TSV files, or import one into the shown table",
+     .toolBarGroup = 4,
+     .popup = true},
+    {.name = "modPackages",
+     .text = "Mods",
+     .toolTip = "Make a mod package of the loose files that differ, install one, or uninstall one",
      .toolBarGroup = 4,
      .popup = true},
 

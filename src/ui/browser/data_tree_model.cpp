@@ -1,6 +1,8 @@
 #include "ui/browser/data_tree_model.h"
 
+#include "core/gamedata/archive_paths.h"
 #include "core/gamedata/tree_rules.h"
+#include "core/platform/path_rules.h"
 #include "ui/platform/qt_code_page.h"
 
 #include <QColor>
@@ -92,6 +94,34 @@ void DataTreeModel::SetMark(TreeNode* node, TreeMark mark) {
     emit dataChanged(index, index, {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole});
 }
 
+void DataTreeModel::SetInstalledModFiles(std::unordered_map<std::string, std::string> modByPath) {
+    m_modByPath = std::move(modByPath);
+    NoteModMarksChanged(m_root.get());
+}
+
+void DataTreeModel::NoteModMarksChanged(const TreeNode* parent) {
+    if (parent->children.empty()) return;
+    // Entries inside archives are never a package's loose files.
+    if (parent != m_root.get() && parent->parent && IsArchiveName(parent->text)) return;
+    const QModelIndex first = IndexFromNode(parent->children.front().get());
+    const QModelIndex last = IndexFromNode(parent->children.back().get());
+    emit dataChanged(first, last, {Qt::BackgroundRole, Qt::ToolTipRole});
+    for (const auto& child : parent->children) NoteModMarksChanged(child.get());
+}
+
+std::string DataTreeModel::InstalledModOf(const TreeNode* node) const {
+    if (m_modByPath.empty() || !node || node == m_root.get() || !node->parent) return {};
+    // The path below the top item "GameDataSets", the way the manifest keeps it.
+    std::string path;
+    for (const TreeNode* at = node; at->parent && at->parent != m_root.get(); at = at->parent)
+        path = path.empty() ? at->text : at->text + "\\" + path;
+    if (path.empty()) return {};
+    std::string key;
+    MakeNameLookupKey(path, key);
+    const auto found = m_modByPath.find(key);
+    return found == m_modByPath.end() ? std::string() : found->second;
+}
+
 bool DataTreeModel::RemovePlaceholder(TreeNode* node) {
     if (!node || node->children.empty() || node->children.front()->text != kPlaceholderText) return false;
     beginRemoveRows(IndexFromNode(node), 0, 0);
@@ -145,7 +175,15 @@ QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
     const TreeMark& mark = node->mark;
     switch (role) {
     case Qt::DisplayRole: return FromCodePage(node->text);
-    case Qt::ToolTipRole: return mark.kind == TreeMark::Kind::None ? FromCodePage(node->text) : MarkText(mark);
+    case Qt::ToolTipRole: {
+        const QString tip = mark.kind == TreeMark::Kind::None ? FromCodePage(node->text) : MarkText(mark);
+        const std::string mod = InstalledModOf(node);
+        return mod.empty() ? tip : tip + QStringLiteral("\nPut here by the mod package %1").arg(FromCodePage(mod));
+    }
+    case Qt::BackgroundRole:
+        // A file an installed package put there.
+        if (!InstalledModOf(node).empty()) return QColor(226, 240, 214);
+        return {};
     case Qt::FontRole:
         if (mark.kind == TreeMark::Kind::None) return {};
         {

@@ -29,6 +29,14 @@ SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
 // Overwrite or Cancel, Cancel the default.
 OverwriteChoice AskOverwrite(QWidget* parent, const QString& text);
 
+// A report too long for a box: the text, then a list the user can scroll
+// and copy from (for instance every file an operation touched).
+void ShowReport(QWidget* parent, const QString& caption, const QString& text, const QString& details);
+
+// The same with a question: true when the user chose proceedText, false on Cancel (the default).
+bool AskProceed(QWidget* parent, const QString& caption, const QString& text, const QString& details,
+                const QString& proceedText);
+
 // Tests: while set, boxes are handed to these instead of being shown.
 using MessageHandler = std::function<void(const QString& caption, const QString& text, MessageKind kind)>;
 using SaveChoiceHandler = std::function<SaveChoice(const QString& text)>;
@@ -36,5 +44,9 @@ using OverwriteHandler = std::function<OverwriteChoice(const QString& text)>;
 void SetMessageHandler(MessageHandler handler);
 void SetSaveChoiceHandler(SaveChoiceHandler handler);
 void SetOverwriteHandler(OverwriteHandler handler);
+using ReportHandler = std::function<void(const QString& caption, const QString& text, const QString& details)>;
+using ProceedHandler = std::function<bool(const QString& caption, const QString& text, const QString& details)>;
+void SetReportHandler(ReportHandler handler);
+void SetProceedHandler(ProceedHandler handler);
 
 }  // namespace velquor
