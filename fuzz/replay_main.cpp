@@ -1,6 +1,7 @@
 // Runs a fuzz target over every file of its seed folders (or the files given),
 // so the seeds can be replayed under the sanitizers without libFuzzer. A folder
-// that is not there (the shared corpus is optional) is skipped with a message.
+// that is not there (the shared corpus is optional) is skipped with a message,
+// but a replay that finds no input at all fails: it would have tested nothing.
 
 #include <algorithm>
 #include <cstddef>
@@ -74,5 +75,9 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("replayed %zu inputs\n", count);
+    if (count == 0) {
+        std::fprintf(stderr, "no input was replayed: every seed folder is missing or empty\n");
+        return 1;
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -104,7 +104,7 @@ void GameFolderTest::aChosenFolderIsFoundAgainAtTheNextStart() {
         QVERIFY(message.contains(QStringLiteral("\"Open game folder...\" (Ctrl+O)")));
 
         QString error;
-        const std::optional<InstallFolder> chosen = ChooseGameFolder(game + QLatin1Char('/'), settings, &error);
+        const std::optional<InstallFolder> chosen = ChooseGameFolder(game + QLatin1Char('/'), settings, error);
         QVERIFY(chosen);
         QVERIFY(error.isEmpty());
         QCOMPARE(QString::fromStdString(chosen->nativeFolder), game);
@@ -122,7 +122,7 @@ void GameFolderTest::aChosenFolderIsFoundAgainAtTheNextStart() {
     QVERIFY(!found.missingMessageDue);
 
     QString error;
-    QVERIFY(!ChooseGameFolder(makeFolder(QStringLiteral("back\\slash")), nextStart, &error));
+    QVERIFY(!ChooseGameFolder(makeFolder(QStringLiteral("back\\slash")), nextStart, error));
     QVERIFY(error.contains(QStringLiteral("backslash")));
     QCOMPARE(QString::fromStdString(CAppSettings().installFolder()), game);  // unchanged
 }
@@ -188,7 +188,7 @@ void GameFolderTest::velquorCliReadsTheChosenFolder() {
     {
         CAppSettings settings;
         QString error;
-        QVERIFY(ChooseGameFolder(game, settings, &error));
+        QVERIFY(ChooseGameFolder(game, settings, error));
     }
     const std::string env = "HOME='" + QFile::encodeName(m_root->path()).toStdString() + "/home' XDG_CONFIG_HOME='" +
                             QFile::encodeName(m_root->path()).toStdString() + "/config' WINEPREFIX='" +

@@ -1,7 +1,6 @@
 // The main window as a user meets it: what it shows at start, how the tree
 // fills, where the controls go, and which commands act in which mode.
 
-#include "core/platform/file_system.h"
 #include "core/platform/install_folder.h"
 #include "ui/app/about_box.h"
 #include "ui/app/browser_dlg.h"
@@ -28,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <string>
+#include <vector>
 
 using namespace velquor;
 using velquor::test::ChildNamed;
@@ -190,8 +192,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
     window.tree()->expand(model->IndexFromNode(top));
     std::vector<std::string> shown;
     for (const auto& child : top->children) shown.push_back(child->text);
-    QCOMPARE(shown, ListFolderNames(install.dataFolder().toStdString()));
-    QCOMPARE(shown.size(), std::size_t(5));
+    // As Windows lists a folder: by name, letter case aside; folders among files.
+    QCOMPARE(shown, (std::vector<std::string>{"noext", "Orion", "ReadMe.txt", "version.2", "X.MOB"}));
 
     auto hasButton = [&](const char* name) { return model->hasChildren(model->IndexFromNode(ChildNamed(top, name))); };
     QVERIFY(hasButton("Orion"));

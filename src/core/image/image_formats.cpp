@@ -1,5 +1,6 @@
 // The table of picture formats. A new format is one row here, its decoder
-// (with its code constant in its header), its test and its fuzz target.
+// (with its code constant in its header), its test and its fuzz target, and
+// their lines in the build lists.
 
 #include "core/image/image_formats.h"
 

@@ -3,6 +3,7 @@
 #include "core/app/layout_rules.h"
 #include "core/gamedata/save_target.h"
 #include "core/platform/install_folder.h"
+#include "core/platform/path_rules.h"
 #include "core/platform/wine_prefix.h"
 #include "ui/app/about_box.h"
 #include "ui/app/app_icons.h"
@@ -55,7 +56,7 @@ constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
 constexpr int kStatusShownMs = 8000;
 
-QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 }  // namespace
 
@@ -220,7 +221,7 @@ void CBrowserDlg::OnOpenGameFolderAt(const QString& start) {
     m_dataTree->StopArchiveListings();
     CAppSettings settings;
     QString error;
-    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, &error);
+    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, error);
     if (!chosen) {
         ShowMessageBox(this, error);
         return;
@@ -446,8 +447,7 @@ void CBrowserDlg::SetSplit(int split) {
 }
 
 void CBrowserDlg::UpdateTitle() {
-    const std::size_t slash = m_currentPath.find_last_of('\\');
-    const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    const std::string name(PathFileName(m_currentPath));
     // Which installation is shown, always: several may be on the machine.
     const QString folder = QStringLiteral(" (%1)").arg(ShownPath(m_installFolder.nativeFolder));
     setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()

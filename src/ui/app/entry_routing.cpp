@@ -44,10 +44,7 @@
 namespace velquor {
 namespace {
 
-QString FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('\\');
-    return FromCodePage(slash == std::string::npos ? path : path.substr(slash + 1));
-}
+QString FileNameOf(const std::string& path) { return FromCodePage(std::string(PathFileName(path))); }
 
 }  // namespace
 

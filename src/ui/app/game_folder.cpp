@@ -31,13 +31,12 @@ InstallFolder LocateGameFolder(const std::string& commandLineFolder, const CAppS
     return found;
 }
 
-std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString* error) {
+std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString& error) {
     const std::string native = QFile::encodeName(nativeFolder).toStdString();
     std::optional<InstallFolder> chosen = NativeInstallFolder(native, InstallFolderSource::Settings);
     if (!chosen) {
-        if (error)
-            *error = QStringLiteral("Velquor cannot use %1 as the game folder: a name in its path holds a backslash.")
-                         .arg(nativeFolder);
+        error = QStringLiteral("Velquor cannot use %1 as the game folder: a name in its path holds a backslash.")
+                    .arg(nativeFolder);
         return std::nullopt;
     }
     UseWinePrefix(chosen->winePrefix);

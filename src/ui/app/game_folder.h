@@ -27,8 +27,8 @@ InstallFolder LocateGameFolder(const std::string& commandLineFolder, const CAppS
 
 // A folder the user picked (a native path): from now on paths are mapped for
 // it and it is remembered in settings for the next start. Nothing, with the
-// reason in *error, when it cannot be used; then nothing changes.
-std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString* error);
+// reason in error, when it cannot be used; then nothing changes.
+std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString& error);
 
 // "Use the game's registered folder": the folder chosen before is forgotten,
 // and the install folder is looked up again without it.

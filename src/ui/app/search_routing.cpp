@@ -23,7 +23,7 @@ void CBrowserDlg::OnSearch() {
         // A window of its own, not one kept above the main window: an opened
         // hit brings the main window forward, where the panel would hide it.
         m_searchPanel = new CSearchPanel(nullptr);
-        connect(m_searchPanel, &CSearchPanel::HitChosen, this, &CBrowserDlg::OpenSearchHit);
+        connect(m_searchPanel, &CSearchPanel::hitChosen, this, &CBrowserDlg::OpenSearchHit);
         // First over the lower part of the document area, which the window
         // scrolls a chosen cell or line away from; then wherever the user puts it.
         const QRect frame = frameGeometry();

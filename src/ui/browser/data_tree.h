@@ -21,7 +21,7 @@ class QTreeView;
 
 namespace velquor {
 
-class ArchiveListings;
+class CWorkerPool;
 class DataTreeModel;
 struct TreeMark;
 struct TreeNode;
@@ -99,12 +99,12 @@ private:
     // Merges the folder's listing on disk into its children.
     void RefreshFolder(TreeNode* folder, const std::set<const TreeNode*>& keep);
     void RefreshBelow(TreeNode* node, const std::set<const TreeNode*>& keep);
-    ArchiveListings& Listings();
+    CWorkerPool& Listings();
 
     QTreeView* m_view;
     DataTreeModel* m_model;
     std::string m_installFolder;
-    std::unique_ptr<ArchiveListings> m_listings;
+    std::unique_ptr<CWorkerPool> m_listings;
     std::function<void()> m_waitObserver;
     // Archives being listed, by the name their item shows again once listed:
     // meanwhile the item's text carries the listing's progress.

@@ -4,9 +4,9 @@
 #include "core/checks/check_list.h"
 #include "core/checks/data_folder_check.h"
 #include "core/checks/problem_marks.h"
-#include "ui/browser/archive_listing.h"
 #include "ui/browser/paced_batches.h"
 #include "ui/checks/problem_look.h"
+#include "ui/platform/worker_pool.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -122,7 +122,7 @@ std::string PathOf(const QStandardItem* item) { return item->data(kPathRole).toB
 
 }  // namespace
 
-CProblemsPanel::CProblemsPanel(QWidget* window) : QWidget(window), m_workers(std::make_unique<ArchiveListings>()) {
+CProblemsPanel::CProblemsPanel(QWidget* window) : QWidget(window), m_workers(std::make_unique<CWorkerPool>()) {
     setObjectName(QStringLiteral("problemsPanel"));
 
     auto* title = new QLabel(tr("Problems"), this);

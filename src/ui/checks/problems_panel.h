@@ -31,7 +31,7 @@ class QTreeView;
 
 namespace velquor {
 
-class ArchiveListings;
+class CWorkerPool;
 class CKeptArchiveIndexes;
 class CProblemMarks;
 struct CheckBatch;
@@ -114,7 +114,7 @@ private:
 
     std::string m_dataFolder;
     std::shared_ptr<CKeptArchiveIndexes> m_kept;
-    std::unique_ptr<ArchiveListings> m_workers;
+    std::unique_ptr<CWorkerPool> m_workers;
     std::shared_ptr<CheckJob> m_job;  // the last check started, kept for checking saved files again
     bool m_checking = false;
     bool m_completed = false;  // the last check ran to its end

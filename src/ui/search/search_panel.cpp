@@ -1,11 +1,13 @@
 #include "ui/search/search_panel.h"
 
 #include "core/gamedata/archive_paths.h"
+#include "core/platform/path_rules.h"
 #include "core/search/data_folder_search.h"
 #include "core/search/search_pattern.h"
-#include "ui/browser/archive_listing.h"
 #include "ui/browser/paced_batches.h"
+#include "ui/platform/counted_text.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/worker_pool.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -92,11 +94,6 @@ private:
 
 QString FromUnits(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// "1 hit", "2 hits".
-QString Count(std::uint64_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
 QStandardItem* ReadOnlyItem(const QString& text) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
@@ -115,7 +112,7 @@ QString CellPlace(const SearchHit& hit) {
 
 }  // namespace
 
-CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<ArchiveListings>()) {
+CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<CWorkerPool>()) {
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search the data folder"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -173,6 +170,8 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
 }
 
 CSearchPanel::~CSearchPanel() { m_workers->StopAll(); }
+
+int CSearchPanel::RunningWorkers() const { return m_workers->Running(); }
 
 void CSearchPanel::SetDataFolder(std::string dataFolder) { m_dataFolder = std::move(dataFolder); }
 
@@ -246,7 +245,7 @@ void CSearchPanel::Apply(std::uint64_t generation, SearchBatch batch) {
 }
 
 QString CSearchPanel::Counts() const {
-    return Count(m_hits.size(), "hit", "hits") + QStringLiteral(" in ") + Count(m_files, "file", "files");
+    return CountedText(m_hits.size(), "hit", "hits") + QStringLiteral(" in ") + CountedText(m_files, "file", "files");
 }
 
 void CSearchPanel::ShowProgress() {
@@ -261,10 +260,11 @@ void CSearchPanel::Finished(const SearchBatch& last) {
     SetSearching(false);
     QString text = tr("%1 (%2 files searched).").arg(Counts()).arg(m_progressMade.filesDone);
     if (last.capped) text += tr(" The search stopped at the first %1 hits.").arg(kMaxShownHits);
-    if (m_skipped > 0) text += tr(" %1 could not be searched (listed last).").arg(Count(m_skipped, "file", "files"));
+    if (m_skipped > 0)
+        text += tr(" %1 could not be searched (listed last).").arg(CountedText(m_skipped, "file", "files"));
     if (last.gaveUp > 0)
         text += tr(" The expression gave up on %1: too long or too involved.")
-                    .arg(Count(last.gaveUp, "cell or line", "cells or lines"));
+                    .arg(CountedText(last.gaveUp, "cell or line", "cells or lines"));
     m_status->setText(text);
 }
 
@@ -279,7 +279,7 @@ void CSearchPanel::AddHit(SearchHit hit) {
             below.erase(0, m_dataFolder.size() + 1);
         std::string archive, inner;
         const QString where = SplitArchivePath(below, archive, inner)
-                                  ? tr("in the archive %1").arg(FromCodePage(archive.substr(archive.rfind('\\') + 1)))
+                                  ? tr("in the archive %1").arg(FromCodePage(std::string(PathFileName(archive))))
                                   : tr("loose file");
         m_fileItem = ReadOnlyItem(FromCodePage(below) + QStringLiteral("    (") + where + QLatin1Char(')'));
         m_fileItem->setData(hitIndex, kHitRole);
@@ -326,7 +326,7 @@ void CSearchPanel::AddSkipped(const std::string& treePath, const std::string& re
 void CSearchPanel::OnActivated(const QModelIndex& index) {
     const QVariant hit = index.siblingAtColumn(0).data(kHitRole);
     if (!hit.isValid() || hit.toULongLong() >= m_hits.size()) return;
-    emit HitChosen(m_hits[std::size_t(hit.toULongLong())]);
+    emit hitChosen(m_hits[std::size_t(hit.toULongLong())]);
 }
 
 }  // namespace velquor

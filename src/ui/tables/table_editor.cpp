@@ -10,6 +10,7 @@
 #include "ui/editing/find_bar.h"
 #include "ui/editing/message_boxes.h"
 #include "ui/tables/code_page_cell_delegate.h"
+#include "ui/platform/counted_text.h"
 #include "ui/tables/grid_ctrl.h"
 
 #include <QAction>
@@ -34,10 +35,6 @@ constexpr int kFirstGridId = 2000;
 // A table's mark in the selector waits for the edits to pause: finding
 // whether a long table still differs reads all of it.
 constexpr int kMarkDelayMs = 300;
-
-QString Counted(std::size_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
 
 constexpr int kContextRows = 2;  // shown above a selected cell
 
@@ -729,10 +726,10 @@ QString CTableEditor::ComparisonSummary(const CTableSelector::Entry& entry) cons
     if (!m_comparison->InOriginal(entry.table)) return tr("This table is not in the original.");
     const TableChangeCounts counts = m_comparison->Count(entry.table);
     QStringList parts;
-    if (counts.rowsAdded) parts << Counted(counts.rowsAdded, "row added", "rows added");
-    if (counts.rowsRemoved) parts << Counted(counts.rowsRemoved, "row removed", "rows removed");
-    if (counts.columnsAdded) parts << Counted(counts.columnsAdded, "column added", "columns added");
-    if (counts.columnsRemoved) parts << Counted(counts.columnsRemoved, "column removed", "columns removed");
+    if (counts.rowsAdded) parts << CountedText(counts.rowsAdded, "row added", "rows added");
+    if (counts.rowsRemoved) parts << CountedText(counts.rowsRemoved, "row removed", "rows removed");
+    if (counts.columnsAdded) parts << CountedText(counts.columnsAdded, "column added", "columns added");
+    if (counts.columnsRemoved) parts << CountedText(counts.columnsRemoved, "column removed", "columns removed");
     if (!m_comparison->Differs(entry.table) && parts.isEmpty()) return tr("This table is as in the original.");
     if (parts.isEmpty()) return tr("Cells of this table differ from the original.");
     return tr("This table differs from the original: %1.").arg(parts.join(QStringLiteral(", ")));
