@@ -22,10 +22,7 @@ std::vector<std::string> SortedLines(const std::string& text) {
 
 TEST(CliSearch, PrintsEveryHitOfTheInstallFoldersDataFolder) {
     test::TempFolder prefix;
-    test::WriteFileBytes(prefix / "system.reg",
-                         "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                         "\"Program Location\"=\"C:\\\\Moo3\"\n");
-    const std::filesystem::path data = prefix / "drive_c" / "Moo3" / "GameDataSets";
+    const std::filesystem::path data = test::InstallGameInPrefix(prefix);
     std::filesystem::create_directories(data / "Tables");
     test::WriteZip(
         data / "Data.mob",

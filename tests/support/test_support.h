@@ -28,6 +28,10 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// A game installed at C:\Moo3 in the Wine prefix folder: the prefix's
+// system.reg names it; gives its data folder, C:\Moo3\GameDataSets, made.
+std::filesystem::path InstallGameInPrefix(const std::filesystem::path& prefix);
+
 // The shared corpus folder ($VELQUOR_SHARED, else the build's default), or
 // nothing when it is absent; tests that need it skip with a message then.
 std::optional<std::filesystem::path> SharedFolder();
