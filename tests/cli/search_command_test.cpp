@@ -22,7 +22,7 @@ std::vector<std::string> SortedLines(const std::string& text) {
 
 TEST(CliSearch, PrintsEveryHitOfTheInstallFoldersDataFolder) {
     test::TempFolder prefix;
-    const std::filesystem::path data = test::InstallGameInPrefix(prefix);
+    const std::filesystem::path data = test::InstallGameInPrefix(prefix.path());
     std::filesystem::create_directories(data / "Tables");
     test::WriteZip(
         data / "Data.mob",
