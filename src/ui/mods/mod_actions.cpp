@@ -19,8 +19,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QTreeView>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -38,11 +40,18 @@ auto RunOnWorker(QWidget* window, const QString& label, Work work) -> decltype(w
     progress.setMinimumDuration(400);
     QEventLoop loop;
     std::optional<decltype(work())> result;
+    // The worker only sets the flag: the window's thread looks at it, so no
+    // Qt object is made on the worker and the result is handed over by it.
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         result.emplace(work());
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        done.store(true, std::memory_order_release);
     });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done.load(std::memory_order_acquire)) loop.quit();
+    });
+    poll.start(10);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     return std::move(*result);
