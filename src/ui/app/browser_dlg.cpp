@@ -150,7 +150,7 @@ void CBrowserDlg::CreateControls() {
     // Every action of the window, and its keys; the editors show some of them in their context menus.
     m_actions = new CWindowActions(this, this);
     m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
-    m_modActions = new CModActions(this);
+    m_modActions = new CModActions(this, this);
     for (CDocumentEditor* editor :
          {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
         editor->SetStateChangedHandler([this] {

@@ -9,6 +9,7 @@
 
 #include "core/platform/install_folder.h"
 #include "ui/app/view_mode.h"
+#include "ui/mods/mods_host.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -52,7 +53,7 @@ struct Problem;
 struct SearchHit;
 struct TreeNode;
 
-class CBrowserDlg : public QDialog {
+class CBrowserDlg : public QDialog, public CModsHost {
     Q_OBJECT
 public:
     // scratchFolder: where archive entries are extracted, as paths begin with
@@ -85,13 +86,13 @@ public:
     // "Use the game's registered folder": forgets the folder chosen before.
     void OnUseRegisteredFolder();
     // A short note in the toolbar's status area (for instance after a save).
-    void ShowStatus(const QString& text);
+    void ShowStatus(const QString& text) override;
     // Closing (Escape, the window's Close) asks about unsaved edits first.
     void reject() override;
 
     // ---- Entry opening
     void OnSelChangedTree(const QModelIndex& current, const QModelIndex& previous);
-    void ShowEntry(TreeNode* item);
+    void ShowEntry(TreeNode* item) override;
     void HideViewers();
     // The banner's buttons: select the loose copy the game reads; compare the
     // shown loose copy with the archive entry it overrides.
@@ -109,7 +110,7 @@ public:
     bool OffersOriginalEntry() const;
     // True when nothing unsaved would be lost: no edits, or the user chose
     // Save (and it worked) or Discard.
-    bool ConfirmDiscardEdits();
+    bool ConfirmDiscardEdits() override;
 
     // ---- Search and table files
     // Shows the search window (Ctrl+Shift+F).
@@ -146,11 +147,11 @@ public:
     // The editor of the document shown; none for a picture, a hex dump or nothing.
     CDocumentEditor* shownEditor() const { return m_shownEditor; }
     CWindowActions* actions() const { return m_actions; }
-    const std::string& currentPath() const { return m_currentPath; }
+    const std::string& currentPath() const override { return m_currentPath; }
     const std::string& installFolder() const;
-    QTreeView* tree() const { return m_tree; }
-    DataTreeModel* treeModel() const;
-    CDataTree* dataTree() const { return m_dataTree; }
+    QTreeView* tree() const override { return m_tree; }
+    DataTreeModel* treeModel() const override;
+    CDataTree* dataTree() const override { return m_dataTree; }
     CTreeChangeFilter* changeFilter() const { return m_changeFilter; }
     CPicturePane* picture() const { return m_picture; }
     CPictureBar* pictureBar() const { return m_pictureBar; }

@@ -7,10 +7,10 @@
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
 #include "core/platform/safe_save.h"
-#include "ui/app/browser_dlg.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
 #include "ui/editing/message_boxes.h"
+#include "ui/mods/mods_host.h"
 #include "ui/mods/mods_panel.h"
 #include "ui/platform/qt_code_page.h"
 
@@ -139,13 +139,13 @@ QString KeptNote(const ModOperationResult& result) {
 
 }  // namespace
 
-CModActions::CModActions(CBrowserDlg* window) : QObject(window), m_window(window) {}
+CModActions::CModActions(QWidget* window, CModsHost* host) : QObject(window), m_window(window), m_host(host) {}
 
-std::string CModActions::DataFolder() const { return m_window->dataTree()->DataFolderPath(); }
+std::string CModActions::DataFolder() const { return m_host->dataTree()->DataFolderPath(); }
 
 void CModActions::OpenedDataFolder() {
     m_installed = {};
-    m_window->treeModel()->SetInstalledModFiles({});
+    m_host->treeModel()->SetInstalledModFiles({});
     // A missing data folder is the folder status's to tell.
     if (PathExists(ToNativePath(DataFolder()))) ReadInstalled();
     emit installedChanged();
@@ -170,28 +170,28 @@ bool CModActions::ReadInstalled() {
         return false;
     }
     m_installed = std::move(manifest);
-    m_window->treeModel()->SetInstalledModFiles(m_installed.TopModByPath());
+    m_host->treeModel()->SetInstalledModFiles(m_installed.TopModByPath());
     return true;
 }
 
 void CModActions::Reload() {
     ReadInstalled();
     emit installedChanged();
-    CDataTree* tree = m_window->dataTree();
+    CDataTree* tree = m_host->dataTree();
     DataTreeModel* model = tree->model();
     // A loose file the operation removed (and the folders it made) leaves the
     // tree: the nearest folder still on disk becomes current instead. Entries
     // of archives are not the operation's.
-    const TreeNode* current = model->NodeFromIndex(m_window->tree()->currentIndex());
+    const TreeNode* current = model->NodeFromIndex(m_host->tree()->currentIndex());
     const TreeNode* kept = current;
     while (kept && kept != model->Root() && !(kept->parent && IsArchiveName(kept->parent->text)) &&
            !PathExists(ToNativePath(tree->BuildItemPath(kept))))
         kept = kept->parent;
-    if (kept != current) m_window->tree()->setCurrentIndex(model->IndexFromNode(kept));
+    if (kept != current) m_host->tree()->setCurrentIndex(model->IndexFromNode(kept));
     tree->Refresh();
     // The document shown may be a file the operation wrote.
-    const QModelIndex shown = m_window->tree()->currentIndex();
-    if (shown.isValid() && !m_window->currentPath().empty()) m_window->ShowEntry(model->NodeFromIndex(shown));
+    const QModelIndex shown = m_host->tree()->currentIndex();
+    if (shown.isValid() && !m_host->currentPath().empty()) m_host->ShowEntry(model->NodeFromIndex(shown));
 }
 
 QString CModActions::AskPackagePath(bool toWrite) {
@@ -210,7 +210,7 @@ void CModActions::OnMakePackage() {
 }
 
 bool CModActions::MakePackage(const QString& zipPath) {
-    if (!m_window->ConfirmDiscardEdits()) return false;
+    if (!m_host->ConfirmDiscardEdits()) return false;
     const std::string data = DataFolder();
     const std::string target = QFile::encodeName(zipPath).toStdString();
     std::string writeError;
@@ -244,7 +244,7 @@ bool CModActions::MakePackage(const QString& zipPath) {
         tr("%1 holds %2 files and CHANGES.txt.").arg(zipPath).arg(packedCount) +
         (leftOutCount ? tr(" %1 loose copies equal to their originals are left out.").arg(leftOutCount) : QString());
     ShowReport(m_window, tr("Make a Mod Package"), FinishedEarlierNote(finished) + summary, details);
-    m_window->ShowStatus(tr("Made the mod package %1").arg(NativeName(zipPath)));
+    m_host->ShowStatus(tr("Made the mod package %1").arg(NativeName(zipPath)));
     return true;
 }
 
@@ -253,7 +253,7 @@ void CModActions::OnInstallPackage() {
 }
 
 bool CModActions::InstallPackage(const QString& packagePath) {
-    if (!m_window->ConfirmDiscardEdits()) return false;
+    if (!m_host->ConfirmDiscardEdits()) return false;
     const std::string data = DataFolder();
     const std::string package = QFile::encodeName(packagePath).toStdString();
     const InstallPreview preview =
@@ -288,7 +288,7 @@ bool CModActions::InstallPackage(const QString& packagePath) {
                        MessageKind::Error);
         return false;
     }
-    m_window->ShowStatus(tr("Installed the mod package %1").arg(Path(preview.modName)));
+    m_host->ShowStatus(tr("Installed the mod package %1").arg(Path(preview.modName)));
     if (!result.finishedEarlier.empty())
         ShowReport(m_window, tr("Install Mod Package"), FinishedEarlierNote(result), OutcomesText(result));
     return true;
@@ -317,7 +317,7 @@ bool CModActions::Uninstall(const std::string& name) {
             .arg(Path(mod.name))
             .arg(mod.files.size());
     if (!AskProceed(m_window, tr("Uninstall Mod Package"), question, files, tr("Uninstall"))) return false;
-    if (!m_window->ConfirmDiscardEdits()) return false;
+    if (!m_host->ConfirmDiscardEdits()) return false;
 
     const std::string data = DataFolder();
     const std::string modName = mod.name;
@@ -336,7 +336,7 @@ bool CModActions::Uninstall(const std::string& name) {
         m_window, tr("Uninstall Mod Package"),
         FinishedEarlierNote(result) + tr("Uninstalled the mod package %1.").arg(Path(modName)) + KeptNote(result),
         OutcomesText(result));
-    m_window->ShowStatus(tr("Uninstalled the mod package %1").arg(Path(modName)));
+    m_host->ShowStatus(tr("Uninstalled the mod package %1").arg(Path(modName)));
     return true;
 }
 

@@ -12,18 +12,20 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <string>
 
 namespace velquor {
 
-class CBrowserDlg;
+class CModsHost;
 class CModsPanel;
 
 class CModActions : public QObject {
     Q_OBJECT
 public:
-    explicit CModActions(CBrowserDlg* window);
+    // window: the parent of the boxes and dialogs; host: the data folder's view in it.
+    CModActions(QWidget* window, CModsHost* host);
 
     // The window shows a data folder (anew): what a kill cut short there is
     // finished first, then the installed packages are read and marked.
@@ -64,7 +66,8 @@ private:
     // The package file to write, or to install; empty when the user cancels.
     QString AskPackagePath(bool toWrite);
 
-    CBrowserDlg* m_window;
+    QWidget* m_window;
+    CModsHost* m_host;
     CModsPanel* m_panel = nullptr;  // made when first shown
     ModManifest m_installed;
     QString m_lastFolder;  // where the last package was chosen
