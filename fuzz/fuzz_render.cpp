@@ -1,6 +1,7 @@
 // Fuzz target: drawing a decoded picture scaled into a surface with a clip box.
 // The input is a BMP, GIF or PNG file (told apart by its first bytes); the
 // surface, clip box and destination rectangle come from its last bytes.
+// Whatever is drawn, no pixel outside the clip box may change.
 
 #include "core/image/bmp_decoder.h"
 #include "core/image/draw_surface.h"
@@ -36,6 +37,22 @@ int Coordinate(CTailParameters& tail, int smallRange) {
 
 int ClampToInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
 
+bool Inside(const velquor::SurfaceRect& box, int x, int y) {
+    return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// True when every pixel outside the clip box still has the fill colour.
+bool OutsideTheClipUntouched(const velquor::DrawSurface& surface, const std::uint8_t fill[3]) {
+    const velquor::SurfaceRect bounds = surface.Bounds();
+    const velquor::SurfaceRect clip = surface.ClipBox();
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+        const std::uint8_t* pixel = surface.RowAt(y);
+        for (int x = bounds.left; x < bounds.right; ++x, pixel += 3)
+            if (!Inside(clip, x, y) && std::memcmp(pixel, fill, 3) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int surfaceWidth = tail.InRange(1, 160);
     const int surfaceHeight = tail.InRange(1, 160);
     velquor::DrawSurface surface(surfaceWidth, surfaceHeight, Coordinate(tail, 300), Coordinate(tail, 300));
-    surface.Fill(tail.NextByte(), tail.NextByte(), tail.NextByte());
+    const std::uint8_t red = tail.NextByte();
+    const std::uint8_t green = tail.NextByte();
+    const std::uint8_t blue = tail.NextByte();
+    surface.Fill(red, green, blue);
+    const std::uint8_t fill[3] = {blue, green, red};  // as the surface stores a pixel
     if (tail.NextByte() & 1) {
         const int left = Coordinate(tail, 400);
         const int top = Coordinate(tail, 400);
@@ -67,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.Render(&surface, x, y, width, height);
         if ((tail.NextByte() & 1) && velquor::fuzz::SmallEnoughToMirror(image)) image.Mirror();
     }
+    if (!OutsideTheClipUntouched(surface, fill)) __builtin_trap();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzz target: the zip reader. The input is written to a private file, then
 // opened, listed, searched and extracted into a scratch folder the way the
-// browser does. Nothing may be written outside that folder, and every folder
-// and file is removed again before the next input.
+// browser does. Nothing may be written outside that folder (which lies a few
+// folders deep, so a climb out of it is seen), and every folder and file is
+// removed again before the next input.
 
 #include "core/archive/zip_entry_info.h"
 #include "core/archive/zip_reader.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using velquor::fuzz::CFileSizeLimit;
-using velquor::fuzz::CountNames;
+using velquor::fuzz::OnlyInputAndScratch;
 
 // Entries extracted per input.
 constexpr std::int64_t kEntriesExtracted = 8;
@@ -78,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      more = reader.SeekNext(nullptr), ++index)
                     reader.ExtractCurrent(scratch.Path().c_str(), index % 2 == 1);
             }
-            // Only the input and the scratch folder may be there.
-            if (CountNames(folder) != 2) __builtin_trap();
+            // Only the input, the scratch folder and the folders leading to it may be there.
+            if (!OnlyInputAndScratch(input, scratch.Path())) __builtin_trap();
             reader.CloseArchive();
         }
     }
     fs::remove(input);
-    if (CountNames(folder) != 0) __builtin_trap();  // the scratch folder went with its files
+    // The scratch folder went with its files.
+    if (!OnlyInputAndScratch(input, std::string())) __builtin_trap();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Runs a fuzz target over every file of its seed folders (or the files given),
 // so the seeds can be replayed under the sanitizers without libFuzzer. A folder
-// that is not there (the shared corpus is optional) is skipped with a message.
+// that is not there (the shared corpus is optional) is skipped with a message;
+// when none is there the replay reports itself skipped (exit status 77), and
+// when folders are there but hold no input it fails: it would test nothing.
 
 #include <algorithm>
 #include <cstddef>
@@ -48,10 +50,14 @@ void OnMalloc(const volatile void*, std::size_t size) {
 
 }  // namespace
 
+// What CTest takes for a skipped test (SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
 int main(int argc, char** argv) {
     if (__sanitizer_install_malloc_and_free_hooks) __sanitizer_install_malloc_and_free_hooks(OnMalloc, nullptr);
     int failures = 0;
     std::size_t count = 0;
+    bool anyThere = false;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg = argv[i];
         std::error_code error;
@@ -59,6 +65,7 @@ int main(int argc, char** argv) {
             std::printf("skipped %s: not there\n", arg.c_str());
             continue;
         }
+        anyThere = true;
         if (std::filesystem::is_directory(arg)) {
             std::vector<std::filesystem::path> files;
             for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))
@@ -74,5 +81,13 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("replayed %zu inputs\n", count);
+    if (!anyThere) {
+        std::printf("skipped: none of the seed folders is there\n");
+        return kSkipped;
+    }
+    if (count == 0) {
+        std::fprintf(stderr, "no input was replayed: the seed folders are empty\n");
+        return 1;
+    }
     return failures == 0 ? 0 : 1;
 }

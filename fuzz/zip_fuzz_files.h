@@ -20,14 +20,21 @@ namespace velquor::fuzz {
 // gigabytes, which would only slow the run.
 inline constexpr rlim_t kExtractedFileBytes = rlim_t{8} << 20;
 
+// Scratch folders are made this deep inside the private folder, so that an
+// entry climbing out of one with a few "..\" still lands where it is seen.
+inline constexpr const char* kScratchParent = "1/2/3/4/5/6/7/8";
+
 // The private folder of this process: the input file and, while an input
-// runs, its scratch folder. Removed when the process ends.
+// runs, its scratch folder (below kScratchParent). Removed when the process ends.
 inline const std::filesystem::path& PrivateFolder() {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "velquor-fuzz-zip-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        // Scratch folders are made inside it, so a stray write is seen.
-        setenv("TMPDIR", pattern.c_str(), 1);
+        const std::filesystem::path parent = std::filesystem::path(pattern) / kScratchParent;
+        std::error_code error;
+        std::filesystem::create_directories(parent, error);
+        if (error) std::abort();
+        setenv("TMPDIR", parent.c_str(), 1);
         // A write past the file size limit then fails instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
         std::atexit([] {
@@ -46,12 +53,22 @@ inline bool WriteInput(const std::filesystem::path& path, const std::uint8_t* da
     return std::fclose(file) == 0 && written;
 }
 
-// The number of names directly in the folder.
-inline std::size_t CountNames(const std::filesystem::path& folder) {
+// True when the private folder holds, at any depth, only the input file, the
+// folders down to kScratchParent and, when one is given, the scratch folder
+// with what is in it. Links are not followed.
+inline bool OnlyInputAndScratch(const std::filesystem::path& input, const std::string& scratch) {
+    const std::string parent = (PrivateFolder() / kScratchParent).string() + "/";
+    const std::string scratchPrefix = scratch + "/";
     std::error_code error;
-    std::size_t count = 0;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) ++count;
-    return count;
+    std::filesystem::recursive_directory_iterator it(PrivateFolder(), error), end;
+    for (; !error && it != end; it.increment(error)) {
+        if (it->path() == input) continue;
+        const std::string name = it->path().string();
+        const bool onTheWay = parent.compare(0, name.size() + 1, name + "/") == 0 && !it->is_symlink();
+        const bool inScratch = !scratch.empty() && (name == scratch || name.rfind(scratchPrefix, 0) == 0);
+        if (!onTheWay && !inScratch) return false;
+    }
+    return !error;
 }
 
 // Limits the size of every file written while it lives.

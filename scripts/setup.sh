@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   zlib1g-dev libminizip-dev libpcre2-dev libpng-dev libjpeg62-turbo-dev libtiff-dev
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick fonts-dejavu-core
   zip unzip python3 python3-pil time
   dpkg-dev file desktop-file-utils

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: unit and GUI tests (offscreen), the
+# Sets up, builds and runs every test: unit and GUI tests (offscreen),
+# clang-tidy over the core's archive, picture, table and text readers, the
 # Debian package's content and desktop entry, then the core and GUI tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, together with
 # the replay of every fuzz corpus, the tests that run threads under
@@ -16,6 +17,8 @@ echo "== Build (with benchmarks) =="
 scripts/build.sh build -DVELQUOR_BENCH=ON
 echo "== Tests =="
 ctest --test-dir build --output-on-failure -j 2 --timeout 600
+echo "== clang-tidy over the core's readers of outside input =="
+scripts/tidy.sh build
 echo "== Debian package =="
 scripts/check_package.sh build
 

@@ -91,13 +91,15 @@ const CliCommand kCommands[] = {
              "command-line\tFOLDER, as \"velquor FOLDER\" would open it (a native path; a relative one is taken "
              "from the working folder). Such a folder is written without a drive letter: /home/me/Moo3 becomes "
              "\\home\\me\\Moo3.\n"
+             "settings\tthe folder last chosen with \"Open game folder...\" in Velquor's window, until "
+             "\"Use the game's registered folder\" forgets it.\n"
              "registry\tthe game's registry value \"Program Location\" (Windows).\n"
              "wine\tthe same value in the system.reg of the first Wine prefix that has it: $WINEPREFIX, ~/.wine, "
              "then Lutris (~/Games/*/), Bottles (~/.local/share/bottles/bottles/*/ and "
              "~/.var/app/com.usebottles.bottles/data/bottles/bottles/*/) and Steam "
              "(~/.steam/steam/steamapps/compatdata/*/pfx/ and ~/.local/share/Steam/steamapps/compatdata/*/pfx/), "
              "each kind in the order of its names.\n"
-             "settings\tthe folder last chosen with \"Open game folder...\" in Velquor's window.\n"
+
              "default\tC:\\Program Files\\Infogrames Interactive\\Master of Orion 3, mapped through $WINEPREFIX or "
              "~/.wine.",
      .run = RunInstallFolder},

@@ -13,6 +13,7 @@
 #include "core/platform/file_reading.h"
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
+#include "core/platform/path_rules.h"
 #include "core/platform/scratch_folder.h"
 #include "core/text/text_codec.h"
 
@@ -40,9 +41,7 @@ Counterparts FindCounterparts(const std::string& treePath, std::string& error) {
     Counterparts found;
     if (SplitArchivePath(treePath, found.archive, found.entry)) {
         // The copy the game reads, found as the tree and velquor-cli overrides find it.
-        const std::size_t slash = found.archive.rfind('\\');
-        CLooseCopyFinder finder(
-            ToNativePath(slash == std::string::npos ? std::string() : found.archive.substr(0, slash)));
+        CLooseCopyFinder finder(ToNativePath(std::string(PathFolder(found.archive))));
         found.looseCopy = finder.Find(found.entry);
         if (found.looseCopy.empty()) error = treePath + " has no loose copy";
         return found;

@@ -5,6 +5,7 @@
 #include "core/gamedata/override_marks.h"
 #include "core/platform/file_reading.h"
 #include "core/platform/native_path.h"
+#include "core/platform/path_rules.h"
 #include "core/text/text_codec.h"
 
 #include <algorithm>
@@ -14,9 +15,8 @@ namespace velquor::cli {
 std::optional<OriginalEntry> FindOriginalEntry(const std::string& treePath, const std::string& dataFolder) {
     OriginalEntry found;
     if (SplitArchivePath(treePath, found.archive, found.entry)) return found;
-    const std::size_t slash = treePath.rfind('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : treePath.substr(0, slash);
-    const std::string name = treePath.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string folder(PathFolder(treePath));
+    const std::string name(PathFileName(treePath));
     CArchiveNames names;
     const std::vector<LooseOverride> overrides = FindLooseOverrides(folder, dataFolder, {name}, names);
     if (overrides.empty()) return std::nullopt;

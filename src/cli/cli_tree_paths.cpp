@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace velquor::cli {
 namespace {
@@ -27,6 +29,22 @@ bool ExistsOnDisk(const std::string& relative) {
 
 }  // namespace
 
+namespace {
+
+// The rest of a native path below a native folder, with backslashes
+// ("\\x\\y.txt", empty for the folder itself); nothing when it is not below it.
+std::optional<std::string> PathBelow(std::string folder, const std::string& path) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || path.compare(0, folder.size(), folder) != 0 ||
+        (path.size() != folder.size() && path[folder.size()] != '/'))
+        return std::nullopt;
+    std::string below = path.substr(folder.size());
+    std::replace(below.begin(), below.end(), '/', '\\');
+    return below;
+}
+
+}  // namespace
+
 std::string TreePathOfArgument(const std::string& given) {
     // A relative path without backslashes that exists on disk is a native one.
     std::error_code ignored;
@@ -36,14 +54,19 @@ std::string TreePathOfArgument(const std::string& given) {
     const std::string argument =
         relativeNative ? std::filesystem::absolute(given, ignored).lexically_normal().string() : given;
     const InstallFolder install = LocateInstallFolder({});
-    std::string native = install.nativeFolder;
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    if (!native.empty() && argument.compare(0, native.size(), native) == 0 &&
-        (argument.size() == native.size() || argument[native.size()] == '/')) {
-        std::string below = argument.substr(native.size());
-        std::replace(below.begin(), below.end(), '/', '\\');
-        return install.folder + below;
-    }
+    // The install folder as the lookup spells it ("<prefix>/dosdevices/c:/..."),
+    // or as the file manager does ("<prefix>/drive_c/..."), or any other way
+    // through links: the argument is compared with each spelling.
+    if (const std::optional<std::string> below = PathBelow(install.nativeFolder, argument))
+        return install.folder + *below;
+    const std::filesystem::path named(argument);
+    std::error_code argumentError, folderError;
+    const std::filesystem::path resolvedParent = std::filesystem::weakly_canonical(named.parent_path(), argumentError);
+    const std::filesystem::path resolvedFolder = std::filesystem::weakly_canonical(install.nativeFolder, folderError);
+    if (!argumentError && !folderError)
+        if (const std::optional<std::string> below =
+                PathBelow(resolvedFolder.string(), (resolvedParent / named.filename()).string()))
+            return install.folder + *below;
     return FromNativePath(argument).value_or(argument);
 }
 

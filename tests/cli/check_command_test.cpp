@@ -21,11 +21,7 @@ class CheckCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path prefix = m_prefix.path();
-        test::WriteFileBytes(prefix / "system.reg",
-                             "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                             "\"Program Location\"=\"C:\\\\Moo3\"\n");
-        m_data = prefix / "drive_c" / "Moo3" / "GameDataSets";
-        fs::create_directories(m_data);
+        m_data = test::InstallGameInPrefix(prefix);
         test::WriteZip(m_data / "Data.mob", {{"Tables/Techs.txt",
                                               "TableStart\tTechs\r\nColumnHeadingsStart\tId\tCost\r\n"
                                               "Laser\tL1\t10\r\nIon\tI1\r\nMass\tM1\t30\r\nTableEnd\r\n"

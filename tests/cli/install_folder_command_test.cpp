@@ -55,13 +55,14 @@ TEST(CliTest, InstallFolderPrintsFolderSourceNativeFolderAndPrefix) {
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(found.out, "C:\\GOG Games\\Moo3\twine\t" + lutris + "/drive_c/GOG Games/Moo3\t" + lutris + "\n");
 
-    // The folder chosen in the window's settings comes after the prefixes...
-    std::filesystem::remove(lutris + "/system.reg");
+    // The folder chosen in the window's settings comes before the prefixes,
+    // as the window takes it...
     test::WriteFileBytes(env.config / "Velquor/Velquor.ini",
                          "[General]\nfolder=/not/this/one\n\n[game]\nfolder=\"/srv/Moo3, \\\"Gold\\\" \xc3\xa9\"\n");
     const test::CliResult remembered = test::RunCli(VELQUOR_CLI, "install-folder", env.Env());
     EXPECT_EQ(remembered.status, 0) << remembered.err;
     EXPECT_EQ(remembered.out, "\\srv\\Moo3, \"Gold\" \xc3\xa9\tsettings\t/srv/Moo3, \"Gold\" \xc3\xa9\t\n");
+    std::filesystem::remove(lutris + "/system.reg");
 
     // ...and the command line's folder before everything.
     const test::CliResult named = test::RunCli(VELQUOR_CLI, "install-folder '" + env.home.str() + "/Moo3/'", env.Env());

@@ -34,10 +34,7 @@ class MergeCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path prefix = m_prefix.path();
-        test::WriteFileBytes(prefix / "system.reg",
-                             "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                             "\"Program Location\"=\"C:\\\\Moo3\"\n");
-        m_data = prefix / "drive_c" / "Moo3" / "GameDataSets";
+        m_data = test::InstallGameInPrefix(prefix);
         fs::create_directories(m_data / "Sub");
         test::WriteZip(m_data / "Sub" / "Data.mob", {{"Tables/Ships.txt", kShips}, {"Text/Intro.txt", "Welcome\r\n"}});
         test::WriteZip(m_work / "A.zip", {{"CHANGES.txt", "what A changes"},

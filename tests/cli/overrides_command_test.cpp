@@ -24,10 +24,7 @@ protected:
         GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
 #endif
         const fs::path prefix = m_prefix.path();
-        test::WriteFileBytes(prefix / "system.reg",
-                             "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                             "\"Program Location\"=\"C:\\\\Moo3\"\n");
-        m_data = prefix / "drive_c" / "Moo3" / "GameDataSets";
+        m_data = test::InstallGameInPrefix(prefix);
         fs::create_directories(m_data / "Sub" / "TABLES");
         fs::create_directories(m_data / "b");
         test::WriteZip(m_data / "Sub" / "Data.mob", {{"Tables/Ships.txt", "ships"}, {"Tables/Races.txt", "races"}});
@@ -107,6 +104,22 @@ TEST_F(OverridesCommandTest, DiffComparesTheLooseCopyWithItsOriginal) {
         const test::CliResult result = test::RunCli(VELQUOR_CLI, "diff " + row.argument, Env());
         EXPECT_EQ(result.status, 1) << row.argument;
         EXPECT_NE(result.err.find(row.error), std::string::npos) << row.argument << ": " << result.err;
+    }
+}
+
+// With Wine's drive link in the prefix, a loose copy is found through either
+// spelling of its path: the link's, or the folder's the file manager shows.
+TEST_F(OverridesCommandTest, DiffTakesEitherSpellingOfAPrefixPath) {
+    fs::create_directories(m_prefix.path() / "dosdevices");
+    fs::create_directory_symlink("../drive_c", m_prefix.path() / "dosdevices" / "c:");
+    const test::CliResult fromEntry =
+        test::RunCli(VELQUOR_CLI, "diff 'C:\\Moo3\\GameDataSets\\Sub\\Data.mob\\Tables\\Ships.txt'", Env());
+    EXPECT_EQ(fromEntry.status, 0) << fromEntry.err;
+    const fs::path below = fs::path("Moo3") / "GameDataSets" / "Sub" / "TABLES" / "ships.TXT";
+    for (const fs::path& loose : {m_prefix.path() / "drive_c" / below, m_prefix.path() / "dosdevices" / "c:" / below}) {
+        const test::CliResult result = test::RunCli(VELQUOR_CLI, "diff '" + loose.string() + "'", Env());
+        EXPECT_EQ(result.status, 0) << loose << ": " << result.err;
+        EXPECT_EQ(result.out, fromEntry.out) << loose;
     }
 }
 

@@ -25,10 +25,7 @@ TEST(CliSearch, PrintsEveryHitOfTheInstallFoldersDataFolder) {
     GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
 #endif
     test::TempFolder prefix;
-    test::WriteFileBytes(prefix / "system.reg",
-                         "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                         "\"Program Location\"=\"C:\\\\Moo3\"\n");
-    const std::filesystem::path data = prefix / "drive_c" / "Moo3" / "GameDataSets";
+    const std::filesystem::path data = test::InstallGameInPrefix(prefix.path());
     std::filesystem::create_directories(data / "Tables");
     test::WriteZip(
         data / "Data.mob",

@@ -81,6 +81,15 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::filesystem::path InstallGameInPrefix(const std::filesystem::path& prefix) {
+    WriteFileBytes(prefix / "system.reg",
+                   "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
+                   "\"Program Location\"=\"C:\\\\Moo3\"\n");
+    const std::filesystem::path data = prefix / "drive_c" / "Moo3" / "GameDataSets";
+    std::filesystem::create_directories(data);
+    return data;
+}
+
 std::optional<std::filesystem::path> SharedFolder() {
     const char* env = std::getenv("VELQUOR_SHARED");
     std::filesystem::path dir = env && *env ? env : VELQUOR_SHARED_DEFAULT;

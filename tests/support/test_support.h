@@ -40,6 +40,10 @@ std::tm LocalTime(std::time_t when);
 // system's limit.
 std::string RelativePathOfLength(std::size_t length);
 
+// A game installed at C:\Moo3 in the Wine prefix folder: the prefix's
+// system.reg names it; gives its data folder, C:\Moo3\GameDataSets, made.
+std::filesystem::path InstallGameInPrefix(const std::filesystem::path& prefix);
+
 // The shared corpus folder ($VELQUOR_SHARED, else the build's default), or
 // nothing when it is absent; tests that need it skip with a message then.
 std::optional<std::filesystem::path> SharedFolder();

@@ -8,6 +8,7 @@
 #include "ui/browser/data_tree_model.h"
 
 #include "gui_test_support.h"
+#include "private_mount.h"
 #include "test_support.h"
 #include "zip_fixture.h"
 
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 using namespace velquor;
 using namespace velquor::test;
@@ -111,20 +113,27 @@ void ArchiveFaultsTest::scratchFolderUnwritable_data() {
 
 void ArchiveFaultsTest::scratchFolderUnwritable() {
     QFETCH(QString, kind);
-    if (kind == QLatin1String("read-only") && geteuid() == 0) QSKIP("permissions do not bind root");
     FakeInstall install;
     install.writeFile(QStringLiteral("loose.txt"), "loose");
     // An entry name unlikely to exist anywhere, so that a stray write would show.
     const std::string probe = "velquor-scratch-probe-" + std::to_string(getpid());
     test::WriteZip(fs::path(install.dataFolder().toStdString()) / "A.mob", {{probe + "/ships.txt", "ShipTable"}});
     QTemporaryDir parent;
+    std::optional<CPrivateMount> readOnly;
     std::string scratch;
     if (kind == QLatin1String("file")) {
         scratch = (parent.path() + QStringLiteral("/scratch")).toStdString();
         test::WriteFileBytes(scratch, "not a folder");
     } else if (kind == QLatin1String("read-only")) {
         scratch = parent.path().toStdString();
-        fs::permissions(scratch, fs::perms::owner_read | fs::perms::owner_exec);
+        // Permissions do not bind root: there a read-only file system is mounted instead.
+        if (geteuid() == 0) {
+            readOnly.emplace(parent.path(), "64k", true);
+            if (!readOnly->mounted())
+                QSKIP(qPrintable(QStringLiteral("no read-only file system can be mounted here: ") + readOnly->why()));
+        } else {
+            fs::permissions(scratch, fs::perms::owner_read | fs::perms::owner_exec);
+        }
     }
 
     CBrowserDlg window(scratch);
@@ -141,7 +150,7 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
     QVERIFY(!fs::exists("/" + probe));
     QVERIFY(!fs::exists(probe));
     if (kind == QLatin1String("file")) QCOMPARE(test::ReadFileBytes(scratch), std::string("not a folder"));
-    if (kind == QLatin1String("read-only")) fs::permissions(scratch, fs::perms::owner_all);
+    if (kind == QLatin1String("read-only") && !readOnly) fs::permissions(scratch, fs::perms::owner_all);
 }
 
 QTEST_MAIN(ArchiveFaultsTest)

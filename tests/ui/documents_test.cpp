@@ -9,6 +9,7 @@
 
 #include "document_window.h"
 #include "gui_test_support.h"
+#include "zip_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -19,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
-
-#include <zip.h>
 
 using namespace velquor;
 using velquor::test::ChildNamed;
@@ -59,20 +58,6 @@ public:
     ~SaveChoiceAnswer() { SetSaveChoiceHandler({}); }
     QStringList questions;
 };
-
-// Makes a zip archive holding the given entries.
-bool WriteArchive(const QString& path, const std::vector<std::pair<std::string, QByteArray>>& entries) {
-    zipFile zip = zipOpen(path.toLocal8Bit().constData(), APPEND_STATUS_CREATE);
-    if (!zip) return false;
-    bool ok = true;
-    for (const auto& [name, bytes] : entries) {
-        ok = ok && zipOpenNewFileInZip(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
-        ok = ok && zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) == ZIP_OK;
-        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
-    }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
 
 }  // namespace
 
@@ -268,7 +253,8 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     install.makeFolder(QStringLiteral("Common"));
     install.writeFile(QStringLiteral("Common/Blocked"), "a file where a folder would go");
     const QString archive = install.dataFolder() + "/Common/Data.mob";
-    QVERIFY(WriteArchive(archive, {{"Tables/Deep/ships.txt", kShips}, {"Blocked/notes.txt", "notes"}}));
+    test::WriteZip(install.nativeFile("Common/Data.mob"),
+                   {{"Tables/Deep/ships.txt", kShips.toStdString()}, {"Blocked/notes.txt", "notes"}});
     const QByteArray archiveBytes = ReadFile(archive);
     MessageRecorder messages;
     Window window(scratch.path());
@@ -293,14 +279,14 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
     window.dialog.OnSave();
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.front().contains(QStringLiteral("Blocked\\notes.txt")));
+    QVERIFY(messages.texts.front().contains(install.dataFolder() + QStringLiteral("/Common/Blocked/notes.txt")));
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
 }
 
 void DocumentsTest::theArchiveIsTheFirstComponentEndingInMob() {
     FakeInstall install;
-    QVERIFY(WriteArchive(install.dataFolder() + "/UPPER.MOB", {{"x.txt", "upper"}}));
-    QVERIFY(WriteArchive(install.dataFolder() + "/A.mob", {{"inner.mob/x.txt", "inner"}}));
+    test::WriteZip(install.nativeFile("UPPER.MOB"), {{"x.txt", "upper"}});
+    test::WriteZip(install.nativeFile("A.mob"), {{"inner.mob/x.txt", "inner"}});
     install.writeFile(QStringLiteral("notes.mob.txt"), "loose");
     MessageRecorder messages;
     Window window;
@@ -338,8 +324,8 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
     FakeInstall install;
     const QByteArray original = "entry as archived\r\n";
     const QByteArray mod = "the mod's copy\r\n";
-    QVERIFY(WriteArchive(install.dataFolder() + "/Spreadsheets.mob",
-                         {{"Spreadsheets/DEATables.txt", original}, {"Spreadsheets/Same.txt", original}}));
+    test::WriteZip(install.nativeFile("Spreadsheets.mob"), {{"Spreadsheets/DEATables.txt", original.toStdString()},
+                                                            {"Spreadsheets/Same.txt", original.toStdString()}});
     // The mod's copies, in the letter case a mod tool left them.
     install.writeFile(QStringLiteral("SPREADSHEETS/DEATABLES.TXT"), mod);
     install.writeFile(QStringLiteral("SPREADSHEETS/same.txt"), original);
@@ -372,7 +358,11 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         OverwriteAnswer answer(OverwriteChoice::Cancel);
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
-        QVERIFY(answer.questions.front().contains(QStringLiteral("SPREADSHEETS/DEATABLES.TXT")));
+        // It names which of the two it is, and how far the copy on disk is from what is shown.
+        QCOMPARE(answer.questions.front(),
+                 QStringLiteral("%1 is a loose copy that the game reads in place of this archive entry. It differs "
+                                "from what is shown here in 2 lines.\n\nOverwrite it with what is shown here?")
+                     .arg(modFile));
     }
     QCOMPARE(ReadFile(modFile), mod);
     // Overwrite replaces that very file; no second one appears beside it.
@@ -402,6 +392,8 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         OverwriteAnswer answer(OverwriteChoice::Cancel);
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
+        QVERIFY(answer.questions.front().startsWith(modFile + " was changed on disk since this document was read. "
+                                                              "It differs from what is shown here in 2 lines."));
     }
     QCOMPARE(ReadFile(modFile), QByteArray("changed elsewhere"));
     window.dialog.textEditor()->DiscardEdits();

@@ -3,12 +3,15 @@
 // find reach the grid and the text view.
 
 #include "ui/app/browser_dlg.h"
+#include "ui/app/counterpart_banner.h"
 #include "ui/editing/find_bar.h"
 #include "ui/tables/grid_ctrl.h"
 #include "ui/tables/table_editor.h"
+#include "ui/text/text_editor.h"
 
 #include "document_window.h"
 #include "gui_test_support.h"
+#include "zip_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +20,12 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
 using namespace velquor;
+using velquor::test::ChildNamed;
 using velquor::test::FakeInstall;
+using velquor::test::Listed;
 using velquor::test::MessageRecorder;
 using velquor::test::ToolBarAction;
 using velquor::test::Window;
@@ -44,6 +50,8 @@ class EditorKeysTest : public QObject {
 private slots:
     void clipboardUndoAndFindKeysActOnTheGrid();
     void undoAndFindKeysActOnTheTextView();
+    void enterInTheFindFieldFindsAndPressesNoButton_data();
+    void enterInTheFindFieldFindsAndPressesNoButton();
 };
 
 void EditorKeysTest::clipboardUndoAndFindKeysActOnTheGrid() {
@@ -54,6 +62,11 @@ void EditorKeysTest::clipboardUndoAndFindKeysActOnTheGrid() {
     QVERIFY(window.Select({"ships.txt"}));
     CGridCtrl* grid = FocusedGrid(window);
     QVERIFY(grid);
+
+    // Tab from the tree goes to the grid at once.
+    window.dialog.tree()->setFocus();
+    QTest::keyClick(window.dialog.tree(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
 
     grid->SelectBlock({0, 0, 1, 1});
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
@@ -128,6 +141,49 @@ void EditorKeysTest::undoAndFindKeysActOnTheTextView() {
     QCOMPARE(view->textCursor().selectionStart(), 8);
     QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(view->textCursor().selectionStart(), 0);
+}
+
+// Enter in the find field finds (Shift+Enter backwards) on a document with a
+// banner: the banner's button is no default button that the key reaches.
+void EditorKeysTest::enterInTheFindFieldFindsAndPressesNoButton_data() {
+    QTest::addColumn<QStringList>("item");
+    QTest::newRow("archive entry with a loose copy") << QStringList{"Data.mob", "Tables\\Notes.txt"};
+    QTest::newRow("loose copy") << QStringList{"Tables", "Notes.txt"};
+}
+
+void EditorKeysTest::enterInTheFindFieldFindsAndPressesNoButton() {
+    QFETCH(QStringList, item);
+    FakeInstall install;
+    test::WriteZip(install.nativeFile("Data.mob"), {{"Tables/Notes.txt", "one two one\r\n"}});
+    install.writeFile(QStringLiteral("Tables/Notes.txt"), "one two one three\r\n");
+    MessageRecorder messages;
+    Window window;
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
+    QTRY_VERIFY(Listed(window.dialog, archive));
+    QVERIFY(window.Select({item[0].toStdString(), item[1].toStdString()}));
+    QVERIFY(window.dialog.banner()->isVisible());
+    const std::string shown = window.dialog.currentPath();
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    QPlainTextEdit* view = window.dialog.textView();
+    view->setFocus();
+
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QWidget* field = window.dialog.focusWidget();
+    QVERIFY(qobject_cast<QLineEdit*>(field));
+    QTest::keyClicks(field, QStringLiteral("one"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(window.dialog.currentPath(), shown);
+    QVERIFY(!window.dialog.textEditor()->IsComparing());
+    QCOMPARE(view->textCursor().selectionStart(), 0);
+    QTest::keyClick(field, Qt::Key_Enter);
+    QCOMPARE(view->textCursor().selectionStart(), 8);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(view->textCursor().selectionStart(), 0);
+    QCOMPARE(window.dialog.currentPath(), shown);
+    QVERIFY(!window.dialog.textEditor()->IsComparing());
+    QCOMPARE(messages.texts, QStringList());
 }
 
 QTEST_MAIN(EditorKeysTest)

@@ -26,6 +26,7 @@ private slots:
     void settingsAreWrittenAndReadBack();
     void aChosenFolderIsFoundAgainAtTheNextStart();
     void theCommandLineFolderComesFirst();
+    void theFolderDialogOpensAtTheNativeFolder();
     void aFolderWithoutGameDataSetsGetsAStatusLine();
     void velquorCliReadsTheChosenFolder();
 
@@ -103,7 +104,7 @@ void GameFolderTest::aChosenFolderIsFoundAgainAtTheNextStart() {
         QVERIFY(message.contains(QStringLiteral("\"Open game folder...\" (Ctrl+O)")));
 
         QString error;
-        const std::optional<InstallFolder> chosen = ChooseGameFolder(game + QLatin1Char('/'), settings, &error);
+        const std::optional<InstallFolder> chosen = ChooseGameFolder(game + QLatin1Char('/'), settings, error);
         QVERIFY(chosen);
         QVERIFY(error.isEmpty());
         QCOMPARE(QString::fromStdString(chosen->nativeFolder), game);
@@ -117,12 +118,11 @@ void GameFolderTest::aChosenFolderIsFoundAgainAtTheNextStart() {
     const InstallFolder found = LocateGameFolder({}, nextStart);
     QCOMPARE(found.source, InstallFolderSource::Settings);
     QCOMPARE(QString::fromStdString(found.nativeFolder), game);
-    // The registry still names no game, so the message still comes, naming the chosen folder.
-    QVERIFY(found.missingMessageDue);
-    QVERIFY(MissingInstallFolderText(found).contains(QStringLiteral("the folder you chose before: ") + game));
+    // The folder chosen is used without a word about the registry.
+    QVERIFY(!found.missingMessageDue);
 
     QString error;
-    QVERIFY(!ChooseGameFolder(makeFolder(QStringLiteral("back\\slash")), nextStart, &error));
+    QVERIFY(!ChooseGameFolder(makeFolder(QStringLiteral("back\\slash")), nextStart, error));
     QVERIFY(error.contains(QStringLiteral("backslash")));
     QCOMPARE(QString::fromStdString(CAppSettings().installFolder()), game);  // unchanged
 }
@@ -141,10 +141,31 @@ void GameFolderTest::theCommandLineFolderComesFirst() {
     QCOMPARE(fromCommandLine.source, InstallFolderSource::CommandLine);
     QCOMPARE(QString::fromStdString(fromCommandLine.nativeFolder), named);
     QVERIFY(!fromCommandLine.missingMessageDue);
-    const InstallFolder fromPrefix = LocateGameFolder({}, settings);
+    // Then the folder the user chose, over the prefix that names the game, until it is forgotten.
+    const InstallFolder chosen = LocateGameFolder({}, settings);
+    QCOMPARE(chosen.source, InstallFolderSource::Settings);
+    QCOMPARE(QString::fromStdString(chosen.nativeFolder), makeFolder(QStringLiteral("remembered")));
+    QVERIFY(!chosen.missingMessageDue);
+    const InstallFolder fromPrefix = ForgetChosenGameFolder(settings);
     QCOMPARE(fromPrefix.source, InstallFolderSource::Wine);
     QCOMPARE(fromPrefix.folder, std::string("C:\\Moo3"));
     QVERIFY(!fromPrefix.missingMessageDue);
+    QCOMPARE(CAppSettings().installFolder(), std::string());
+    QCOMPARE(LocateGameFolder({}, settings).source, InstallFolderSource::Wine);
+}
+
+// The folder dialog opens where the folder in use is on disk, or as near as exists.
+void GameFolderTest::theFolderDialogOpensAtTheNativeFolder() {
+    const QString prefix = m_root->path() + QStringLiteral("/prefix");
+    QDir(prefix).mkpath(QStringLiteral("drive_c/Games"));
+    InstallFolder folder;
+    folder.folder = "C:\\Games\\Moo3";
+    folder.nativeFolder = ToNativePath(folder.folder, prefix.toStdString());
+    QCOMPARE(GameFolderDialogStart(folder), prefix + QStringLiteral("/drive_c/Games"));
+    QDir(prefix).mkpath(QStringLiteral("drive_c/Games/Moo3"));
+    QCOMPARE(GameFolderDialogStart(folder), prefix + QStringLiteral("/drive_c/Games/Moo3"));
+    folder.nativeFolder = "relative/nowhere";
+    QCOMPARE(GameFolderDialogStart(folder), QDir::homePath());
 }
 
 void GameFolderTest::aFolderWithoutGameDataSetsGetsAStatusLine() {
@@ -167,7 +188,7 @@ void GameFolderTest::velquorCliReadsTheChosenFolder() {
     {
         CAppSettings settings;
         QString error;
-        QVERIFY(ChooseGameFolder(game, settings, &error));
+        QVERIFY(ChooseGameFolder(game, settings, error));
     }
     const std::string env = "HOME='" + QFile::encodeName(m_root->path()).toStdString() + "/home' XDG_CONFIG_HOME='" +
                             QFile::encodeName(m_root->path()).toStdString() + "/config' WINEPREFIX='" +

@@ -72,6 +72,15 @@ OverwriteAnswer::OverwriteAnswer(OverwriteChoice choice) {
 
 OverwriteAnswer::~OverwriteAnswer() { SetOverwriteHandler({}); }
 
+ToDoAnswer::ToDoAnswer(bool doIt) {
+    SetToDoHandler([this, doIt](const QString& text) {
+        questions << text;
+        return doIt;
+    });
+}
+
+ToDoAnswer::~ToDoAnswer() { SetToDoHandler({}); }
+
 QAction* ToolBarAction(CBrowserDlg& window, const QString& name) {
     for (QAction* action : window.toolBar()->actions())
         if (action->objectName() == name) return action;

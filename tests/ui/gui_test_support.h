@@ -60,6 +60,14 @@ public:
     QStringList questions;
 };
 
+// Answers every two-way question (reload, restore...) while it lives, and records them.
+class ToDoAnswer {
+public:
+    explicit ToDoAnswer(bool doIt);
+    ~ToDoAnswer();
+    QStringList questions;
+};
+
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
 
 // The toolbar's action of a name; null when the toolbar has none such.

@@ -1,39 +1,62 @@
 // The main window as a user meets it: what it shows at start, how the tree
 // fills, where the controls go, and which commands act in which mode.
 
-#include "core/platform/file_system.h"
 #include "core/platform/install_folder.h"
 #include "ui/app/about_box.h"
 #include "ui/app/browser_dlg.h"
+#include "ui/app/first_start_panel.h"
 #include "ui/app/view_mode.h"
+#include "ui/app/window_actions.h"
 #include "ui/browser/data_tree_model.h"
 #include "ui/image/picture_pane.h"
 
 #include "gui_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <string>
+#include <vector>
+
 using namespace velquor;
 using velquor::test::ChildNamed;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
+
+namespace {
+
+// Answers the next folder dialog with folder; *openedAt gets where it opened.
+void ChooseInNextFolderDialog(const QString& folder, QString* openedAt) {
+    QTimer::singleShot(0, [folder, openedAt] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        *openedAt = dialog->directory().absolutePath();
+        dialog->selectFile(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensOnTheDataFolderWithViewersHidden();
     void missingInstallFolderWarnsOnceAndUsesTheDefault();
+    void aChosenFolderWinsOverThePrefixAtTheNextStart();
     void expandingAFolderListsItInFileSystemOrder();
     void placesControlsByTheLayoutRules();
     void commandsDoNothingOutsideTheirModes();
@@ -47,7 +70,8 @@ void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
     QTemporaryDir scratch;
     CBrowserDlg window(scratch.path().toStdString());
     QCOMPARE(messages.texts.size(), 0);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Velquor"));
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Velquor (%1)").arg(QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."))));
     QCOMPARE(window.installFolder(), std::string("C:\\Moo3"));
     QCOMPARE(window.viewMode(), ViewMode::None);
 
@@ -82,26 +106,74 @@ void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     TreeNode* top = window.treeModel()->Root()->children.front().get();
     QCOMPARE(window.BuildItemPath(top),
              std::string("C:\\Program Files\\Infogrames Interactive\\Master of Orion 3\\GameDataSets"));
-    // The bottom line says the folder is not there, and the layout leaves room for it.
-    QVERIFY(window.folderStatusText().contains(QStringLiteral("does not exist")));
+    // The document area says that no game was found, where Velquor looked,
+    // and offers the ways on, whole at the window's first size.
+    window.show();
+    CFirstStartPanel* panel = window.firstStart();
+    QVERIFY(panel->isVisible());
+    const QString prefix = QDir::cleanPath(install.dataFolder() + QStringLiteral("/../../.."));
+    QVERIFY(panel->text().contains(prefix));
+    QVERIFY(panel->text().contains(QStringLiteral("Master of Orion 3 does not exist")));
+    QCOMPARE(window.folderStatusText(), QString());  // the panel says it all, not a line cut short
+    QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
+    QVERIFY(panel->height() >= panel->minimumSizeHint().height());
+    const QList<QPushButton*> buttons = panel->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[0]->text(), QStringLiteral("Choose the game folder..."));
+    QPushButton* inPrefix = buttons[1];
+    QCOMPARE(inPrefix->text(), QStringLiteral("Choose in %1/drive_c...").arg(prefix));
 
-    // Choosing the game's folder with the dialog starts the tree again there,
-    // and the next window finds it again.
+    // Choosing the game's folder with the dialog (here opened in the prefix)
+    // starts the tree again there, and the next window finds it again.
     const QString game = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        dialog->selectFile(game);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    window.OnOpenGameFolder();
+    QString openedAt;
+    ChooseInNextFolderDialog(game, &openedAt);
+    inPrefix->click();
+    QCOMPARE(openedAt, prefix + QStringLiteral("/drive_c"));
+    QVERIFY(!panel->isVisible());
     QCOMPARE(window.folderStatusText(), QString());
     TreeNode* newTop = window.treeModel()->Root()->children.front().get();
     QCOMPARE(QString::fromStdString(window.BuildItemPath(newTop)).replace(QLatin1Char('\\'), QLatin1Char('/')),
              game + QStringLiteral("/GameDataSets"));
     CBrowserDlg again(scratch.path().toStdString());
     QCOMPARE(again.installFolder(), window.installFolder());
-    QCOMPARE(messages.texts.size(), 2);  // the folder chosen before is named at each start
+    QCOMPARE(messages.texts.size(), 1);  // the folder chosen before is used without a word
+}
+
+// A folder chosen with the dialog is the one the next start loads, over the
+// prefix that names the game, until the user goes back to the registered one;
+// the title says which is loaded.
+void MainWindowTest::aChosenFolderWinsOverThePrefixAtTheNextStart() {
+    FakeInstall install;
+    const QString registered = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath(QStringLiteral("Moo3 Gold/GameDataSets")));
+    const QString chosen = other.path() + QStringLiteral("/Moo3 Gold");
+    MessageRecorder messages;
+    QTemporaryDir scratch;
+    CBrowserDlg window(scratch.path().toStdString());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velquor (%1)").arg(registered));
+    QVERIFY(!window.actions()->Action("useRegisteredFolder")->isEnabled());
+    QString openedAt;
+    ChooseInNextFolderDialog(chosen, &openedAt);
+    window.OnOpenGameFolder();
+    QCOMPARE(openedAt, registered);  // where the game is on disk, not a Windows path
+    QCOMPARE(window.windowTitle(), QStringLiteral("Velquor (%1)").arg(chosen));
+
+    CBrowserDlg again(scratch.path().toStdString());
+    QCOMPARE(again.gameFolder().source, InstallFolderSource::Settings);
+    QCOMPARE(QString::fromStdString(again.gameFolder().nativeFolder), chosen);
+    QCOMPARE(again.windowTitle(), QStringLiteral("Velquor (%1)").arg(chosen));
+    QCOMPARE(messages.texts, QStringList());
+
+    QAction* registeredAction = again.actions()->Action("useRegisteredFolder");
+    QVERIFY(registeredAction->isEnabled());
+    registeredAction->trigger();
+    QCOMPARE(again.installFolder(), std::string("C:\\Moo3"));
+    QCOMPARE(again.windowTitle(), QStringLiteral("Velquor (%1)").arg(registered));
+    CBrowserDlg third(scratch.path().toStdString());
+    QCOMPARE(third.installFolder(), std::string("C:\\Moo3"));
+    QCOMPARE(messages.texts, QStringList());
 }
 
 void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
@@ -120,8 +192,8 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
     window.tree()->expand(model->IndexFromNode(top));
     std::vector<std::string> shown;
     for (const auto& child : top->children) shown.push_back(child->text);
-    QCOMPARE(shown, ListFolderNames(install.dataFolder().toStdString()));
-    QCOMPARE(shown.size(), std::size_t(5));
+    // As Windows lists a folder: by name, letter case aside; folders among files.
+    QCOMPARE(shown, (std::vector<std::string>{"noext", "Orion", "ReadMe.txt", "version.2", "X.MOB"}));
 
     auto hasButton = [&](const char* name) { return model->hasChildren(model->IndexFromNode(ChildNamed(top, name))); };
     QVERIFY(hasButton("Orion"));
@@ -160,10 +232,10 @@ void MainWindowTest::placesControlsByTheLayoutRules() {
     QCOMPARE(window.tableLabel()->geometry().right() + 1, 595);
     QCOMPARE(window.tableLabel()->y(), 37);
 
-    // Resizing lays the window out again, whatever the size.
+    // Resizing lays the window out again, whatever the size, below the menu bar.
     window.show();
     window.resize(901, 400);
-    QCOMPARE(window.tree()->geometry(), QRect(10, 35, 275, 355));
+    QCOMPARE(window.tree()->geometry(), QRect(10, 35, 275, 355 - window.menuBar()->height()));
     window.resize(20, 20);
     QCOMPARE(window.tree()->size(), QSize(0, 0));
 }

@@ -4,14 +4,21 @@
 
 #include "ui/app/browser_dlg.h"
 #include "ui/app/counterpart_banner.h"
+#include "ui/app/window_actions.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
+#include "ui/tables/grid_ctrl.h"
 #include "ui/text/text_editor.h"
 
 #include "document_window.h"
 #include "gui_test_support.h"
 #include "zip_fixture.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +48,9 @@ private slots:
     void entriesAndLooseFilesAreMarked();
     void aSaveAndF5UpdateTheTree();
     void theBannerLeadsToTheCopyTheGameReads();
+    void theCounterpartOpensOnTheTableShown();
+    void onlyWhatTheModsChangeIsShownOnRequest();
+    void restoringTheOriginalKeepsTheLooseCopy();
 };
 
 void OverridesTest::entriesAndLooseFilesAreMarked() {
@@ -70,6 +80,13 @@ void OverridesTest::entriesAndLooseFilesAreMarked() {
     QCOMPARE(window.dialog.BuildItemPath(ships), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
     const QModelIndex shipsIndex = window.dialog.treeModel()->IndexFromNode(ships);
     QVERIFY(window.dialog.treeModel()->data(shipsIndex, Qt::FontRole).value<QFont>().italic());
+    // A copy that differs (what a mod changes) looks other than one that holds the same bytes.
+    const QModelIndex introIndex = window.dialog.treeModel()->IndexFromNode(intro);
+    const auto role = [&window](const QModelIndex& index, int r) { return window.dialog.treeModel()->data(index, r); };
+    QVERIFY(role(introIndex, Qt::FontRole).value<QFont>().italic());
+    QVERIFY(role(shipsIndex, Qt::ForegroundRole) != role(introIndex, Qt::ForegroundRole));
+    QVERIFY(!role(shipsIndex, Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(role(introIndex, Qt::DecorationRole).value<QIcon>().isNull());
 
     // The loose file names the archive entry it overrides.
     window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(ChildNamed(window.top, "TABLES")));
@@ -79,7 +96,7 @@ void OverridesTest::entriesAndLooseFilesAreMarked() {
     QCOMPARE(loose->mark.archiveTreePath, std::string("C:\\Moo3\\GameDataSets\\Data.mob"));
     QCOMPARE(loose->mark.entryName, std::string("Tables\\Ships.txt"));
     QCOMPARE(ToolTip(window.dialog, loose),
-             QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
+             QStringLiteral("Overrides %1/Data.mob Tables\\Ships.txt").arg(install.dataFolder()));
 }
 
 void OverridesTest::aSaveAndF5UpdateTheTree() {
@@ -131,6 +148,10 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     FakeInstall install;
     WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "archived"}, {"Tables/Races.txt", "races"}});
     install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's");
+    // Wine's drive link: paths are still shown as the file manager shows them, through drive_c.
+    const QString prefix = QDir::cleanPath(install.dataFolder() + QStringLiteral("/../../.."));
+    QVERIFY(QDir(prefix).mkpath(QStringLiteral("dosdevices")));
+    QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
     Window window;
     TreeNode* archive = ChildNamed(window.top, "Data.mob");
     ListArchive(window, archive);
@@ -156,7 +177,7 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
     // On the loose copy the banner names the entry it overrides.
     QVERIFY(banner->isVisible());
-    QCOMPARE(banner->text(), QStringLiteral("Overrides C:\\Moo3\\GameDataSets\\Data.mob Tables\\Ships.txt"));
+    QCOMPARE(banner->text(), QStringLiteral("Overrides %1/Data.mob Tables\\Ships.txt").arg(install.dataFolder()));
     QCOMPARE(banner->button()->text(), QStringLiteral("Compare with the original"));
     // Which compares it with the archive's entry.
     QVERIFY(!window.dialog.textEditor()->IsComparing());
@@ -167,6 +188,125 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     QVERIFY(window.Select({"TABLES"}));
     QVERIFY(!banner->isVisible());
     QCOMPARE(window.dialog.textView()->geometry().top(), withoutBanner.top());
+}
+
+// From an entry to its loose copy and back, the table of the same name stays shown.
+void OverridesTest::theCounterpartOpensOnTheTableShown() {
+    const std::string tables =
+        "TableStart\tArmour\r\nColumnHeadingsStart\tV\r\nPlate\t1\r\nTableEnd\r\n"
+        "TableStart\tShips\r\nColumnHeadingsStart\tV\r\nScout\t2\r\nTableEnd\r\n";
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", tables}});
+    // The mod's copy has a table more, before the one shown.
+    install.writeFile(QStringLiteral("Tables/Ships.txt"),
+                      QByteArray("TableStart\tAdded\r\nColumnHeadingsStart\tV\r\nNew\t0\r\nTableEnd\r\n") +
+                          QByteArray::fromStdString(tables));
+    MessageRecorder messages;
+    Window window;
+    ListArchive(window, ChildNamed(window.top, "Data.mob"));
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    window.ChooseTable(QStringLiteral("Ships"));
+
+    window.dialog.actions()->Action("openLooseCopy")->trigger();
+    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Tables\\Ships.txt"));
+    QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Ships"));
+    QCOMPARE(window.dialog.shownGrid()->CellText(1, 0), QStringLiteral("Scout"));
+
+    // And back, to the entry the loose copy overrides.
+    window.ChooseTable(QStringLiteral("Armour"));
+    QAction* back = window.dialog.actions()->Action("openOriginal");
+    QVERIFY(back->isEnabled());
+    back->trigger();
+    QTRY_COMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Armour"));
+    QVERIFY(!window.dialog.actions()->Action("openOriginal")->isEnabled());
+    QCOMPARE(messages.texts, QStringList());
+}
+
+// "Only what the mods change": the entries whose loose copy differs, those
+// copies, and the way to them; rows read later follow the same rule.
+void OverridesTest::onlyWhatTheModsChangeIsShownOnRequest() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"),
+             {{"Tables/Ships.txt", "ships"}, {"Tables/Races.txt", "races"}, {"Text/Intro.txt", "intro"}});
+    WriteZip(install.nativeFile("Untouched.mob"), {{"a.txt", "a"}});
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's ships");
+    install.writeFile(QStringLiteral("TABLES/RACES.TXT"), "races");
+    install.writeFile(QStringLiteral("Other/notes.txt"), "mine");
+    MessageRecorder messages;
+    Window window;
+    QTreeView* tree = window.dialog.tree();
+    DataTreeModel* model = window.dialog.treeModel();
+    const auto shown = [&](TreeNode* node) {
+        QStringList texts;
+        for (const auto& child : node->children)
+            if (!tree->isRowHidden(child->Row(), model->IndexFromNode(node)))
+                texts << QString::fromStdString(child->text);
+        texts.sort();
+        return texts;
+    };
+    const QStringList everything = shown(window.top);
+
+    QAction* filter = window.dialog.actions()->Action("onlyChanged");
+    QVERIFY(filter->isCheckable());
+    filter->setChecked(true);
+    QCOMPARE(shown(window.top), (QStringList{"Data.mob", "TABLES"}));
+    QCOMPARE(window.dialog.statusText(), QStringLiteral("The mods change 1 archive entry"));
+    // Listed after the filter was switched on.
+    TreeNode* archive = ChildNamed(window.top, "Data.mob");
+    ListArchive(window, archive);
+    QCOMPARE(shown(archive), QStringList{"Tables\\Ships.txt"});
+    TreeNode* tables = ChildNamed(window.top, "TABLES");
+    tree->expand(model->IndexFromNode(tables));
+    QCOMPARE(shown(tables), QStringList{"SHIPS.TXT"});
+
+    // F5 after a change on disk: the copy that held the same bytes now differs.
+    install.writeFile(QStringLiteral("TABLES/RACES.TXT"), "the mod's races");
+    QTest::keyClick(&window.dialog, Qt::Key_F5);
+    QCOMPARE(shown(tables), (QStringList{"RACES.TXT", "SHIPS.TXT"}));
+    QCOMPARE(shown(archive), (QStringList{"Tables\\Races.txt", "Tables\\Ships.txt"}));
+
+    filter->setChecked(false);
+    QCOMPARE(shown(window.top), everything);
+    QCOMPARE(shown(archive).size(), 3);
+    QCOMPARE(messages.texts, QStringList());
+}
+
+// "Restore the original" on a loose copy: asked first; the copy goes to the
+// mod store, and the archive entry, read by the game again, is shown.
+void OverridesTest::restoringTheOriginalKeepsTheLooseCopy() {
+    FakeInstall install;
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "archived"}});
+    install.writeFile(QStringLiteral("Tables/Ships.txt"), "the mod's");
+    const QString loose = install.dataFolder() + QStringLiteral("/Tables/Ships.txt");
+    MessageRecorder messages;
+    Window window;
+    ListArchive(window, ChildNamed(window.top, "Data.mob"));
+    QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
+    QVERIFY(!window.dialog.actions()->Action("restoreOriginal")->isEnabled());
+    QVERIFY(window.Select({"Tables", "Ships.txt"}));
+    QAction* restore = window.dialog.actions()->Action("restoreOriginal");
+    QVERIFY(restore->isEnabled());
+    {
+        ToDoAnswer no(false);
+        restore->trigger();
+        QCOMPARE(no.questions.size(), 1);
+        QVERIFY(no.questions[0].contains(loose));
+    }
+    QCOMPARE(ReadFile(loose), QByteArray("the mod's"));
+    {
+        ToDoAnswer yes(true);
+        restore->trigger();
+    }
+    QVERIFY(!QFile::exists(loose));
+    QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral(".velquor-mods/kept/restored/Tables/Ships.txt")),
+             QByteArray("the mod's"));
+    QTRY_COMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("archived"));
+    QVERIFY(!window.dialog.banner()->isVisible());
+    QVERIFY(!ChildNamed(ChildNamed(window.top, "Tables"), "Ships.txt"));
+    QVERIFY(window.dialog.statusText().contains(QStringLiteral("kept at")));
+    QCOMPARE(messages.texts, QStringList());
 }
 
 QTEST_MAIN(OverridesTest)

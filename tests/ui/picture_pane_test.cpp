@@ -7,12 +7,15 @@
 #include "ui/editing/message_boxes.h"
 
 #include "bmp_writer.h"
+#include "test_support.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -78,6 +81,36 @@ private slots:
         velquor::CPicturePane pane;
         QCOMPARE(pane.LoadPicture(path), loads);
         QCOMPARE(pane.image.IsEmpty(), !loads);
+    }
+
+    // Every format the core decodes shows in the pane, under each of its extensions.
+    void ShowsEveryDecodedFormat_data() {
+        QTest::addColumn<QString>("corpusFile");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ico") << "ico/pillow/hopper.ico"
+                             << "ship.ico" << QSize(16, 16);
+        QTest::newRow("tga") << "tga/image-rs/testsuite/b5-noattrib.tga"
+                             << "ship.TGA" << QSize(4, 4);
+        QTest::newRow("pcx") << "pcx/pillow/p_4_planes.pcx"
+                             << "ship.pcx" << QSize(1, 1);
+        QTest::newRow("tif") << "tiff/file-scraper/valid_6.0.tif"
+                             << "ship.tif" << QSize(10, 6);
+        QTest::newRow("tiff") << "tiff/file-scraper/valid_6.0.tif"
+                              << "ship.tiff" << QSize(10, 6);
+    }
+
+    void ShowsEveryDecodedFormat() {
+        QFETCH(QString, corpusFile);
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        const std::optional<std::filesystem::path> shared = velquor::test::SharedFolder();
+        if (!shared) QSKIP("the shared corpus is not there");
+        const std::string path =
+            Write(name, velquor::test::ReadFileBytes(*shared / "corpus" / corpusFile.toStdString()));
+        velquor::CPicturePane pane;
+        QVERIFY(pane.LoadPicture(path));
+        QCOMPARE(QSize(pane.image.Width(), pane.image.Height()), size);
     }
 
     void ADamagedPictureKeepsThePreviousOne() {

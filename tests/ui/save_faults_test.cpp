@@ -8,14 +8,13 @@
 
 #include "document_window.h"
 #include "gui_test_support.h"
+#include "private_mount.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include <optional>
 
 using namespace velquor;
+using velquor::test::CPrivateMount;
 using velquor::test::FakeInstall;
 using velquor::test::MessageRecorder;
 using velquor::test::ReadFile;
@@ -43,37 +43,6 @@ const QByteArray kArmour =
     "Mesh\t1\r\n"
     "TableEnd\r\n";
 const QByteArray kNotes = "Notes on the armour tables, kept beside them.\r\n";
-
-// Mounts made from here on stay in this thread's own mount namespace, so the
-// tests cannot change what the rest of the machine sees. Done once.
-bool PrivateMounts(QString& why) {
-    static const int error = [] {
-        if (unshare(CLONE_NEWNS) != 0) return errno;
-        return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
-    }();
-    why = QString::fromLocal8Bit(std::strerror(error));
-    return error == 0;
-}
-
-// A tiny file system mounted over a folder while the object lives.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString& folder) : m_folder(folder.toLocal8Bit()) {
-        if (!PrivateMounts(m_why)) return;
-        m_mounted = mount("velquor-test", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
-        if (!m_mounted) m_why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallFileSystem() {
-        if (m_mounted) umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString why() const { return m_why; }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    QString m_why;
-};
 
 // Writes a file until the file system has no room left; true when it filled up.
 bool FillUp(const QString& path) {
@@ -157,9 +126,9 @@ void SaveFaultsTest::refusedSaveKeepsTheOldFileAndTheEdit() {
     FakeInstall install;
     const QString folder = install.dataFolder();
     const QString path = folder + QLatin1Char('/') + name;
-    std::optional<SmallFileSystem> small;
+    std::optional<CPrivateMount> small;
     if (fault == Fault::FullDisk) {
-        small.emplace(folder);
+        small.emplace(folder, "64k", false);
         if (!small->mounted())
             QSKIP(qPrintable(QStringLiteral("no small file system can be mounted here: ") + small->why()));
     }

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include <memory>
 
@@ -146,6 +148,10 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     QTRY_COMPARE(window.dialog.viewMode(), ViewMode::Text);
     QCOMPARE(window.dialog.textView()->textCursor().selectedText(), QStringLiteral("are fast"));
     QCOMPARE(messages.texts, QStringList());
+    // The main window comes forward with the hit: the search window is not
+    // one that the window manager keeps above it.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&window.dialog));
+    QVERIFY(panel->windowHandle() && !panel->windowHandle()->transientParent());
 
     // What cannot be searched for is said at once.
     Search(window.dialog, QStringLiteral("Cost("), true);
@@ -167,9 +173,12 @@ void SearchPanelTest::aCancelledSearchStopsAndKeepsItsHits() {
     QVERIFY(panel->status()->text().startsWith(QStringLiteral("Cancelled: ")));
     const std::size_t kept = panel->hits().size();
     QVERIFY(kept < 3000);
-    // Batches the stopped worker still sends are dropped.
-    QTest::qWait(200);
+    // Batches the stopped worker still sends are dropped: once it has ended,
+    // everything it posted has been delivered.
+    QTRY_COMPARE_WITH_TIMEOUT(panel->RunningWorkers(), 0, 20000);
+    QCoreApplication::processEvents();
     QCOMPARE(panel->hits().size(), kept);
+    QVERIFY(!panel->IsSearching());
 
     // The next search starts afresh.
     Search(window.dialog, QStringLiteral("Scout"));
@@ -187,20 +196,32 @@ void SearchPanelTest::unsavedEditsKeepTheirDocument() {
 
     CSearchPanel* panel = Search(window.dialog, QStringLiteral("Scout"));
     QTRY_VERIFY(!panel->IsSearching());
-    SetSaveChoiceHandler([](const QString&) { return SaveChoice::Cancel; });
+    QStringList questions;
+    SetSaveChoiceHandler([&questions](const QString& text) {
+        questions << text;
+        return SaveChoice::Cancel;
+    });
     QVERIFY(Choose(panel, QStringLiteral("Line 1")));
+    // Opening the hit asks once about the edits; Cancel keeps the document.
+    QTRY_COMPARE(questions.size(), 1);
     QCoreApplication::processEvents();
     SetSaveChoiceHandler({});
+    QVERIFY2(questions.front().contains(QStringLiteral("a.txt")), qPrintable(questions.front()));
     QVERIFY(window.dialog.currentPath().find("a.txt") != std::string::npos);
     QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("7"));
 }
 
 void SearchPanelTest::theWindowClosesWhileASearchRuns() {
     FakeInstall install;
-    for (int i = 0; i < 2000; ++i) install.writeFile(QStringLiteral("f%1.txt").arg(i), "Scout\r\n");
+    // A hit first, then files long enough that the search still runs when the window closes.
+    install.writeFile(QStringLiteral("a.txt"), "Scout\r\n");
+    const QByteArray filler = QByteArray("Frigate\t25\t8\r\n").repeated(1 << 20);
+    for (int i = 0; i < 4; ++i) install.writeFile(QStringLiteral("f%1.txt").arg(i), filler);
     auto window = std::make_unique<Window>();
     CSearchPanel* panel = Search(window->dialog, QStringLiteral("Scout"));
     QTRY_VERIFY(!panel->hits().empty());
+    QVERIFY(panel->IsSearching());
+    QCOMPARE(panel->RunningWorkers(), 1);
     window.reset();  // joins the worker before anything it posts to is gone
     QCoreApplication::processEvents();
 }

@@ -109,8 +109,8 @@ void TableCompareTest::marksCellsRowsColumnsAndTablesThatDiffer() {
     e.Choose(QStringLiteral("Ships"));
     QAbstractItemModelTester tester(e.editor.shownGrid()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-    // Columns pair by heading: Frigate's Cost differs, its Speed does not.
-    QCOMPARE(e.Data(0, 1, Qt::ToolTipRole).toString(), QStringLiteral("Original: 25"));
+    // Columns pair by heading: Frigate's Cost differs (the original's, on its line 5), its Speed does not.
+    QCOMPARE(e.Data(0, 1, Qt::ToolTipRole).toString(), QStringLiteral("Original (line 5): 25"));
     QVERIFY(e.Data(0, 1, Qt::BackgroundRole).isValid());
     QVERIFY(!e.Data(0, 0, Qt::BackgroundRole).isValid());
     QVERIFY(!e.Data(1, 1, Qt::BackgroundRole).isValid());  // Scout, moved, the same

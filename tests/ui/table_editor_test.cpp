@@ -8,14 +8,20 @@
 
 #include "document_window.h"
 #include "editor_test_support.h"
+#include "gui_test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
+
 #include <QWidget>
+#include <tuple>
 
 using namespace velquor;
 using velquor::test::SavingRecorder;
@@ -53,6 +59,15 @@ struct ShipsEditor {
     CTableEditor editor;
 };
 
+std::string Utf16LittleEndian(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 QString Clipboard() { return QApplication::clipboard()->text(); }
 
 QStringList SelectorItems(const CTableEditor& editor) {
@@ -73,7 +88,9 @@ private slots:
     void aPasteAndAnImportAreOneStepEach();
     void rangesGoToTheClipboardAsSpreadsheetsWriteThem();
     void pastedRangesAreClippedAndTypedAsCells();
+    void aCellOfAnEightBitFileRefusesWhatItsCodePageLacks();
     void findGoesThroughTheShownRowsAndWrapsRound();
+    void findAndReplaceReachEveryTableOnRequest();
     void theRowFilterShowsRowsHoldingTheText();
     void aDisplaySortKeepsTheSavedRowOrder();
 };
@@ -287,6 +304,105 @@ void TableEditorTest::pastedRangesAreClippedAndTypedAsCells() {
     for (std::size_t row = 1; row <= 3; ++row) QCOMPARE(ships->CellText(row, 1), QStringLiteral("0"));
     s.editor.Undo();
     QCOMPARE(ships->CellText(3, 1), QStringLiteral("60"));
+}
+
+// A character the 8-bit code page lacks is refused where it comes in, saying
+// why, instead of a Save failing later without naming the cell.
+void TableEditorTest::aCellOfAnEightBitFileRefusesWhatItsCodePageLacks() {
+    ShipsEditor s;
+    test::MessageRecorder messages;
+    CGridCtrl* ships = s.Show(kShipsTable);
+    const QString lacking = QString::fromStdU16String(u"\u0141");  // not in the code page
+
+    // Typed: the key is refused in the cell, and a note beside it says why.
+    const QModelIndex scout = ships->model()->index(0, 0);
+    ships->setCurrentIndex(scout);
+    ships->edit(scout);
+    auto* field = qobject_cast<QLineEdit*>(ships->indexWidget(scout));
+    QVERIFY(field);
+    field->selectAll();
+    for (const QString& typed : {QStringLiteral("1"), lacking, QString::fromStdU16String(u"\u00e9")}) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(field, &key);
+    }
+    QCOMPARE(field->text(), QString::fromStdU16String(u"1\u00e9"));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("The character %1 cannot be stored").arg(lacking)));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(ships->CellText(1, 1), QString::fromStdU16String(u"1\u00e9"));
+
+    // Pasted: nothing changes, and the message names the cell.
+    ships->SelectBlock({1, 0, 1, 1});
+    QApplication::clipboard()->setText(QStringLiteral("7\t") + lacking + QStringLiteral("\r\n"));
+    s.editor.Paste();
+    QCOMPARE(ships->CellText(2, 1), QStringLiteral("25"));
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts[0].startsWith(QStringLiteral("Nothing was changed in row Frigate, column Speed of Ships.")));
+    QVERIFY(s.editor.Save());
+
+    // A UTF-16 file takes any character.
+    QVERIFY(s.editor.Open({kTreePath, "/local/ships.txt",
+                           Utf16LittleEndian(u"TableStart\tT\r\nColumnHeadingsStart\tV\r\nR\t1\r\nTableEnd\r\n")}));
+    s.editor.Show();
+    QVERIFY(s.editor.SetCells(0, {{1, 1, lacking.toStdU16String()}}));
+    QCOMPARE(messages.texts.size(), 1);
+}
+
+// "All tables" takes Find on to the next table holding the text; Replace
+// changes the hit and goes on; Replace all is one undo step per table.
+void TableEditorTest::findAndReplaceReachEveryTableOnRequest() {
+    ShipsEditor s;
+    CGridCtrl* ships = s.Show(kShipsTable);
+    CFindBar* bar = s.editor.findBar();
+    s.editor.Find();
+    QVERIFY(bar->allTablesBox()->isVisible() && bar->replaceField()->isVisible());
+    bar->findField()->setText(QStringLiteral("3"));
+    const auto at = [&s] {
+        const CGridCtrl* grid = s.editor.shownGrid();
+        return std::tuple(*s.editor.ShownTable(), grid->currentIndex().row(), grid->currentIndex().column());
+    };
+
+    s.editor.FindNext();
+    QCOMPARE(at(), std::tuple(kShipsTable, 1, 1));  // Frigate's Speed
+    s.editor.FindNext();
+    QCOMPARE(at(), std::tuple(kShipsTable, 1, 1));  // round within the table
+    bar->allTablesBox()->setChecked(true);
+    s.editor.FindNext();
+    QCOMPARE(at(), std::tuple(kArmourTable, 0, 0));  // Plate's Value
+    QCOMPARE(bar->Status(), QStringLiteral("Found in the table Armour"));
+    s.editor.FindNext();
+    QCOMPARE(at(), std::tuple(kShipsTable, 1, 1));
+    s.editor.FindPrevious();
+    QCOMPARE(at(), std::tuple(kArmourTable, 0, 0));
+
+    // Replace: the hit shown, then on to the next.
+    bar->replaceField()->setText(QStringLiteral("7"));
+    s.editor.Replace();
+    QCOMPARE(s.editor.grids().Grid(kArmourTable)->CellText(1, 1), QStringLiteral("7"));
+    QCOMPARE(at(), std::tuple(kShipsTable, 1, 1));
+    s.editor.Replace();
+    QCOMPARE(ships->CellText(2, 2), QStringLiteral("7"));
+    QCOMPARE(bar->Status(), QStringLiteral("\"3\" was not found"));
+
+    // Replace all, in every table: one undo step each.
+    bar->findField()->setText(QStringLiteral("7"));
+    bar->replaceField()->setText(QStringLiteral("8"));
+    s.editor.ReplaceAll();
+    QCOMPARE(bar->Status(), QStringLiteral("Replaced in 2 cell(s) of 2 tables"));
+    QCOMPARE(ships->CellText(2, 2), QStringLiteral("8"));
+    s.editor.Undo();
+    QCOMPARE(ships->CellText(2, 2), QStringLiteral("7"));
+    // Only the table shown, in the rows shown, without "All tables".
+    bar->allTablesBox()->setChecked(false);
+    bar->findField()->setText(QStringLiteral("c"));
+    bar->replaceField()->setText(QStringLiteral("k"));
+    s.editor.ReplaceAll();
+    QCOMPARE(ships->CellText(1, 0), QStringLiteral("Skout"));
+    QCOMPARE(ships->CellText(3, 0), QStringLiteral("kruiser"));
+    QCOMPARE(bar->Status(), QStringLiteral("Replaced in 2 cell(s)"));
+    s.editor.Undo();
+    QCOMPARE(ships->CellText(1, 0), QStringLiteral("Scout"));
+    QCOMPARE(ships->CellText(3, 0), QStringLiteral("Cruiser"));
 }
 
 void TableEditorTest::findGoesThroughTheShownRowsAndWrapsRound() {

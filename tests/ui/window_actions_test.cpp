@@ -20,10 +20,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <algorithm>
@@ -59,6 +61,7 @@ private slots:
     void everyRowIsOneActionWithKeysOfItsOwnAndAMenu();
     void theActionsFollowTheEditorShown();
     void theCounterpartAndTheComparisonAreActionsToo();
+    void theMenuBarHoldsEveryActionWithItsKeys();
 };
 
 void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
@@ -99,14 +102,19 @@ void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
     QCOMPARE(inMenus, names);
     QVERIFY(keys.contains(QStringLiteral("Ctrl+R")) && keys.contains(QStringLiteral("F5")));
 
-    // The toolbar: Save | Cut Copy Paste | As text | Search CSV, CSV opening its three entries.
+    // The toolbar: Save | Cut Copy Paste | As text | Search Check CSV Mods, CSV opening its three entries.
     QStringList toolBar;
     for (QAction* action : actions.ToolBarActions()) toolBar << (action ? action->objectName() : QStringLiteral("|"));
-    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "csv"}));
+    QCOMPARE(toolBar, (QStringList{"save", "|", "cut", "copy", "paste", "|", "asText", "|", "search", "check", "csv",
+                                   "modPackages"}));
     QStringList csv;
     for (QAction* action : actions.Action("csv")->menu()->actions())
         csv << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
     QCOMPARE(csv, (QStringList{"exportTable", "exportAllTables", "|", "importTable"}));
+    QStringList mods;
+    for (QAction* action : actions.Action("modPackages")->menu()->actions())
+        mods << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    QCOMPARE(mods, (QStringList{"makeModPackage", "installModPackage", "|", "mods"}));
 }
 
 void WindowActionsTest::theActionsFollowTheEditorShown() {
@@ -118,7 +126,8 @@ void WindowActionsTest::theActionsFollowTheEditorShown() {
     CWindowActions* actions = window.dialog.actions();
 
     // Nothing shown: only the window's own steps.
-    for (const char* name : {"openGameFolder", "search", "refresh", "about"}) QVERIFY2(Enabled(window, name), name);
+    for (const char* name : {"openGameFolder", "search", "check", "refresh", "about"})
+        QVERIFY2(Enabled(window, name), name);
     for (const char* name : {"save", "copy", "undo", "find", "asText", "exportTable", "revertSelection"})
         QVERIFY2(!Enabled(window, name), name);
 
@@ -222,6 +231,53 @@ void WindowActionsTest::theCounterpartAndTheComparisonAreActionsToo() {
     // Another file ends what the counterpart offered.
     QVERIFY(window.Select({"Data.mob"}));
     QVERIFY(!Enabled(window, "openLooseCopy") && !Enabled(window, "compareWithOriginal"));
+    QCOMPARE(messages.texts, QStringList());
+}
+
+// The window's menu bar: File, Edit, View, Tools, Help, built from the
+// table, each entry showing its keys; reached with Alt and a letter.
+void WindowActionsTest::theMenuBarHoldsEveryActionWithItsKeys() {
+    FakeInstall install;
+    install.writeFile(QStringLiteral("ships.txt"), kShips);
+    MessageRecorder messages;
+    Window window;
+    QMenuBar* bar = window.dialog.menuBar();
+    QVERIFY(bar && bar->isVisible());
+    QStringList titles;
+    for (QAction* menu : bar->actions()) titles << menu->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
+    const WindowMenu kinds[] = {WindowMenu::File, WindowMenu::Edit, WindowMenu::View, WindowMenu::Tools,
+                                WindowMenu::Help};
+    QSet<QString> shown;
+    for (int i = 0; i < 5; ++i) {
+        QStringList entries, expected;
+        for (QAction* action : bar->actions()[i]->menu()->actions()) {
+            entries << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+            if (!action->isSeparator()) shown << action->objectName();
+        }
+        for (QAction* action : window.dialog.actions()->MenuActions(kinds[i]))
+            expected << (action ? action->objectName() : QStringLiteral("|"));
+        QCOMPARE(entries, expected);
+    }
+    // Every command the window's keys and toolbar have is in a menu.
+    for (QAction* action : window.dialog.QWidget::actions())
+        QVERIFY2(shown.contains(action->objectName()), qPrintable(action->objectName()));
+    QVERIFY(shown.contains(QStringLiteral("openGameFolder")) && shown.contains(QStringLiteral("about")));
+    QVERIFY(shown.contains(QStringLiteral("exportTable")) && shown.contains(QStringLiteral("search")));
+    QCOMPARE(window.dialog.actions()->Action("openGameFolder")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    // The client area keeps its size below the menu bar; the tree starts below the toolbar.
+    QVERIFY(window.dialog.toolBar()->mapTo(&window.dialog, QPoint(0, 0)).y() >= bar->geometry().bottom());
+
+    // Alt+E opens the Edit menu, whose entries follow the document shown.
+    QVERIFY(window.Select({"ships.txt"}));
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    QMenu* edit = bar->actions()[1]->menu();
+    QTest::keyClick(&window.dialog, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(edit->isVisible());
+    QVERIFY(window.dialog.actions()->Action("copy")->isEnabled());
+    edit->close();
     QCOMPARE(messages.texts, QStringList());
 }
 

@@ -6,6 +6,7 @@
 #include "ui/app/split_handle.h"
 #include "ui/app/view_mode.h"
 #include "ui/browser/data_tree_model.h"
+#include "ui/editing/document_editor.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
 #include "ui/tables/grid_ctrl.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -31,6 +33,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 private slots:
     void titleNamesTheFileAndMarksUnsavedEdits();
+    void aFileChangedOnDiskIsReadAgain();
     void statusLineTellsWhereAndHow();
     void tableDocumentAsText();
     void filesNoViewerShowsAreShownInHex();
@@ -43,9 +46,11 @@ void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
     FakeInstall install;
     install.writeFile(QStringLiteral("notes.txt"), "plain\r\n");
     Window window;
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor"));
+    // The installation loaded, always.
+    const QString folder = QStringLiteral(" (%1)").arg(QDir::cleanPath(install.dataFolder() + QStringLiteral("/..")));
+    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor") + folder);
     QVERIFY(window.Select({"notes.txt"}));
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - notes.txt[*]"));
+    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - notes.txt[*]") + folder);
     QVERIFY(!window.dialog.isWindowModified());
     QTest::keyClicks(window.dialog.textView(), QStringLiteral("x"));
     QVERIFY(window.dialog.isWindowModified());
@@ -56,7 +61,62 @@ void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
     QVERIFY(!window.dialog.isWindowModified());
     QCOMPARE(ReadFileBytes(install.nativeFile("notes.txt")), std::string("xplain\r\n"));
     QVERIFY(window.Select({}));
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor"));
+    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor") + folder);
+}
+
+// Another program changes the file shown: F5, or the window activated again,
+// reads an unedited document again (on the table shown); an edited one only
+// when the user says so, once per change.
+void WindowTest::aFileChangedOnDiskIsReadAgain() {
+    const QByteArray tables =
+        "TableStart\tA\r\nColumnHeadingsStart\tV\r\nx\t1\r\nTableEnd\r\n"
+        "TableStart\tB\r\nColumnHeadingsStart\tV\r\ny\t2\r\nTableEnd\r\n";
+    FakeInstall install;
+    install.writeFile(QStringLiteral("ships.txt"), tables);
+    MessageRecorder messages;
+    Window window;
+    QVERIFY(window.Select({"ships.txt"}));
+    window.ChooseTable(QStringLiteral("B"));
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+
+    QByteArray changed = tables;
+    install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t2", "y\t3"));
+    QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
+    QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("B"));
+    QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("3"));
+    QVERIFY(window.dialog.statusText().startsWith(QStringLiteral("Read again")));
+
+    // Back from another window.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t3", "y\t4"));
+    window.dialog.activateWindow();
+    QTRY_COMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("4"));
+
+    // Edited: asked; "Keep mine" keeps the edit and is not asked again for the same change.
+    QVERIFY(window.dialog.shownGrid()->SetCellText(1, 1, QStringLiteral("mine")));
+    install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t4", "y\t5"));
+    {
+        ToDoAnswer keep(false);
+        QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
+        QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
+        QCOMPARE(keep.questions.size(), 1);
+        QVERIFY(keep.questions[0].contains(install.dataFolder() + QStringLiteral("/ships.txt was changed on disk")));
+        QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("mine"));
+    }
+    install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t5", "y\t6"));
+    {
+        ToDoAnswer reload(true);
+        QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
+        QCOMPARE(reload.questions.size(), 1);
+    }
+    QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("6"));
+    QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("B"));
+    QVERIFY(!window.dialog.shownEditor()->HasUnsavedEdits());
+    QCOMPARE(messages.texts, QStringList());
 }
 
 void WindowTest::statusLineTellsWhereAndHow() {
@@ -114,7 +174,7 @@ void WindowTest::filesNoViewerShowsAreShownInHex() {
     QVERIFY(window.dialog.rawView()->isVisible());
     QVERIFY(window.dialog.rawView()->toPlainText().startsWith(QStringLiteral("00000000  53 48 50 01")));
     QVERIFY(window.dialog.fileStatusText().contains(QStringLiteral("4 bytes")));
-    QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - ship.shp[*]"));
+    QVERIFY(window.dialog.windowTitle().startsWith(QStringLiteral("Velquor - ship.shp[*] (")));
     // So does a picture no decoder reads.
     QVERIFY(window.Select({"broken.png"}));
     QVERIFY(window.dialog.rawView()->isVisible());

@@ -10,7 +10,7 @@ MainWindowLayout ComputeMainWindowLayout(int clientWidth, int clientHeight, cons
     const int t = options.split >= 0 ? options.split : w / 3;
     const int b = std::max(options.bannerHeight, 0);
     auto rect = [](int left, int top, int width, int height) {
-        return ControlRect{left, top, std::max(width, 0), std::max(height, 0)};
+        return PixelRect{left, top, std::max(width, 0), std::max(height, 0)};
     };
     MainWindowLayout layout;
     layout.tree = rect(10, 35, t - 25, h - 45);

@@ -1,21 +1,15 @@
 #pragma once
 // Where the main window's controls go for a given client size.
 
+#include "core/platform/pixel_rect.h"
+
 namespace velquor {
 
-struct ControlRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const ControlRect&) const = default;
-};
-
 struct MainWindowLayout {
-    ControlRect tree;
-    ControlRect viewer;  // the picture pane and every grid
-    ControlRect textView;
-    ControlRect banner;    // the line above the document, when it is shown
+    PixelRect tree;
+    PixelRect viewer;  // the picture pane and every grid
+    PixelRect textView;
+    PixelRect banner;      // the line above the document, when it is shown
     int selectorLeft = 0;  // the table selector keeps its own size
     int labelRight = 0;    // the label keeps its own size and ends here
     int labelTop = 0;

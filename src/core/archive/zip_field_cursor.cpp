@@ -48,12 +48,6 @@ std::uint64_t CZipFieldCursor::Field(unsigned width) {
     return value;
 }
 
-bool CZipFieldCursor::Take(std::uint64_t count) {
-    const std::uint64_t available = Available();
-    m_position += std::min(count, available);
-    return count <= available;
-}
-
 bool CZipFieldCursor::Skip(std::uint64_t count) {
     if (count > UINT64_MAX - m_position) return false;
     m_position += count;

@@ -48,9 +48,6 @@ public:
     std::uint64_t Position() const { return m_position; }
     // A little-endian field of 1 to 8 bytes, read the way minizip reads it.
     std::uint64_t Field(unsigned width);
-    // Takes count bytes; false when not all of them are there (the position
-    // then moves over those that are).
-    bool Take(std::uint64_t count);
     // Moves forward; false when the position would pass the largest one.
     bool Skip(std::uint64_t count);
 

@@ -141,8 +141,7 @@ std::string CZipReader::OutputPath(const std::string& folder, const std::string&
     std::string path = folder;
     if (path.empty() || path.back() != '\\') path += '\\';
     if (flattenPath) {
-        const std::size_t slash = entryName.rfind('\\');
-        path += slash == std::string::npos ? entryName : entryName.substr(slash + 1);
+        path += PathFileName(entryName);
     } else {
         path += entryName;
     }

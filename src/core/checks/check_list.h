@@ -1,8 +1,8 @@
 #pragma once
 // The checks of a data folder, one row each in one table (AllChecks): a
 // stable code, the severity, when it runs, what it finds, and the function
-// that runs it, in a file of its own. A new check is one file, one row here
-// and its test.
+// that runs it, in a file of its own. A new check is that file (and its line
+// in CMakeLists.txt), its declaration and row in check_list.cpp, and its test.
 
 #include "core/checks/problem.h"
 #include "core/checks/reference_index.h"

@@ -7,6 +7,7 @@
 #include "core/gamedata/archive_paths.h"
 #include "core/gamedata/data_folder_walk.h"
 #include "core/gamedata/loose_copies.h"
+#include "core/platform/path_rules.h"
 
 #include <unordered_map>
 
@@ -18,14 +19,9 @@ std::string_view FileName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string_view FolderOf(std::string_view path) {
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-
 // Where a loose copy of the entry lies: beside its archive, at the entry's path.
 std::string LooseCopyPath(const DataFolderItem& entry) {
-    return std::string(FolderOf(entry.archiveTreePath)) + "\\" + entry.entryName;
+    return std::string(PathFolder(entry.archiveTreePath)) + "\\" + entry.entryName;
 }
 
 std::size_t CommonFolders(std::string_view a, std::string_view b) {

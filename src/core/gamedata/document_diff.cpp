@@ -158,4 +158,37 @@ std::string DiffDocuments(std::string originalBytes, std::string changedBytes, s
     return UnifiedLineDiff(TextUnits(original), TextUnits(changed), originalLabel, changedLabel);
 }
 
+DifferenceCount CountDocumentDifferences(std::string originalBytes, std::string changedBytes) {
+    TextContent original = DecodeText(std::move(originalBytes));
+    TextContent changed = DecodeText(std::move(changedBytes));
+    DifferenceCount count;
+    if (IsTableText(original) && IsTableText(changed)) {
+        count.tables = true;
+        const std::unique_ptr<CTableDocument> a = CTableDocument::Read(std::move(original));
+        const std::unique_ptr<CTableDocument> b = CTableDocument::Read(std::move(changed));
+        for (const TableDifference& difference : CompareTableDocuments(*a, *b))
+            ++(difference.kind == TableDifference::Kind::Cell ? count.cells : count.other);
+        return count;
+    }
+    // A run of removed and added lines is as many changed lines as its longer side.
+    const std::string diff = UnifiedLineDiff(TextUnits(original), TextUnits(changed), "", "");
+    std::size_t removed = 0, added = 0;
+    std::size_t start = 0;
+    for (std::size_t index = 0; start < diff.size(); ++index) {
+        std::size_t end = diff.find('\n', start);
+        if (end == std::string::npos) end = diff.size();
+        const std::string_view line(diff.data() + start, end - start);
+        start = end + 1;
+        const bool header = index < 2;  // "--- " and "+++ "
+        if (!header && line.starts_with('-')) ++removed;
+        else if (!header && line.starts_with('+')) ++added;
+        else if (!line.starts_with('\\')) {
+            count.lines += std::max(removed, added);
+            removed = added = 0;
+        }
+    }
+    count.lines += std::max(removed, added);
+    return count;
+}
+
 }  // namespace velquor

@@ -52,4 +52,15 @@ std::string UnifiedLineDiff(std::u16string_view original, std::u16string_view ch
 std::string DiffDocuments(std::string originalBytes, std::string changedBytes, std::string_view originalLabel,
                           std::string_view changedLabel);
 
+// How much two files as read differ, for a sentence: in how many cells (and
+// rows, columns or tables added or removed) when both are table documents,
+// else in how many lines (a changed line counted once).
+struct DifferenceCount {
+    bool tables = false;
+    std::size_t cells = 0;  // tables: cells that differ in rows and columns both have
+    std::size_t other = 0;  // tables: rows, columns and tables only one side has
+    std::size_t lines = 0;  // texts
+};
+DifferenceCount CountDocumentDifferences(std::string originalBytes, std::string changedBytes);
+
 }  // namespace velquor

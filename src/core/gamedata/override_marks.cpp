@@ -12,11 +12,7 @@ namespace {
 // An entry name (either separator) of a file, not of a folder.
 bool IsFileName(std::string_view name) { return !name.empty() && name.back() != '\\' && name.back() != '/'; }
 
-// The folder of a path in the program's form: everything before its last "\".
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+std::string ParentOf(const std::string& path) { return std::string(PathFolder(path)); }
 
 }  // namespace
 

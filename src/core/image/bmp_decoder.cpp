@@ -1,5 +1,6 @@
 #include "core/image/bmp_decoder.h"
 
+#include "core/image/decoder_bytes.h"
 #include "core/image/image_limits.h"
 #include "core/image/image_stream.h"
 
@@ -7,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace velquor {
@@ -34,11 +36,6 @@ constexpr std::size_t kCoreBitCount = 10;
 constexpr std::uint32_t kCompressionRle8 = 1;
 constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitFields = 3;
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 int DpiFromPelsPerMeter(std::int32_t pelsPerMeter) { return static_cast<int>(std::floor(pelsPerMeter * 0.0254 + 0.5)); }
 
@@ -153,7 +150,7 @@ void ExpandMaskedPixels32(const std::uint8_t* source, const std::uint32_t masks[
         const std::uint8_t* in = source + done * 4;
         std::uint8_t* out = image.PixelData() + y * static_cast<std::size_t>(image.rowStride);
         for (std::size_t x = 0; x < inRow; ++x, in += 4, out += 3) {
-            const std::uint32_t w = Le32(in);
+            const std::uint32_t w = ReadLe32(in);
             out[0] = blue(w);
             out[1] = green(w);
             out[2] = red(w);
@@ -192,172 +189,247 @@ void ReverseRows(std::uint8_t* pixels, std::size_t stride, std::size_t height) {
     }
 }
 
-}  // namespace
-
-bool CBmpDecoder::Decode(CImageStream& stream) {
-    const auto fail = [this](const char* message) {
-        SetLastError(message);
-        return false;
-    };
-
-    std::uint8_t fileHeader[kFileHeaderBytes];
-    if (!stream.ReadExact(fileHeader, sizeof fileHeader)) return fail("Not a BMP");
-    std::uint32_t dataOffset = Le32(fileHeader + kFileDataOffset);
-    std::int64_t infoStart = static_cast<std::int64_t>(kFileHeaderBytes);
-    if (Le16(fileHeader + kFileSignature) != 0x4D42) {
-        // A bare device-independent bitmap: the info header comes first.
-        stream.Seek(0);
-        dataOffset = 0;
-        infoStart = 0;
-    }
-
-    std::uint8_t info[kInfoBytes];
-    if (!stream.ReadExact(info, sizeof info)) return fail("Error reading BMP info");
-    const std::uint32_t headerSize = Le32(info + kInfoSize);
-    const bool core = headerSize == kCoreHeaderBytes;
-    std::int64_t width;
-    std::int64_t height;
-    int bitCount;
+// What the headers say, in the form the rows are read by.
+struct BmpHeader {
+    std::uint32_t dataOffset = 0;  // where the rows begin; 0 when the file header is missing
+    std::int64_t infoStart = 0;    // where the info header begins
+    std::uint32_t headerSize = 0;
+    bool core = false;  // the 12-byte OS/2 header
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // made positive; topDown tells the order
+    bool topDown = false;
+    int bitCount = 0;
     std::uint32_t compression = 0;
     std::int32_t xPelsPerMeter = 0;
     std::int32_t yPelsPerMeter = 0;
-    if (core) {
-        width = Le16(info + kCoreWidth);
-        height = Le16(info + kCoreHeight);
-        bitCount = Le16(info + kCoreBitCount);
+};
+
+// Reads the file header (when there is one) and the info or core header,
+// leaving the stream just after the header's first 40 bytes, or after the
+// 12 bytes of a core header.
+bool ReadHeader(CImageStream& stream, BmpHeader& out, std::string& error) {
+    std::uint8_t fileHeader[kFileHeaderBytes];
+    if (!stream.ReadExact(fileHeader, sizeof fileHeader)) {
+        error = "Not a BMP";
+        return false;
+    }
+    out.dataOffset = ReadLe32(fileHeader + kFileDataOffset);
+    out.infoStart = static_cast<std::int64_t>(kFileHeaderBytes);
+    if (ReadLe16(fileHeader + kFileSignature) != 0x4D42) {
+        // A bare device-independent bitmap: the info header comes first.
+        stream.Seek(0);
+        out.dataOffset = 0;
+        out.infoStart = 0;
+    }
+
+    std::uint8_t info[kInfoBytes];
+    if (!stream.ReadExact(info, sizeof info)) {
+        error = "Error reading BMP info";
+        return false;
+    }
+    out.headerSize = ReadLe32(info + kInfoSize);
+    out.core = out.headerSize == kCoreHeaderBytes;
+    if (out.core) {
+        out.width = ReadLe16(info + kCoreWidth);
+        out.height = ReadLe16(info + kCoreHeight);
+        out.bitCount = ReadLe16(info + kCoreBitCount);
         stream.Seek(-static_cast<std::int64_t>(kInfoBytes - kCoreHeaderBytes), CImageStream::SeekCur);
     } else {
-        width = static_cast<std::int32_t>(Le32(info + kInfoWidth));
-        height = static_cast<std::int32_t>(Le32(info + kInfoHeight));
-        bitCount = Le16(info + kInfoBitCount);
-        compression = Le32(info + kInfoCompression);
-        xPelsPerMeter = static_cast<std::int32_t>(Le32(info + kInfoXPelsPerMeter));
-        yPelsPerMeter = static_cast<std::int32_t>(Le32(info + kInfoYPelsPerMeter));
+        out.width = static_cast<std::int32_t>(ReadLe32(info + kInfoWidth));
+        out.height = static_cast<std::int32_t>(ReadLe32(info + kInfoHeight));
+        out.bitCount = ReadLe16(info + kInfoBitCount);
+        out.compression = ReadLe32(info + kInfoCompression);
+        out.xPelsPerMeter = static_cast<std::int32_t>(ReadLe32(info + kInfoXPelsPerMeter));
+        out.yPelsPerMeter = static_cast<std::int32_t>(ReadLe32(info + kInfoYPelsPerMeter));
     }
     // A negative height stores the rows top-down; they are read as they come
     // and turned over at the end.
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
+    out.topDown = out.height < 0;
+    if (out.topDown) out.height = -out.height;
+    return true;
+}
 
-    const int depth = bitCount <= 1 ? 1 : bitCount <= 4 ? 4 : bitCount <= 8 ? 8 : 24;
-    // Paths that fill every byte of the rows (clearing what a short file
-    // leaves) skip clearing the block first.
-    const bool fillsRows = ((bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24) && compression == 0) ||
-                           bitCount == 16 ||
-                           (bitCount == 32 && (compression == 0 || compression == kCompressionBitFields));
-    const int w32 = static_cast<int>(width);
-    const int h32 = static_cast<int>(height);
-    // The header keeps the file's resolution, the block's copy of it too.
-    header.xPelsPerMeter = xPelsPerMeter;
-    header.yPelsPerMeter = yPelsPerMeter;
-    if (!ImageSizeAllowed(width, height, depth) ||
-        !(fillsRows ? AllocateUncleared(w32, h32, bitCount, formatCode) : Allocate(w32, h32, bitCount, formatCode)))
-        return fail("Can't allocate memory");
-    dpiX = DpiFromPelsPerMeter(xPelsPerMeter);
-    dpiY = DpiFromPelsPerMeter(yPelsPerMeter);
+// Whether the rows are read in a way that fills every byte of them (clearing
+// what a short file leaves), so the block need not be cleared first.
+bool FillsEveryRow(const BmpHeader& h) {
+    const bool uncompressedIndexOr24 =
+        (h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24) && h.compression == 0;
+    const bool whole32 = h.bitCount == 32 && (h.compression == 0 || h.compression == kCompressionBitFields);
+    return uncompressedIndexOr24 || h.bitCount == 16 || whole32;
+}
 
-    if (std::uint8_t* palette = PaletteData()) {
-        // A header longer than 40 bytes (the later versions) is followed by
-        // its colour table only after all of its bytes.
-        if (headerSize > kInfoBytes) stream.Seek(infoStart + headerSize);
-        const int entries = PaletteSize();
-        if (core) {
-            std::uint8_t triplets[256 * 3] = {};
-            stream.Read(triplets, static_cast<std::size_t>(entries) * 3);
-            for (int i = 0; i < entries; ++i)
-                SetPaletteEntry(i, triplets[3 * i + 2], triplets[3 * i + 1], triplets[3 * i], 0);
-        } else {
-            stream.Read(palette, PaletteBytes());
-        }
+// The colour table: 3-byte entries after a core header, 4-byte ones after an
+// info header, which begin only after all of a longer header's bytes.
+void ReadPalette(CImageStream& stream, const BmpHeader& h, CRasterImage& image) {
+    std::uint8_t* palette = image.PaletteData();
+    if (!palette) return;
+    if (h.headerSize > kInfoBytes) stream.Seek(h.infoStart + h.headerSize);
+    const int entries = image.PaletteSize();
+    if (h.core) {
+        std::uint8_t triplets[256 * 3] = {};
+        stream.Read(triplets, static_cast<std::size_t>(entries) * 3);
+        for (int i = 0; i < entries; ++i)
+            image.SetPaletteEntry(i, triplets[3 * i + 2], triplets[3 * i + 1], triplets[3 * i], 0);
+    } else {
+        stream.Read(palette, image.PaletteBytes());
     }
+}
 
-    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    if (bitCount == 32) masks[0] = masks[1] = masks[2] = 0;
-    if ((bitCount == 16 || bitCount == 32) && compression == kCompressionBitFields) {
+// The red, green and blue masks of 16- and 32-bit pixels: 5-5-5 for 16 bits
+// and none (the plain byte order) for 32 unless the file gives bit fields.
+void ReadMasks(CImageStream& stream, const BmpHeader& h, std::uint32_t masks[3]) {
+    masks[0] = 0x7C00;
+    masks[1] = 0x03E0;
+    masks[2] = 0x001F;
+    if (h.bitCount == 32) masks[0] = masks[1] = masks[2] = 0;
+    if ((h.bitCount == 16 || h.bitCount == 32) && h.compression == kCompressionBitFields) {
         // Directly after the 40 bytes: after a 40-byte header, or inside a longer one.
         std::uint8_t maskBytes[12] = {};
         stream.Read(maskBytes, sizeof maskBytes);
-        for (int i = 0; i < 3; ++i) masks[i] = Le32(maskBytes + 4 * i);
+        for (int i = 0; i < 3; ++i) masks[i] = ReadLe32(maskBytes + 4 * i);
     }
+}
 
-    if (dataOffset != 0) stream.Seek(dataOffset);
+std::size_t AllRowBytes(const CRasterImage& image) {
+    return static_cast<std::size_t>(image.rowStride) * static_cast<std::size_t>(image.Height());
+}
 
-    const std::uint64_t rowBytes = static_cast<std::uint64_t>(rowStride);
-    const auto h = static_cast<std::uint64_t>(height);
-    const auto w = static_cast<std::uint64_t>(width);
-    switch (bitCount) {
+// 1, 4 and 8 bits: uncompressed rows, or run-length encoded.
+bool ReadIndexedRows(CImageStream& stream, const BmpHeader& h, CRasterImage& image, std::string& error) {
+    if (h.compression == 0) {
+        ReadRows(stream, image.PixelData(), AllRowBytes(image));
+    } else if (h.compression == kCompressionRle8 || h.compression == kCompressionRle4) {
+        CRowWriter out(image.PixelData(), image.rowStride, image.Height());
+        DecodeRle(stream, out, h.compression == kCompressionRle4);
+    } else {
+        error = "compression type not supported";
+        return false;
+    }
+    return true;
+}
+
+// 16 bits, widened to 24 straight from the file's bytes; a file that ends
+// inside the rows is read into the 24-bit rows, which they fit into, and
+// widened in place.
+void Read16BitRows(CImageStream& stream, const BmpHeader& h, const std::uint32_t masks[3], CRasterImage& image) {
+    const auto w = static_cast<std::uint64_t>(h.width);
+    const auto rows = static_cast<std::uint64_t>(h.height);
+    const std::size_t bytes = static_cast<std::size_t>((w + 1) / 2 * 4 * rows);
+    if (const std::uint8_t* source = stream.ReadSpan(bytes)) {
+        image.ExpandPackedRows(source, masks[0], masks[1], masks[2], 16);
+    } else {
+        ReadRows(stream, image.PixelData(), bytes);
+        image.ExpandPackedRows(image.PixelData(), masks[0], masks[1], masks[2], 16);
+    }
+    ClearRowPadding(image);
+}
+
+bool Read24BitRows(CImageStream& stream, const BmpHeader& h, CRasterImage& image, std::string& error) {
+    if (h.compression != 0) {
+        error = "unknown compression";
+        return false;
+    }
+    ReadRows(stream, image.PixelData(), AllRowBytes(image));
+    return true;
+}
+
+// 32-bit rows cut short by the end of the file: the pixels it holds are
+// converted (the last one as if padded with zeros) and the rest are black. A
+// buffer of the whole claimed size would let a file of a few hundred bytes
+// take gigabytes.
+void ReadShort32BitRows(CImageStream& stream, std::size_t bytes, const std::uint32_t masks[3], CRasterImage& image) {
+    const auto w = static_cast<std::size_t>(image.Width());
+    const std::size_t available = std::min(bytes, stream.Remaining());
+    const std::size_t count = (available + 3) / 4;
+    std::vector<std::uint8_t> buffer(count * 4, 0);
+    stream.Read(buffer.data(), available);
+    ExpandMaskedPixels32(buffer.data(), masks, image, count);
+    // Rows lie one after another, so the rest is one stretch.
+    const std::size_t row = count / w;
+    const std::size_t stride = static_cast<std::size_t>(image.rowStride);
+    const std::size_t start = row * stride + count % w * 3;
+    std::memset(image.PixelData() + start, 0, AllRowBytes(image) - start);
+    // Only the rows converted need their padding cleared: a file of a few
+    // hundred bytes may claim millions of rows.
+    ClearRowPadding(image, static_cast<std::int64_t>(row) + 1);
+}
+
+// Uncompressed 32-bit rows hold blue, green, red and an unused byte, the same
+// bytes the bit-field form is read as.
+bool Read32BitRows(CImageStream& stream, const BmpHeader& h, const std::uint32_t masks[3], CRasterImage& image,
+                   std::string& error) {
+    if (h.compression != 0 && h.compression != kCompressionBitFields) {
+        error = "unknown compression";
+        return false;
+    }
+    const auto w = static_cast<std::uint64_t>(h.width);
+    const auto rows = static_cast<std::uint64_t>(h.height);
+    if (!BufferSizeAllowed(w * 4, rows)) {
+        error = "can't allocate memory";
+        return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(w * 4 * rows);
+    // Masks that name other bytes than blue, green, red in that order are
+    // honoured; the plain order (or no masks) takes bytes 0, 1 and 2.
+    const bool plainOrder = h.compression == 0 || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) ||
+                            (masks[0] == 0 && masks[1] == 0 && masks[2] == 0);
+    if (const std::uint8_t* source = stream.ReadSpan(bytes)) {  // straight from the file's bytes
+        if (plainOrder) image.ExpandPackedRows(source, 0, 0, 0, 32);
+        else ExpandMaskedPixels32(source, masks, image, static_cast<std::size_t>(w * rows));
+        ClearRowPadding(image);
+    } else if (w > 0) {
+        static constexpr std::uint32_t kPlainMasks[3] = {0xFF0000, 0xFF00, 0xFF};
+        ReadShort32BitRows(stream, bytes, plainOrder ? kPlainMasks : masks, image);
+    } else {
+        ClearRowPadding(image);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CBmpDecoder::Decode(CImageStream& stream) {
+    std::string error;
+    BmpHeader h;
+    if (!ReadHeader(stream, h, error)) {
+        SetLastError(error);
+        return false;
+    }
+    const int depth = h.bitCount <= 1 ? 1 : h.bitCount <= 4 ? 4 : h.bitCount <= 8 ? 8 : 24;
+    const int w32 = static_cast<int>(h.width);
+    const int h32 = static_cast<int>(h.height);
+    // The header keeps the file's resolution, the block's copy of it too.
+    header.xPelsPerMeter = h.xPelsPerMeter;
+    header.yPelsPerMeter = h.yPelsPerMeter;
+    if (!ImageSizeAllowed(h.width, h.height, depth) ||
+        !(FillsEveryRow(h) ? AllocateUncleared(w32, h32, h.bitCount, formatCode)
+                           : Allocate(w32, h32, h.bitCount, formatCode))) {
+        SetLastError("Can't allocate memory");
+        return false;
+    }
+    dpiX = DpiFromPelsPerMeter(h.xPelsPerMeter);
+    dpiY = DpiFromPelsPerMeter(h.yPelsPerMeter);
+
+    ReadPalette(stream, h, *this);
+    std::uint32_t masks[3];
+    ReadMasks(stream, h, masks);
+    if (h.dataOffset != 0) stream.Seek(h.dataOffset);
+
+    bool read = true;
+    switch (h.bitCount) {
     case 1:
     case 4:
-    case 8:
-        if (compression == 0) {
-            ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
-        } else if (compression == kCompressionRle8 || compression == kCompressionRle4) {
-            CRowWriter out(pixels, rowStride, static_cast<std::int64_t>(h));
-            DecodeRle(stream, out, compression == kCompressionRle4);
-        } else {
-            return fail("compression type not supported");
-        }
-        break;
-    case 16: {
-        // Widened straight from the file's bytes; a file that ends inside the
-        // rows is read into the 24-bit rows, which they fit into, and widened
-        // in place.
-        const std::size_t bytes = static_cast<std::size_t>((w + 1) / 2 * 4 * h);
-        if (const std::uint8_t* source = stream.ReadSpan(bytes)) {
-            ExpandPackedRows(source, masks[0], masks[1], masks[2], 16);
-        } else {
-            ReadRows(stream, pixels, bytes);
-            ExpandPackedRows(pixels, masks[0], masks[1], masks[2], 16);
-        }
-        ClearRowPadding(*this);
-        break;
-    }
-    case 24:
-        if (compression != 0) return fail("unknown compression");
-        ReadRows(stream, pixels, static_cast<std::size_t>(rowBytes * h));
-        break;
-    case 32: {
-        // Uncompressed 32-bit rows hold blue, green, red and an unused byte,
-        // the same bytes the bit-field form is read as.
-        if (compression != 0 && compression != kCompressionBitFields) return fail("unknown compression");
-        if (!BufferSizeAllowed(w * 4, h)) return fail("can't allocate memory");
-        const std::size_t bytes = static_cast<std::size_t>(w * 4 * h);
-        // Masks that name other bytes than blue, green, red in that order are
-        // honoured; the plain order (or no masks) takes bytes 0, 1 and 2.
-        const bool plainOrder = compression == 0 || (masks[0] == 0xFF0000 && masks[1] == 0xFF00 && masks[2] == 0xFF) ||
-                                (masks[0] == 0 && masks[1] == 0 && masks[2] == 0);
-        const std::uint8_t* source = stream.ReadSpan(bytes);  // straight from the file's bytes
-        if (source) {
-            if (plainOrder) ExpandPackedRows(source, 0, 0, 0, 32);
-            else ExpandMaskedPixels32(source, masks, *this, static_cast<std::size_t>(w * h));
-        } else if (w > 0) {
-            // The file ends inside the rows: the pixels it holds are converted
-            // (the last one as if padded with zeros) and the rest are black. A
-            // buffer of the whole claimed size would let a file of a few
-            // hundred bytes take gigabytes.
-            const std::size_t available = std::min(bytes, stream.Remaining());
-            const std::size_t count = (available + 3) / 4;
-            std::vector<std::uint8_t> buffer(count * 4, 0);
-            stream.Read(buffer.data(), available);
-            static constexpr std::uint32_t kPlainMasks[3] = {0xFF0000, 0xFF00, 0xFF};
-            ExpandMaskedPixels32(buffer.data(), plainOrder ? kPlainMasks : masks, *this, count);
-            // Rows lie one after another, so the rest is one stretch.
-            const std::size_t row = count / static_cast<std::size_t>(w);
-            const std::size_t start =
-                row * static_cast<std::size_t>(rowStride) + count % static_cast<std::size_t>(w) * 3;
-            std::memset(pixels + start, 0, static_cast<std::size_t>(h) * static_cast<std::size_t>(rowStride) - start);
-            // Only the rows converted need their padding cleared: a file of a
-            // few hundred bytes may claim millions of rows.
-            ClearRowPadding(*this, static_cast<std::int64_t>(row) + 1);
-            break;
-        }
-        ClearRowPadding(*this);
-        break;
-    }
+    case 8: read = ReadIndexedRows(stream, h, *this, error); break;
+    case 16: Read16BitRows(stream, h, masks, *this); break;
+    case 24: read = Read24BitRows(stream, h, *this, error); break;
+    case 32: read = Read32BitRows(stream, h, masks, *this, error); break;
     default: break;  // other bit counts are not read; the picture stays as allocated
     }
-
-    if (topDown) ReverseRows(pixels, static_cast<std::size_t>(rowBytes), static_cast<std::size_t>(h));
+    if (!read) {
+        SetLastError(error);
+        return false;
+    }
+    if (h.topDown) ReverseRows(pixels, static_cast<std::size_t>(rowStride), static_cast<std::size_t>(h.height));
     return true;
 }
 

@@ -46,8 +46,8 @@ const std::uint32_t* PixelsOf16BitValues(const PackedChannels16& channels) {
         std::vector<std::uint32_t> pixels;
     };
     thread_local Table table;
-    if (!table.pixels.empty() && std::memcmp(&table.channels, &channels, sizeof channels) == 0)
-        return table.pixels.data();
+    // Compared member by member: the padding after the masks is not part of the value.
+    if (!table.pixels.empty() && table.channels == channels) return table.pixels.data();
     table.pixels.resize(0x10000);
     for (std::uint32_t w = 0; w < 0x10000; ++w) {
         table.pixels[w] = Channel(w, channels.masks[0], channels.shifts[0]) |

@@ -25,6 +25,7 @@ void SplitRgbaAsBlueFirst(const std::uint8_t* in, std::uint8_t* colour, std::uin
 struct PackedChannels16 {
     std::uint16_t masks[3] = {};
     int shifts[3] = {};
+    bool operator==(const PackedChannels16&) const = default;
 };
 
 // Widens `count` 16-bit pixels (little-endian) into 3-byte pixels, blue

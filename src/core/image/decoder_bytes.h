@@ -1,6 +1,6 @@
 #pragma once
-// Little-endian field readers for the headers of the GIF, icon, TGA and PCX
-// decoders: fields are read by offset, never by laying a struct over bytes.
+// Little-endian field readers for the headers of the BMP, GIF, icon, TGA and
+// PCX decoders: fields are read by offset, never by laying a struct over bytes.
 
 #include <cstdint>
 

@@ -37,7 +37,6 @@ public:
     int Top() const { return m_top; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    std::ptrdiff_t BytesPerLine() const { return m_bytesPerLine; }
     SurfaceRect Bounds() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
 
     // What GetClipBox gives: the clip box, always inside the bounds.

@@ -1,5 +1,6 @@
 // The table of picture formats. A new format is one row here, its decoder
-// (with its code constant in its header), its test and its fuzz target.
+// (with its code constant in its header), its test and its fuzz target, and
+// their lines in the build lists.
 
 #include "core/image/image_formats.h"
 
@@ -18,7 +19,6 @@ namespace velquor {
 namespace {
 
 constexpr ShownAs kPicture = ShownAs::Picture;
-constexpr ShownAs kBytes = ShownAs::Bytes;
 
 constexpr PictureFormat kFormats[] = {
     {.code = kFormatBmp, .name = "BMP", .extensions = {{".bmp", kPicture}}, .decode = &RunDecoder<CBmpDecoder>},
@@ -28,14 +28,16 @@ constexpr PictureFormat kFormats[] = {
      .extensions = {{".jpg", kPicture}, {".jpeg", kPicture}},
      .decode = &RunDecoder<CJpegDecoder>},
     {.code = kFormatPng, .name = "PNG", .extensions = {{".png", kPicture}}, .decode = &RunDecoder<CPngDecoder>},
-    {.code = kFormatIcon, .name = "Icon", .extensions = {{".ico", kBytes}}, .decode = &RunDecoder<CIconDecoder, true>},
-    // The window's picture pane has only ever taken ".tiff".
+    {.code = kFormatIcon,
+     .name = "Icon",
+     .extensions = {{".ico", kPicture}},
+     .decode = &RunDecoder<CIconDecoder, true>},
     {.code = kFormatTiff,
      .name = "TIFF",
-     .extensions = {{".tiff", kPicture}, {".tif", kBytes}},
+     .extensions = {{".tiff", kPicture}, {".tif", kPicture}},
      .decode = &RunDecoder<CTiffDecoder, true>},
-    {.code = kFormatTga, .name = "TGA", .extensions = {{".tga", kBytes}}, .decode = &RunDecoder<CTgaDecoder>},
-    {.code = kFormatPcx, .name = "PCX", .extensions = {{".pcx", kBytes}}, .decode = &RunDecoder<CPcxDecoder>},
+    {.code = kFormatTga, .name = "TGA", .extensions = {{".tga", kPicture}}, .decode = &RunDecoder<CTgaDecoder>},
+    {.code = kFormatPcx, .name = "PCX", .extensions = {{".pcx", kPicture}}, .decode = &RunDecoder<CPcxDecoder>},
 };
 
 constexpr bool CodesAreRowPlaces() {

@@ -90,10 +90,12 @@ bool CPcxDecoder::Decode(CImageStream& stream) {
     if (header[0] != 10) return Fail("Error: Not a PCX file");
     if (header[2] != 1) return Fail("PCX file has unknown encoding scheme");
 
-    const int bitsPerPixel = static_cast<std::int8_t>(header[3]);
+    // The bit and plane counts are signed bytes: one over 127 counts as
+    // negative, which the checks below refuse with the planes message.
+    const int bitsPerPixel = static_cast<std::int8_t>(header[3]);  // NOLINT(bugprone-signed-char-misuse)
     const int width = static_cast<int>(ReadLe16(header + 8)) - static_cast<int>(ReadLe16(header + 4)) + 1;
     const int height = static_cast<int>(ReadLe16(header + 10)) - static_cast<int>(ReadLe16(header + 6)) + 1;
-    const int planes = static_cast<std::int8_t>(header[65]);
+    const int planes = static_cast<std::int8_t>(header[65]);  // NOLINT(bugprone-signed-char-misuse)
     const int bytesPerLine = ReadLe16(header + 66);
 
     if (bitsPerPixel == 1) {

@@ -7,7 +7,7 @@
 
 namespace velquor {
 
-PictureRect PlacePicture(PictureView view, int pictureWidth, int pictureHeight, int paneWidth, int paneHeight) {
+PixelRect PlacePicture(PictureView view, int pictureWidth, int pictureHeight, int paneWidth, int paneHeight) {
     if (view == PictureView::Stretch || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, paneWidth, paneHeight};
     int width = pictureWidth, height = pictureHeight;
     if (view == PictureView::Fit) {

@@ -2,6 +2,7 @@
 // How the picture pane shows a picture, and the line that describes it.
 
 #include "core/image/raster_image.h"
+#include "core/platform/pixel_rect.h"
 
 #include <string>
 
@@ -9,18 +10,10 @@ namespace velquor {
 
 enum class PictureView { Stretch, Fit, ActualSize };
 
-struct PictureRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PictureRect&) const = default;
-};
-
 // Where a picture of the given size goes in a pane: stretched over all of it
 // (each axis on its own); as large as fits keeping its aspect, centred; or at
 // its own size, centred (a picture larger than the pane shows its middle).
-PictureRect PlacePicture(PictureView view, int pictureWidth, int pictureHeight, int paneWidth, int paneHeight);
+PixelRect PlacePicture(PictureView view, int pictureWidth, int pictureHeight, int paneWidth, int paneHeight);
 
 // Transparent pixels (a transparent colour, an alpha plane or palette alpha).
 bool HasTransparency(const CRasterImage& image);

@@ -42,6 +42,18 @@ std::vector<LayerRef> ModManifest::StackOf(std::string_view path) const {
     return stack;
 }
 
+std::unordered_map<std::string, std::string> ModManifest::TopModByPath() const {
+    std::unordered_map<std::string, std::string> top;
+    std::string key;
+    // Later packages lie above earlier ones.
+    for (const InstalledMod& mod : mods)
+        for (const ModFileLayer& layer : mod.files) {
+            MakeNameLookupKey(layer.path, key);
+            top[key] = mod.name;
+        }
+    return top;
+}
+
 std::vector<std::string> ModManifest::KeptHashes() const {
     std::vector<std::string> hashes;
     for (const InstalledMod& mod : mods)

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velquor {
@@ -55,6 +56,9 @@ struct ModManifest {
     const ModFileLayer& Layer(LayerRef ref) const { return mods[ref.mod].files[ref.file]; }
     // Every hash the manifest names: the versions the store must keep.
     std::vector<std::string> KeptHashes() const;
+    // For each path some package wrote, by its lookup key (MakeNameLookupKey),
+    // the package on top of its stack: the one whose file the path holds.
+    std::unordered_map<std::string, std::string> TopModByPath() const;
 };
 
 std::string FormatManifest(const ModManifest& manifest);

@@ -248,6 +248,9 @@ std::optional<InstallFolder> NativeInstallFolder(std::string_view nativeFolder, 
 
 InstallFolder FindInstallFolder(const InstallFolderRequest& request) {
     if (auto chosen = NativeInstallFolder(request.commandLineFolder, InstallFolderSource::CommandLine)) return *chosen;
+    // A folder the user chose stays chosen until they choose another or go
+    // back to the registered one, whatever the registry says meanwhile.
+    if (auto chosen = NativeInstallFolder(request.rememberedFolder, InstallFolderSource::Settings)) return *chosen;
 
     InstallFolder found;
 #ifdef _WIN32
@@ -268,10 +271,6 @@ InstallFolder FindInstallFolder(const InstallFolderRequest& request) {
     }
 #endif
 
-    if (auto chosen = NativeInstallFolder(request.rememberedFolder, InstallFolderSource::Settings)) {
-        chosen->missingMessageDue = true;
-        return *chosen;
-    }
     found.folder = kDefaultInstallFolder;
     found.source = InstallFolderSource::Default;
 #ifndef _WIN32

@@ -1,7 +1,7 @@
 #pragma once
 // Finding the game's install folder: a folder named on the command line, the
-// registry on Windows or a Wine prefix's system.reg elsewhere, the folder the
-// user chose before, and a fixed default when none of them gives one.
+// folder the user chose before, the registry on Windows or a Wine prefix's
+// system.reg elsewhere, and a fixed default when none of them gives one.
 
 #include <optional>
 #include <string>
@@ -38,16 +38,16 @@ struct InstallFolder {
     // paths below it need too (UseWinePrefix); empty when the folder has no
     // drive letter or on Windows.
     std::string winePrefix;
-    // Neither the registry nor a prefix named the game and no folder was given
-    // on the command line: the missing-install-folder message is to be shown.
+    // No folder was given or chosen and neither the registry nor a prefix
+    // named the game: the missing-install-folder message is to be shown.
     bool missingMessageDue = false;
     bool folderExists = false;
     bool hasDataFolder = false;  // the folder holds GameDataSets
 };
 
-// The lookup in its order: the command line's folder; the registry (Windows)
-// or the first Wine prefix whose system.reg names the game; the remembered
-// folder; the default. A native folder that cannot be written in the
+// The lookup in its order: the command line's folder; the remembered folder;
+// the registry (Windows) or the first Wine prefix whose system.reg names the
+// game; the default. A native folder that cannot be written in the
 // program's form (FromNativePath) is passed over. Reads the registry and the
 // file system only; making the prefix the one in use is the caller's part.
 InstallFolder FindInstallFolder(const InstallFolderRequest& request = {});

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace velquor {
 namespace {
@@ -105,6 +107,22 @@ std::optional<std::string> FromNativePath(std::string_view nativePath) {
     std::replace(path.begin(), path.end(), '/', '\\');
 #endif
     return path;
+}
+
+std::string ShownNativePath(std::string_view nativePath) {
+#ifndef _WIN32
+    constexpr std::string_view kDevices = "/dosdevices/";
+    const std::size_t at = nativePath.find(kDevices);
+    const std::size_t end = at == std::string_view::npos ? at : at + kDevices.size() + 2;  // past "c:"
+    if (end != std::string_view::npos && end <= nativePath.size() &&
+        std::isalpha(static_cast<unsigned char>(nativePath[end - 2])) && nativePath[end - 1] == ':' &&
+        (end == nativePath.size() || nativePath[end] == '/')) {
+        std::error_code error;
+        const std::filesystem::path drive = std::filesystem::canonical(std::string(nativePath.substr(0, end)), error);
+        if (!error) return drive.string() + std::string(nativePath.substr(end));
+    }
+#endif
+    return std::string(nativePath);
 }
 
 }  // namespace velquor

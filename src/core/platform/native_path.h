@@ -38,4 +38,10 @@ std::string ToNativePathAsWritten(std::string_view windowsPath, const std::strin
 // come back.
 std::optional<std::string> FromNativePath(std::string_view nativePath);
 
+// A native path as a file manager shows it: a Wine prefix's drive link at its
+// start ("<prefix>/dosdevices/c:") becomes the folder it leads to
+// ("<prefix>/drive_c"); the rest is kept as written. On Windows, and for a
+// path through no drive link that exists, the path as it is.
+std::string ShownNativePath(std::string_view nativePath);
+
 }  // namespace velquor

@@ -16,6 +16,16 @@ std::string_view PathExtension(std::string_view text) {
     return rest;
 }
 
+std::string_view PathFileName(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view PathFolder(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
 bool IsSafeEntryName(std::string_view name) {
     if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
     // One pass over the characters (find_first_of with a set costs a search

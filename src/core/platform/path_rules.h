@@ -1,7 +1,8 @@
 #pragma once
-// Rules for names and paths in the program's Windows form: the extension of a
-// name, how names compare without regard to letter case, which entry names
-// may become files on disk, and how long a native path may be.
+// Rules for names and paths in the program's Windows form: the extension,
+// file name and folder of a path, how names compare without regard to letter
+// case, which entry names may become files on disk, and how long a native
+// path may be.
 
 #include <cstddef>
 #include <string>
@@ -12,6 +13,13 @@ namespace velquor {
 // From the last "." to the end, unless a "\" or a space follows that ".";
 // otherwise empty.
 std::string_view PathExtension(std::string_view text);
+
+// The last part of a path in the program's form (after its last "\"), or
+// all of it when it has no "\".
+std::string_view PathFileName(std::string_view path);
+// The folder of a path in the program's form: everything before its last
+// "\", or empty when it has none.
+std::string_view PathFolder(std::string_view path);
 
 // Equal ignoring letter case, the case of the program's 8-bit code page
 // (ASCII letters and the accented letters of Windows-1252).

@@ -104,4 +104,20 @@ std::optional<ShownCell> FindCell(const CTableDocument& document, std::size_t ta
     return std::nullopt;
 }
 
+std::vector<CellChange> ReplaceInRows(const CTableDocument& document, std::size_t table,
+                                      const std::vector<std::size_t>& rows, const CTextMatcher& matcher,
+                                      std::u16string_view replacement) {
+    std::vector<CellChange> changes;
+    if (matcher.IsEmpty()) return changes;
+    const std::size_t columns = document.ColumnCount(table);
+    for (std::size_t row : rows)
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::u16string text = document.Cell(table, row, column);
+            if (!matcher.Matches(text)) continue;
+            std::u16string replaced = matcher.ReplaceAll(text, replacement);
+            if (replaced != text) changes.push_back({row, column, std::move(replaced)});
+        }
+    return changes;
+}
+
 }  // namespace velquor

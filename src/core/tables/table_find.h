@@ -3,6 +3,7 @@
 // display sort shows them in, and the next cell Find stops at. None of it
 // changes the document: the rows keep their order in the file.
 
+#include "core/tables/cell_change.h"
 #include "core/text/text_match.h"
 
 #include <cstddef>
@@ -43,5 +44,11 @@ struct ShownCell {
 std::optional<ShownCell> FindCell(const CTableDocument& document, std::size_t table,
                                   const std::vector<std::size_t>& shownRows, std::optional<ShownCell> from,
                                   bool backward, const CTextMatcher& matcher);
+
+// Replace all: the cells of the rows given (row headings included) that hold
+// the matcher's text, each with every hit replaced, as one step's changes.
+std::vector<CellChange> ReplaceInRows(const CTableDocument& document, std::size_t table,
+                                      const std::vector<std::size_t>& rows, const CTextMatcher& matcher,
+                                      std::u16string_view replacement);
 
 }  // namespace velquor

@@ -36,8 +36,8 @@ std::vector<LineBlock> DiffLines(const std::vector<std::u16string_view>& origina
                                  const std::vector<std::u16string_view>& changed);
 
 // The same over sequences of numbers that stand for items (equal numbers,
-// equal items): the blocks of items that differ.
-std::vector<LineBlock> DiffSequences(const std::vector<std::uint32_t>& original,
-                                     const std::vector<std::uint32_t>& changed);
+// equal items): the blocks of items that differ between a, the original,
+// and b, the changed sequence.
+std::vector<LineBlock> DiffSequences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
 }  // namespace velquor

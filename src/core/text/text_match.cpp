@@ -29,6 +29,20 @@ std::size_t CTextMatcher::Find(std::u16string_view text, std::size_t from) const
     return kNoHit;
 }
 
+std::u16string CTextMatcher::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                                        std::size_t* count) const {
+    std::u16string out;
+    std::size_t hits = 0, from = 0;
+    for (std::size_t at = Find(text, 0); at != kNoHit; at = Find(text, from)) {
+        out.append(text.substr(from, at - from)).append(replacement);
+        from = at + m_needle.size();
+        ++hits;
+    }
+    out.append(text.substr(from));
+    if (count) *count = hits;
+    return out;
+}
+
 std::size_t CTextMatcher::FindBefore(std::u16string_view text, std::size_t before) const {
     if (m_needle.empty() || m_needle.size() > text.size() || before == 0) return kNoHit;
     for (std::size_t at = std::min(before - 1, text.size() - m_needle.size()) + 1; at-- > 0;)

@@ -26,6 +26,11 @@ public:
     // The last hit that begins before `before`, or kNoHit.
     std::size_t FindBefore(std::u16string_view text, std::size_t before) const;
 
+    // text with every hit, left to right and not overlapping, replaced by
+    // replacement; *count (when given) gets how many there were.
+    std::u16string ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                              std::size_t* count = nullptr) const;
+
 private:
     bool MatchesAt(std::u16string_view text, std::size_t at) const;
 

@@ -3,11 +3,14 @@
 #include "core/app/layout_rules.h"
 #include "core/gamedata/save_target.h"
 #include "core/platform/install_folder.h"
+#include "core/platform/path_rules.h"
+#include "core/platform/wine_prefix.h"
 #include "ui/app/about_box.h"
 #include "ui/app/app_icons.h"
 #include "ui/app/app_settings.h"
 #include "ui/app/counterpart_banner.h"
 #include "ui/app/elided_label.h"
+#include "ui/app/first_start_panel.h"
 #include "ui/app/game_folder.h"
 #include "ui/app/split_handle.h"
 #include "ui/app/window_actions.h"
@@ -15,10 +18,15 @@
 #include "ui/browser/data_tree_model.h"
 #include "ui/browser/data_tree_view.h"
 #include "ui/browser/entry_saving.h"
+#include "ui/browser/tree_change_filter.h"
+#include "ui/checks/problems_panel.h"
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
+#include "ui/mods/mod_actions.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/shown_path.h"
+#include "ui/search/search_panel.h"
 #include "ui/tables/table_csv_actions.h"
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
@@ -29,8 +37,10 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTimer>
@@ -46,7 +56,7 @@ constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
 constexpr int kStatusShownMs = 8000;
 
-QRect ToQRect(const ControlRect& r) { return QRect(r.left, r.top, r.width, r.height); }
+QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
 }  // namespace
 
@@ -63,6 +73,7 @@ CBrowserDlg::CBrowserDlg(std::string scratchFolder, std::string commandLineFolde
 // Workers must be gone before the tree they report to, and the editors'
 // grids before the window.
 CBrowserDlg::~CBrowserDlg() {
+    delete m_searchPanel;  // a window of its own, whose workers report here
     m_dataTree->StopArchiveListings();
     m_shownEditor = nullptr;
     m_actions->SetShownEditor(nullptr);
@@ -71,13 +82,16 @@ CBrowserDlg::~CBrowserDlg() {
 }
 
 void CBrowserDlg::CreateControls() {
-    m_picture = new CPicturePane(this);
+    // The menu bar on top; every other control in the client area below it.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_picture = new CPicturePane(m_client);
     m_picture->setObjectName(QStringLiteral("picture"));
     m_picture->hide();
-    m_pictureBar = new CPictureBar(this);
+    m_pictureBar = new CPictureBar(m_client);
     connect(m_pictureBar, &CPictureBar::viewChosen, m_picture, &CPicturePane::SetView);
 
-    m_tree = new CDataTreeView(this);
+    m_tree = new CDataTreeView(m_client);
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
@@ -88,29 +102,33 @@ void CBrowserDlg::CreateControls() {
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
     m_dataTree = new CDataTree(m_tree);
+    m_changeFilter = new CTreeChangeFilter(m_dataTree);
 
-    m_textEditor = new CTextEditor(this, Saving());
-    m_tableEditor = new CTableEditor(this, Saving());
+    m_textEditor = new CTextEditor(m_client, Saving());
+    m_tableEditor = new CTableEditor(m_client, Saving());
 
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &CBrowserDlg::OnSelChangedTree);
 
-    m_banner = new CCounterpartBanner(this);
+    m_firstStart = new CFirstStartPanel(m_client);
+    connect(m_firstStart, &CFirstStartPanel::chooseFolder, this, &CBrowserDlg::OnOpenGameFolderAt);
+
+    m_banner = new CCounterpartBanner(m_client);
     connect(m_banner, &CCounterpartBanner::openLooseCopy, this, &CBrowserDlg::OnOpenLooseCopy);
     connect(m_banner, &CCounterpartBanner::compareWithOriginal, this, &CBrowserDlg::OnCompareWithOriginal);
 
-    m_rawView = new QPlainTextEdit(this);
+    m_rawView = new QPlainTextEdit(m_client);
     m_rawView->setObjectName(QStringLiteral("rawView"));
     m_rawView->setReadOnly(true);
     m_rawView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_rawView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_rawView->hide();
 
-    m_splitHandle = new CSplitHandle(this);
+    m_splitHandle = new CSplitHandle(m_client);
     connect(m_splitHandle, &CSplitHandle::moved, this, &CBrowserDlg::SetSplit);
 
     // The bottom line: the file shown, where it is on disk and how it is
     // written; and what is wrong with the game folder, when anything is.
-    m_statusLine = new QWidget(this);
+    m_statusLine = new QWidget(m_client);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     auto* statusLayout = new QHBoxLayout(m_statusLine);
     statusLayout->setContentsMargins(10, 0, 10, 0);
@@ -118,15 +136,21 @@ void CBrowserDlg::CreateControls() {
     m_fileStatus->setObjectName(QStringLiteral("fileStatus"));
     m_fileStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_fileStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the selection of the grid shown is, with the line of the file it is on.
+    m_selectionStatus = new QLabel(m_statusLine);
+    m_selectionStatus->setObjectName(QStringLiteral("selectionStatus"));
+    m_selectionStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_folderStatus = new QLabel(m_statusLine);
     m_folderStatus->setObjectName(QStringLiteral("folderStatus"));
     statusLayout->addWidget(m_fileStatus, 1);
+    statusLayout->addWidget(m_selectionStatus);
     statusLayout->addWidget(m_folderStatus);
     m_statusLine->hide();
 
     // Every action of the window, and its keys; the editors show some of them in their context menus.
     m_actions = new CWindowActions(this, this);
     m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
+    m_modActions = new CModActions(this, this);
     for (CDocumentEditor* editor :
          {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
         editor->SetStateChangedHandler([this] {
@@ -135,52 +159,102 @@ void CBrowserDlg::CreateControls() {
         });
         editor->SetWindowActions([this](std::string_view name) { return m_actions->Action(name); });
     }
+    connect(m_tableEditor, &CTableEditor::selectionPlaceChanged, this, &CBrowserDlg::UpdateSelectionStatus);
 }
 
 void CBrowserDlg::OnInitDialog() {
     setWindowIcon(ProgramIcon());
+    CreateMenuBar();
+    // The client area keeps its first size below the menu bar.
+    resize(kInitialClientWidth, kInitialClientHeight + MenuBarHeight());
     CreateToolBar();
     LocateInstallFolder();
-    LayoutControls(width(), height());
+    Relayout();
 }
 
 void CBrowserDlg::LocateInstallFolder() {
     const CAppSettings settings;
     const InstallFolder found = LocateGameFolder(m_commandLineFolder, settings);
     if (found.missingMessageDue) ShowMessageBox(this, MissingInstallFolderText(found));
-    SetGameFolder(found.folder, GameFolderStatusText(found));
+    SetGameFolder(found);
 }
 
-void CBrowserDlg::SetGameFolder(const std::string& installFolder, const QString& statusText) {
+void CBrowserDlg::SetGameFolder(const InstallFolder& folder) {
     HideViewers();
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
     m_currentPath.clear();
-    m_dataTree->SetRoot(installFolder);
+    m_installFolder = folder;
+    m_dataTree->SetRoot(folder.folder);
+    // Before anything is read from it: a mod operation a kill cut short is finished or rolled back.
+    m_modActions->OpenedDataFolder();
+    m_changeFilter->Update();
+    // No game found at all: the document area says so, and what to do.
+    const bool noGame = folder.missingMessageDue && !folder.hasDataFolder;
+    if (noGame) {
+        std::vector<std::string> prefixes;
+#ifndef _WIN32
+        prefixes = WinePrefixCandidates();
+#endif
+        m_firstStart->Describe(folder, prefixes);
+    }
+    m_firstStart->setVisible(noGame);
+    const QString statusText = noGame ? QString() : GameFolderStatusText(folder);
     m_folderStatus->setText(statusText);
     m_folderStatus->setVisible(!statusText.isEmpty());
     SetFileStatus({});
+    // Problems of another data folder are not this one's.
+    if (m_problemsPanel) {
+        const TreeNode* top = m_dataTree->TopItem();
+        m_problemsPanel->SetDataFolder(top ? BuildItemPath(top) : std::string(), m_dataTree->SharedKeptIndexes());
+    }
     DocumentChanged();
 }
 
-void CBrowserDlg::OnOpenGameFolder() {
+void CBrowserDlg::OnOpenGameFolder() { OnOpenGameFolderAt({}); }
+
+void CBrowserDlg::OnOpenGameFolderAt(const QString& start) {
     if (!ConfirmDiscardEdits()) return;
-    const QString picked =
-        QFileDialog::getExistingDirectory(this, tr(kOpenGameFolderText), QString::fromStdString(installFolder()));
+    const QString picked = QFileDialog::getExistingDirectory(
+        this, tr(kOpenGameFolderText), start.isEmpty() ? GameFolderDialogStart(m_installFolder) : start);
     if (picked.isEmpty()) return;
     m_dataTree->StopArchiveListings();
     CAppSettings settings;
     QString error;
-    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, &error);
+    const std::optional<InstallFolder> chosen = ChooseGameFolder(picked, settings, error);
     if (!chosen) {
         ShowMessageBox(this, error);
         return;
     }
-    SetGameFolder(chosen->folder, GameFolderStatusText(*chosen));
+    SetGameFolder(*chosen);
+}
+
+void CBrowserDlg::ShowOnlyChanged(bool on) {
+    m_changeFilter->SetOn(on);
+    const std::size_t changed = m_changeFilter->ChangedCount();
+    if (on)
+        ShowStatus(changed == 1 ? tr("The mods change 1 archive entry")
+                                : tr("The mods change %1 archive entries").arg(changed));
+}
+
+void CBrowserDlg::OnUseRegisteredFolder() {
+    if (!ConfirmDiscardEdits()) return;
+    m_dataTree->StopArchiveListings();
+    CAppSettings settings;
+    SetGameFolder(ForgetChosenGameFolder(settings));
+}
+
+void CBrowserDlg::OnRefresh() {
+    // First, so that a note about the document shown read again stays.
+    ShowStatus(tr("Read the data folder again"));
+    m_modActions->ReadAgain();
+    m_dataTree->Refresh();
+    m_changeFilter->Update();
+    CheckShownFileOnDisk();
 }
 
 void CBrowserDlg::CreateToolBar() {
-    m_toolBar = new QToolBar(this);
+    m_toolBar = new QToolBar(m_client);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     m_toolBar->setIconSize(QSize(16, 15));
     m_toolBar->setMovable(false);
@@ -222,24 +296,54 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     LayoutOptions options;
     options.split = m_split;
     if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
-    const MainWindowLayout layout = ComputeMainWindowLayout(cx, cy, options);
+    const MainWindowLayout whole = ComputeMainWindowLayout(cx, cy, options);
+    // The Problems panel, while shown, takes the bottom of the document area; the tree keeps its height.
+    const int panelHeight = m_problemsPanel && m_problemsPanel->isVisibleTo(this) ? std::clamp(cy / 3, 120, 320) : 0;
+    const MainWindowLayout layout = panelHeight > 0 ? ComputeMainWindowLayout(cx, cy - panelHeight, options) : whole;
+    if (panelHeight > 0)
+        m_problemsPanel->setGeometry(layout.viewer.left, cy - panelHeight, layout.viewer.width,
+                                     whole.tree.top + whole.tree.height - (cy - panelHeight));
     m_banner->setGeometry(ToQRect(layout.banner));
-    m_tree->setGeometry(ToQRect(layout.tree));
+    m_tree->setGeometry(ToQRect(whole.tree));
     m_picture->setGeometry(ToQRect(layout.viewer));
     m_pictureBar->setGeometry(layout.viewer.left, layout.selectorTop, layout.viewer.width,
                               m_pictureBar->sizeHint().height());
     m_tableEditor->Place(ToQRect(layout.viewer), QPoint(layout.selectorLeft, layout.selectorTop), layout.labelRight,
                          layout.labelTop);
     m_textEditor->Place(ToQRect(layout.textView));
+    m_firstStart->setGeometry(ToQRect(layout.textView));
     m_rawView->setGeometry(ToQRect(layout.textView));
-    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, layout.tree.top, kSplitHandleWidth,
-                               layout.tree.height);
+    m_splitHandle->setGeometry(layout.viewer.left - 5 - kSplitOffset, whole.tree.top, kSplitHandleWidth,
+                               whole.tree.height);
     update();
 }
 
 void CBrowserDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (m_tree) LayoutControls(event->size().width(), event->size().height());
+    if (m_tree) Relayout();
+}
+
+int CBrowserDlg::MenuBarHeight() const { return m_menuBar ? m_menuBar->sizeHint().height() : 0; }
+
+void CBrowserDlg::Relayout() {
+    const int top = MenuBarHeight();
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, width(), top);
+    m_client->setGeometry(0, top, width(), std::max(0, height() - top));
+    LayoutControls(m_client->width(), m_client->height());
+}
+
+void CBrowserDlg::CreateMenuBar() {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    for (WindowMenu kind :
+         {WindowMenu::File, WindowMenu::Edit, WindowMenu::View, WindowMenu::Tools, WindowMenu::Help}) {
+        QMenu* menu = m_menuBar->addMenu(CWindowActions::MenuTitle(kind));
+        // What the editor shown can do now, asked when the menu opens.
+        connect(menu, &QMenu::aboutToShow, m_actions, &CWindowActions::Update);
+        for (QAction* action : m_actions->MenuActions(kind))
+            if (action) menu->addAction(action);
+            else menu->addSeparator();
+    }
 }
 
 void CBrowserDlg::showEvent(QShowEvent* event) {
@@ -271,6 +375,36 @@ void CBrowserDlg::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
+void CBrowserDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Back from another program: the file shown may have changed meanwhile.
+void CBrowserDlg::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_checkingDisk)
+        QMetaObject::invokeMethod(this, &CBrowserDlg::CheckShownFileOnDisk, Qt::QueuedConnection);
+}
+
+bool CBrowserDlg::focusNextPrevChild(bool next) {
+    if (next && m_tree->hasFocus()) {
+        QWidget* document = m_rawView->isVisible()          ? static_cast<QWidget*>(m_rawView)
+                            : m_viewMode == ViewMode::Table ? static_cast<QWidget*>(shownGrid())
+                            : m_viewMode == ViewMode::Text  ? static_cast<QWidget*>(textView())
+                            : m_viewMode == ViewMode::Image ? static_cast<QWidget*>(m_picture)
+                                                            : nullptr;
+        if (document && document->isVisible()) {
+            document->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
 void CBrowserDlg::OnAbout() {
     CAboutBox about(this);
     about.setWindowIcon(ProgramIcon());
@@ -291,27 +425,34 @@ QString CBrowserDlg::folderStatusText() const {
 
 QString CBrowserDlg::fileStatusText() const { return m_fileStatus->FullText(); }
 
+QString CBrowserDlg::selectionStatusText() const { return m_selectionStatus->text(); }
+
+void CBrowserDlg::UpdateSelectionStatus() {
+    m_selectionStatus->setText(m_viewMode == ViewMode::Table ? m_tableEditor->SelectionPlace() : QString());
+}
+
 void CBrowserDlg::SetFileStatus(const QString& text) {
     m_fileStatus->SetFullText(text);
     const bool shown = !text.isEmpty() || !m_folderStatus->text().isEmpty();
     if (shown != m_statusLine->isVisibleTo(this)) {
         m_statusLine->setVisible(shown);
-        LayoutControls(width(), height());
+        Relayout();
     }
 }
 
 void CBrowserDlg::SetSplit(int split) {
     // The tree and the document each keep some room.
     m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
-    LayoutControls(width(), height());
+    Relayout();
 }
 
 void CBrowserDlg::UpdateTitle() {
-    const std::size_t slash = m_currentPath.find_last_of('\\');
-    const std::string name = slash == std::string::npos ? m_currentPath : m_currentPath.substr(slash + 1);
+    const std::string name(PathFileName(m_currentPath));
+    // Which installation is shown, always: several may be on the machine.
+    const QString folder = QStringLiteral(" (%1)").arg(ShownPath(m_installFolder.nativeFolder));
     setWindowTitle(m_viewMode == ViewMode::None && m_rawView->isHidden()
-                       ? QStringLiteral("Velquor")
-                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)));
+                       ? QStringLiteral("Velquor") + folder
+                       : QStringLiteral("Velquor - %1[*]").arg(FromCodePage(name)) + folder);
     setWindowModified(m_shownEditor && m_shownEditor->HasUnsavedEdits());
 }
 
@@ -319,6 +460,7 @@ void CBrowserDlg::reject() {
     if (!ConfirmDiscardEdits()) return;
     m_dataTree->StopArchiveListings();
     RememberGeometry();
+    if (m_searchPanel) m_searchPanel->close();
     QDialog::reject();
 }
 
@@ -329,7 +471,10 @@ DocumentSaving CBrowserDlg::Saving() {
         if (!WriteSaveTarget(this, request, installFolder(), target)) return false;
         ShowStatus(SavedNote(target));
         // The new or changed loose file shows in the tree at once, with its marks.
-        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) m_dataTree->NoteSaved(*saved);
+        if (const std::optional<std::string> saved = SaveTargetPath(request.treePath)) {
+            m_dataTree->NoteSaved(*saved);
+            CheckAgain(*saved);
+        }
         return true;
     };
     saving.refuse = [this](const std::string& treePath, const QString& reason) {

@@ -20,6 +20,8 @@ CCounterpartBanner::CCounterpartBanner(QWidget* parent) : QFrame(parent) {
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("bannerButton"));
+    // Enter belongs to the field that has the focus (the find field's next match), never to this button.
+    m_button->setAutoDefault(false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 1, 2, 1);
     layout->addWidget(m_text, 1);

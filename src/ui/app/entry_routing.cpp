@@ -9,6 +9,8 @@
 #include "core/gamedata/document_kind.h"
 #include "core/gamedata/entry_files.h"
 #include "core/gamedata/save_target.h"
+#include "core/mods/mod_store.h"
+#include "core/mods/original_restore.h"
 #include "core/platform/file_reading.h"
 #include "core/platform/native_path.h"
 #include "core/platform/path_rules.h"
@@ -18,10 +20,12 @@
 #include "ui/app/window_actions.h"
 #include "ui/browser/data_tree.h"
 #include "ui/browser/data_tree_model.h"
+#include "ui/browser/tree_path_selector.h"
 #include "ui/editing/message_boxes.h"
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/shown_path.h"
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
 
@@ -31,6 +35,7 @@
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTreeView>
 
@@ -39,10 +44,7 @@
 namespace velquor {
 namespace {
 
-QString FileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('\\');
-    return FromCodePage(slash == std::string::npos ? path : path.substr(slash + 1));
-}
+QString FileNameOf(const std::string& path) { return FromCodePage(std::string(PathFileName(path))); }
 
 }  // namespace
 
@@ -68,7 +70,7 @@ void CBrowserDlg::OnSelChangedTree(const QModelIndex& current, const QModelIndex
 void CBrowserDlg::HideViewers() {
     if (m_banner->isVisibleTo(this)) {
         m_banner->hide();
-        LayoutControls(width(), height());
+        Relayout();
     }
     m_counterpartPath.clear();
     m_counterpartEntry.clear();
@@ -86,6 +88,8 @@ void CBrowserDlg::HideViewers() {
 
 void CBrowserDlg::ShowEntry(TreeNode* item) {
     HideViewers();
+    m_keptOverDisk.clear();
+    ShowStatus({});  // a note about the file shown before ("Saved ...") would mislead
     m_viewMode = ViewMode::None;
     m_shownEditor = nullptr;
     ShowEntryIn(item);
@@ -95,6 +99,8 @@ void CBrowserDlg::ShowEntry(TreeNode* item) {
 void CBrowserDlg::DocumentChanged() {
     m_actions->SetShownEditor(m_shownEditor);
     UpdateTitle();
+    UpdateProblemMarks();
+    UpdateSelectionStatus();
 }
 
 void CBrowserDlg::ShowEntryIn(TreeNode* item) {
@@ -140,10 +146,9 @@ QString CBrowserDlg::PlaceOnDisk(const std::string& treePath) const {
     std::string archive, inner;
     if (SplitArchivePath(treePath, archive, inner)) {
         std::replace(inner.begin(), inner.end(), '/', '\\');
-        return QStringLiteral("%1 : %2").arg(QFile::decodeName(QByteArray::fromStdString(ToNativePath(archive))),
-                                             FromCodePage(inner));
+        return QStringLiteral("%1 : %2").arg(ShownTreePath(archive), FromCodePage(inner));
     }
-    return QFile::decodeName(QByteArray::fromStdString(ToNativePath(treePath)));
+    return ShownTreePath(treePath);
 }
 
 void CBrowserDlg::ShowHexDump(const std::string& localPath, const char* why) {
@@ -175,6 +180,7 @@ void CBrowserDlg::ShowTablesAsText(bool asText) {
         m_rawView->hide();
         m_shownEditor->Show();
     }
+    UpdateSelectionStatus();
     m_actions->Update();  // the grids' actions rest while the text shows
 }
 
@@ -184,27 +190,106 @@ void CBrowserDlg::ShowCounterpart(const TreeNode* item) {
     case TreeMark::Kind::None: return;
     case TreeMark::Kind::Overridden:
         m_counterpartPath = mark.loosePath;
-        m_banner->ShowLooseCopy(QFile::decodeName(QByteArray::fromStdString(mark.loosePath)));
+        m_banner->ShowLooseCopy(ShownPath(mark.loosePath));
         break;
     case TreeMark::Kind::Overriding:
         m_counterpartPath = mark.archiveTreePath;
         m_counterpartEntry = mark.entryName;
-        m_banner->ShowOriginal(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        m_banner->ShowOriginal(ShownTreePath(mark.archiveTreePath), FromCodePage(mark.entryName));
         // Only a document that can be compared offers the comparison.
         m_banner->button()->setVisible(m_shownEditor != nullptr);
         break;
     }
-    LayoutControls(width(), height());
+    Relayout();
 }
 
 bool CBrowserDlg::OffersLooseCopy() const { return !m_counterpartPath.empty() && m_counterpartEntry.empty(); }
 
 bool CBrowserDlg::OffersOriginal() const { return !m_counterpartEntry.empty() && m_shownEditor; }
 
+bool CBrowserDlg::OffersOriginalEntry() const { return !m_counterpartEntry.empty(); }
+
 void CBrowserDlg::OnOpenLooseCopy() {
     const std::optional<std::string> target = SaveTargetPath(m_currentPath);
     TreeNode* loose = target ? m_dataTree->Reveal(*target) : nullptr;
-    if (loose) m_tree->setCurrentIndex(treeModel()->IndexFromNode(loose));
+    if (loose) OpenCounterpart(BuildItemPath(loose));
+}
+
+void CBrowserDlg::OnOpenOriginal() {
+    if (!m_counterpartEntry.empty()) OpenCounterpart(m_counterpartPath + "\\" + m_counterpartEntry);
+}
+
+void CBrowserDlg::OnRestoreOriginal() {
+    if (m_counterpartEntry.empty()) return;
+    const std::string dataFolder = m_dataTree->DataFolderPath() + "\\";
+    if (m_currentPath.compare(0, dataFolder.size(), dataFolder) != 0) return;
+    const std::string relative = m_currentPath.substr(dataFolder.size());
+    const std::string original = m_counterpartPath + "\\" + m_counterpartEntry;
+    if (m_shownEditor) m_shownEditor->CommitEdit();
+    const bool edited = m_shownEditor && m_shownEditor->HasUnsavedEdits();
+    const QString question =
+        QStringLiteral(
+            "Restore the original of %1?\n\nThe loose copy %2 is moved out of the data folder into the "
+            "mod store (%3), and the game reads %4 : %5 again.%6")
+            .arg(FileNameOf(m_currentPath), PlaceOnDisk(m_currentPath),
+                 ShownPath(CModStore::FolderFor(ToNativePath(m_dataTree->DataFolderPath()))),
+                 ShownTreePath(m_counterpartPath), FromCodePage(m_counterpartEntry),
+                 edited ? QStringLiteral("\n\nYour unsaved edits of the loose copy are lost.") : QString());
+    if (!AskToDo(this, question, tr("Restore the original"), tr("Cancel"))) return;
+    const OriginalRestore restore = RestoreOriginal(ToNativePath(m_dataTree->DataFolderPath()), relative);
+    if (!restore.restored) {
+        ShowMessageBox(this, QStringLiteral("The loose copy %1 was not removed: %2")
+                                 .arg(PlaceOnDisk(m_currentPath), QString::fromLocal8Bit(restore.error.c_str())));
+        return;
+    }
+    if (m_shownEditor) m_shownEditor->DiscardEdits();
+    const QString kept = ShownPath(restore.keptAt);
+    // The entry has no loose copy now; the tree's marks are worked out again on Refresh.
+    if (TreeNode* entry = m_dataTree->NodeAtPath(original)) treeModel()->SetMark(entry, TreeMark{});
+    OpenCounterpart(original);
+    m_dataTree->Refresh();
+    ShowStatus(QStringLiteral("The game reads the original again; the loose copy is kept at %1").arg(kept));
+}
+
+void CBrowserDlg::OpenCounterpart(const std::string& treePath) {
+    const std::u16string table = m_viewMode == ViewMode::Table ? m_tableEditor->ShownTableName() : std::u16string();
+    if (!m_pathSelector) m_pathSelector = new CTreePathSelector(m_dataTree);
+    m_pathSelector->Select(treePath, [this, table](TreeNode* item) {
+        if (item && !table.empty() && m_viewMode == ViewMode::Table && m_currentPath == BuildItemPath(item))
+            m_tableEditor->ShowTableNamed(table);
+    });
+}
+
+void CBrowserDlg::ReloadShownDocument() {
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid()) return;
+    const std::u16string table = m_viewMode == ViewMode::Table ? m_tableEditor->ShownTableName() : std::u16string();
+    ShowEntry(treeModel()->NodeFromIndex(current));
+    if (!table.empty() && m_viewMode == ViewMode::Table) m_tableEditor->ShowTableNamed(table);
+}
+
+void CBrowserDlg::CheckShownFileOnDisk() {
+    // An archive entry is read from the archive's copy extracted when it was opened.
+    if (m_checkingDisk || !m_shownEditor || m_currentPath.empty() || LeadsIntoArchive(m_currentPath)) return;
+    const QScopedValueRollback checking(m_checkingDisk, true);
+    std::string onDisk, error;
+    if (!ReadWholeFile(ToNativePath(m_currentPath), onDisk, error, kMaxTextFileBytes)) return;
+    if (onDisk == m_shownEditor->file().bytes || onDisk == m_keptOverDisk) return;
+    m_shownEditor->CommitEdit();
+    if (m_shownEditor->HasUnsavedEdits()) {
+        const QString question = QStringLiteral(
+                                     "%1 was changed on disk by another program.\n\nReload it and lose "
+                                     "your edits, or keep your edits (saving them asks before it "
+                                     "overwrites the file)?")
+                                     .arg(PlaceOnDisk(m_currentPath));
+        if (!AskToDo(this, question, tr("Reload"), tr("Keep mine"))) {
+            m_keptOverDisk = std::move(onDisk);
+            return;
+        }
+        m_shownEditor->DiscardEdits();
+    }
+    ReloadShownDocument();
+    ShowStatus(QStringLiteral("Read again: %1").arg(FileNameOf(m_currentPath)));
 }
 
 void CBrowserDlg::OnCompareWithOriginal() {

@@ -2,15 +2,16 @@
 
 #include "core/platform/wine_prefix.h"
 #include "ui/app/app_settings.h"
+#include "ui/platform/shown_path.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace velquor {
 namespace {
 
-QString NativeText(const std::string& nativeFolder) {
-    return QFile::decodeName(QByteArray::fromStdString(nativeFolder));
-}
+QString NativeText(const std::string& nativeFolder) { return ShownPath(nativeFolder); }
 
 QString HowToChoose() {
     return QStringLiteral("\"%1\" (%2)")
@@ -30,13 +31,12 @@ InstallFolder LocateGameFolder(const std::string& commandLineFolder, const CAppS
     return found;
 }
 
-std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString* error) {
+std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppSettings& settings, QString& error) {
     const std::string native = QFile::encodeName(nativeFolder).toStdString();
     std::optional<InstallFolder> chosen = NativeInstallFolder(native, InstallFolderSource::Settings);
     if (!chosen) {
-        if (error)
-            *error = QStringLiteral("Velquor cannot use %1 as the game folder: a name in its path holds a backslash.")
-                         .arg(nativeFolder);
+        error = QStringLiteral("Velquor cannot use %1 as the game folder: a name in its path holds a backslash.")
+                    .arg(nativeFolder);
         return std::nullopt;
     }
     UseWinePrefix(chosen->winePrefix);
@@ -45,12 +45,25 @@ std::optional<InstallFolder> ChooseGameFolder(const QString& nativeFolder, CAppS
     return chosen;
 }
 
+InstallFolder ForgetChosenGameFolder(CAppSettings& settings) {
+    settings.setInstallFolder({});
+    settings.sync();
+    return LocateGameFolder({}, settings);
+}
+
+QString GameFolderDialogStart(const InstallFolder& folder) {
+    QString path = QDir::fromNativeSeparators(ShownPath(folder.nativeFolder));
+    while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        path = slash < 0 ? QString() : slash == 0 ? QDir::rootPath() : path.left(slash);
+    }
+    return path.isEmpty() ? QDir::homePath() : path;
+}
+
 QString MissingInstallFolderText(const InstallFolder& folder) {
-    const QString use = folder.source == InstallFolderSource::Settings
-                            ? QStringLiteral("Velquor uses the folder you chose before: %1")
-                            : QStringLiteral("Velquor uses the default folder: %1");
     return QString::fromLatin1(kMissingInstallFolderMessage) + QStringLiteral("\n\n") +
-           use.arg(NativeText(folder.nativeFolder)) + QStringLiteral("\n\nTo use another, choose ") + HowToChoose() +
+           QStringLiteral("Velquor uses the default folder: %1").arg(NativeText(folder.nativeFolder)) +
+           QStringLiteral("\n\nTo use another, choose ") + HowToChoose() +
            QStringLiteral(", or start Velquor with the folder: velquor FOLDER");
 }
 

@@ -106,8 +106,8 @@ void CDataTree::StartArchiveListing(TreeNode* archiveItem) {
     StartListing(Listings(), BuildItemPath(archiveItem), std::move(callbacks));
 }
 
-ArchiveListings& CDataTree::Listings() {
-    if (!m_listings) m_listings = std::make_unique<ArchiveListings>();
+CWorkerPool& CDataTree::Listings() {
+    if (!m_listings) m_listings = std::make_unique<CWorkerPool>();
     return *m_listings;
 }
 

@@ -21,7 +21,7 @@ class QTreeView;
 
 namespace velquor {
 
-class ArchiveListings;
+class CWorkerPool;
 class DataTreeModel;
 struct TreeMark;
 struct TreeNode;
@@ -81,6 +81,8 @@ public:
     // one reads no directory while the archive file is unchanged. Dropped on
     // Refresh and SetRoot.
     CKeptArchiveIndexes& KeptIndexes() { return *m_keptIndexes; }
+    // The same, for workers that may outlive a Refresh.
+    std::shared_ptr<CKeptArchiveIndexes> SharedKeptIndexes() const { return m_keptIndexes; }
 
     DataTreeModel* model() const { return m_model; }
     QTreeView* view() const { return m_view; }
@@ -97,12 +99,12 @@ private:
     // Merges the folder's listing on disk into its children.
     void RefreshFolder(TreeNode* folder, const std::set<const TreeNode*>& keep);
     void RefreshBelow(TreeNode* node, const std::set<const TreeNode*>& keep);
-    ArchiveListings& Listings();
+    CWorkerPool& Listings();
 
     QTreeView* m_view;
     DataTreeModel* m_model;
     std::string m_installFolder;
-    std::unique_ptr<ArchiveListings> m_listings;
+    std::unique_ptr<CWorkerPool> m_listings;
     std::function<void()> m_waitObserver;
     // Archives being listed, by the name their item shows again once listed:
     // meanwhile the item's text carries the listing's progress.

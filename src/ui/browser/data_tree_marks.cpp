@@ -57,7 +57,7 @@ TreeNode* CDataTree::NodeAtPath(const std::string& treePath) const {
 
 void CDataTree::MarkArchiveEntries(const TreeNode* archive) {
     const std::string path = BuildItemPath(archive);
-    ArchiveListings& listings = Listings();
+    CWorkerPool& listings = Listings();
     listings.Start([this, &listings, path, keptIndexes = m_keptIndexes](const std::atomic<bool>& stop) {
         std::vector<EntryOverride> overrides = FindEntryOverrides(path, stop, keptIndexes.get());
         if (stop) return;
@@ -89,7 +89,7 @@ void CDataTree::MarkLooseFiles(const TreeNode* folder) {
         if (!IsArchiveName(child->text)) names.push_back(child->text);
     if (names.empty()) return;
     const std::string path = BuildItemPath(folder);
-    ArchiveListings& listings = Listings();
+    CWorkerPool& listings = Listings();
     listings.Start([this, &listings, path, names, data = DataFolderPath(),
                     archiveNames = m_archiveNames](const std::atomic<bool>& stop) {
         std::vector<LooseOverride> overrides = FindLooseOverrides(path, data, names, *archiveNames);

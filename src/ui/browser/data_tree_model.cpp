@@ -1,11 +1,17 @@
 #include "ui/browser/data_tree_model.h"
 
+#include "core/gamedata/archive_paths.h"
 #include "core/gamedata/tree_rules.h"
+#include "core/platform/path_rules.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/shown_path.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 namespace velquor {
 
@@ -53,6 +59,21 @@ void Renumber(TreeNode* parent, std::size_t from) {
     for (std::size_t i = from; i < parent->children.size(); ++i) parent->children[i]->row = static_cast<int>(i);
 }
 
+// A dot before an entry that a mod's loose copy changes.
+QIcon ChangedMarkIcon() {
+    static const QIcon icon = [] {
+        QPixmap pixmap(12, 12);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(220, 110, 0));
+        painter.drawEllipse(QRectF(2, 2, 8, 8));
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
 }  // namespace
 
 TreeNode* DataTreeModel::AppendChildren(TreeNode* parent, const std::vector<std::string>& texts) {
@@ -89,7 +110,35 @@ void DataTreeModel::SetMark(TreeNode* node, TreeMark mark) {
     if (!node || node == m_root.get() || node->mark == mark) return;
     node->mark = std::move(mark);
     const QModelIndex index = IndexFromNode(node);
-    emit dataChanged(index, index, {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole});
+    emit dataChanged(index, index, {Qt::ForegroundRole, Qt::FontRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void DataTreeModel::SetInstalledModFiles(std::unordered_map<std::string, std::string> modByPath) {
+    m_modByPath = std::move(modByPath);
+    NoteModMarksChanged(m_root.get());
+}
+
+void DataTreeModel::NoteModMarksChanged(const TreeNode* parent) {
+    if (parent->children.empty()) return;
+    // Entries inside archives are never a package's loose files.
+    if (parent != m_root.get() && parent->parent && IsArchiveName(parent->text)) return;
+    const QModelIndex first = IndexFromNode(parent->children.front().get());
+    const QModelIndex last = IndexFromNode(parent->children.back().get());
+    emit dataChanged(first, last, {Qt::BackgroundRole, Qt::ToolTipRole});
+    for (const auto& child : parent->children) NoteModMarksChanged(child.get());
+}
+
+std::string DataTreeModel::InstalledModOf(const TreeNode* node) const {
+    if (m_modByPath.empty() || !node || node == m_root.get() || !node->parent) return {};
+    // The path below the top item "GameDataSets", the way the manifest keeps it.
+    std::string path;
+    for (const TreeNode* at = node; at->parent && at->parent != m_root.get(); at = at->parent)
+        path = path.empty() ? at->text : at->text + "\\" + path;
+    if (path.empty()) return {};
+    std::string key;
+    MakeNameLookupKey(path, key);
+    const auto found = m_modByPath.find(key);
+    return found == m_modByPath.end() ? std::string() : found->second;
 }
 
 bool DataTreeModel::RemovePlaceholder(TreeNode* node) {
@@ -145,7 +194,15 @@ QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
     const TreeMark& mark = node->mark;
     switch (role) {
     case Qt::DisplayRole: return FromCodePage(node->text);
-    case Qt::ToolTipRole: return mark.kind == TreeMark::Kind::None ? FromCodePage(node->text) : MarkText(mark);
+    case Qt::ToolTipRole: {
+        const QString tip = mark.kind == TreeMark::Kind::None ? FromCodePage(node->text) : MarkText(mark);
+        const std::string mod = InstalledModOf(node);
+        return mod.empty() ? tip : tip + QStringLiteral("\nPut here by the mod package %1").arg(FromCodePage(mod));
+    }
+    case Qt::BackgroundRole:
+        // A file an installed package put there.
+        if (!InstalledModOf(node).empty()) return QColor(226, 240, 214);
+        return {};
     case Qt::FontRole:
         if (mark.kind == TreeMark::Kind::None) return {};
         {
@@ -155,8 +212,13 @@ QVariant DataTreeModel::data(const QModelIndex& index, int role) const {
             font.setBold(mark.kind == TreeMark::Kind::Overriding);
             return font;
         }
+    case Qt::DecorationRole:
+        if (mark.kind == TreeMark::Kind::Overridden && mark.state == CopyState::Differs) return ChangedMarkIcon();
+        return {};
     case Qt::ForegroundRole:
-        if (mark.kind == TreeMark::Kind::Overridden) return QColor(128, 128, 128);
+        // An entry whose copy differs is what a mod changes: it stands out from one copied unchanged.
+        if (mark.kind == TreeMark::Kind::Overridden)
+            return mark.state == CopyState::Differs ? QColor(180, 80, 0) : QColor(128, 128, 128);
         if (mark.kind == TreeMark::Kind::Overriding) return QColor(0, 90, 170);
         return {};
     default: return {};
@@ -167,14 +229,14 @@ QString MarkText(const TreeMark& mark) {
     switch (mark.kind) {
     case TreeMark::Kind::None: return {};
     case TreeMark::Kind::Overridden: {
-        const QString copy = QFile::decodeName(QByteArray::fromStdString(mark.loosePath));
+        const QString copy = ShownPath(mark.loosePath);
         const QString state = mark.state == CopyState::Same      ? QStringLiteral(" (it holds the same bytes)")
                               : mark.state == CopyState::Differs ? QStringLiteral(" (it differs from this entry)")
                                                                  : QString();
         return QStringLiteral("The game reads the loose copy %1 instead%2").arg(copy, state);
     }
     case TreeMark::Kind::Overriding:
-        return QStringLiteral("Overrides %1 %2").arg(FromCodePage(mark.archiveTreePath), FromCodePage(mark.entryName));
+        return QStringLiteral("Overrides %1 %2").arg(ShownTreePath(mark.archiveTreePath), FromCodePage(mark.entryName));
     }
     return {};
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velquor {
@@ -64,6 +65,13 @@ public:
     void SetNodeText(TreeNode* node, std::string text);
     void SetKeepExpandButton(TreeNode* node, bool keep);
     void SetMark(TreeNode* node, TreeMark mark);
+    // The files installed mod packages put in the data folder: for each path
+    // below it (by its lookup key, see MakeNameLookupKey), the package whose
+    // file is there. Such items get a background and name the package in
+    // their tooltip.
+    void SetInstalledModFiles(std::unordered_map<std::string, std::string> modByPath);
+    // The package that put the item's file there; empty for any other item.
+    std::string InstalledModOf(const TreeNode* node) const;
     // Inserts one child with the text at row (with its placeholder when the
     // text calls for one); removes one child and everything below it.
     TreeNode* InsertChild(TreeNode* parent, int row, const std::string& text);
@@ -77,7 +85,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    void NoteModMarksChanged(const TreeNode* parent);
+
     std::unique_ptr<TreeNode> m_root;
+    std::unordered_map<std::string, std::string> m_modByPath;
 };
 
 }  // namespace velquor

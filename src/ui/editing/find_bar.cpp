@@ -51,6 +51,10 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_next);
     m_matchCase = new QCheckBox(tr("Match case"), this);
     layout->addWidget(m_matchCase);
+    m_allTables = new QCheckBox(tr("All tables"), this);
+    m_allTables->setObjectName(QStringLiteral("allTables"));
+    m_allTables->setToolTip(tr("Find and replace in every table of the document, not only the one shown"));
+    layout->addWidget(m_allTables);
 
     layout->addSpacing(8);
     m_filterField = new QLineEdit(this);
@@ -68,6 +72,31 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent) {
     layout->addStretch(1);
     m_close = MakeButton(QStringLiteral("\u2715"), tr("Close (Escape)"), this);
     layout->addWidget(m_close);
+
+    // Replacing: a line of its own, below the find field.
+    m_replaceLine = new QWidget(this);
+    auto* replaceLayout = new QHBoxLayout(m_replaceLine);
+    replaceLayout->setContentsMargins(0, 0, 0, 0);
+    replaceLayout->setSpacing(4);
+    m_replaceField = new QLineEdit(m_replaceLine);
+    m_replaceField->setObjectName(QStringLiteral("replaceField"));
+    m_replaceField->setPlaceholderText(tr("Replace with"));
+    m_replaceField->setMinimumWidth(kFieldWidth);
+    m_replaceField->setClearButtonEnabled(true);
+    m_replaceField->installEventFilter(this);
+    replaceLayout->addWidget(m_replaceField, 3);
+    auto* replaceButton =
+        MakeButton(tr("Replace"), tr("Replace the cell found, then find the next (Enter)"), m_replaceLine);
+    replaceButton->setObjectName(QStringLiteral("replaceButton"));
+    auto* replaceAllButton = MakeButton(tr("Replace all"), tr("Replace every hit, as one step to undo"), m_replaceLine);
+    replaceAllButton->setObjectName(QStringLiteral("replaceAllButton"));
+    replaceLayout->addWidget(replaceButton);
+    replaceLayout->addWidget(replaceAllButton);
+    replaceLayout->addStretch(4);
+    lines->addWidget(m_replaceLine);
+    connect(replaceButton, &QToolButton::clicked, this, &CFindBar::replace);
+    connect(replaceAllButton, &QToolButton::clicked, this, &CFindBar::replaceAll);
+    connect(m_replaceField, &QLineEdit::returnPressed, this, &CFindBar::replace);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("findStatus"));
@@ -94,6 +123,8 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent) {
     connect(m_close, &QToolButton::clicked, this, &CFindBar::Close);
 
     SetChangesOnlyShown(false);
+    SetAllTablesShown(false);
+    SetReplaceShown(false);
     hide();
 }
 
@@ -106,6 +137,17 @@ void CFindBar::SetChangesOnlyShown(bool shown) {
     m_changesOnlyShown = shown;
     m_changesOnly->setVisible(shown);
 }
+
+void CFindBar::SetAllTablesShown(bool shown) {
+    m_allTablesShown = shown;
+    m_allTables->setVisible(shown);
+}
+
+void CFindBar::SetReplaceShown(bool shown) { m_replaceLine->setVisible(shown); }
+
+bool CFindBar::AllTables() const { return m_allTablesShown && m_allTables->isChecked(); }
+
+QString CFindBar::ReplaceText() const { return m_replaceField->text(); }
 
 QString CFindBar::FindText() const { return m_findField->text(); }
 

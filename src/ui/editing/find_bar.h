@@ -21,11 +21,16 @@ public:
 
     void SetFilterShown(bool shown);
     void SetChangesOnlyShown(bool shown);
+    // "All tables", and the line with the replace field and its buttons.
+    void SetAllTablesShown(bool shown);
+    void SetReplaceShown(bool shown);
 
     QString FindText() const;
     bool MatchCase() const;
     QString FilterText() const;
     bool ChangesOnly() const;
+    bool AllTables() const;
+    QString ReplaceText() const;
     void SetFilterText(const QString& text);
     void SetChangesOnly(bool on);
 
@@ -41,10 +46,15 @@ public:
     QLineEdit* findField() const { return m_findField; }
     QLineEdit* filterField() const { return m_filterField; }
     QCheckBox* changesOnlyBox() const { return m_changesOnly; }
+    QCheckBox* allTablesBox() const { return m_allTables; }
+    QLineEdit* replaceField() const { return m_replaceField; }
 
 signals:
     void findNext();
     void findPrevious();
+    // Replace the hit found and go to the next; replace every hit.
+    void replace();
+    void replaceAll();
     // The filter's text settled (shortly after the last key) or "Changes only" changed.
     void filterChanged();
     // The bar was closed (Escape or its close button).
@@ -61,6 +71,9 @@ private:
     QToolButton* m_previous;
     QToolButton* m_next;
     QCheckBox* m_matchCase;
+    QCheckBox* m_allTables;
+    QWidget* m_replaceLine;
+    QLineEdit* m_replaceField;
     QLineEdit* m_filterField;
     QCheckBox* m_changesOnly;
     QLabel* m_status;
@@ -68,6 +81,7 @@ private:
     QTimer* m_filterTimer;
     bool m_filterShown = true;
     bool m_changesOnlyShown = false;
+    bool m_allTablesShown = false;
 };
 
 }  // namespace velquor

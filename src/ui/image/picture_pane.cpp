@@ -61,7 +61,7 @@ void CPicturePane::OnPaint(const QRegion& region) {
         if (area.isEmpty()) continue;
         QImage buffer(area.size(), QImage::Format_BGR888);
         buffer.fill(background);
-        const PictureRect place = PlacePicture(m_view, image.Width(), image.Height(), client.width(), client.height());
+        const PixelRect place = PlacePicture(m_view, image.Width(), image.Height(), client.width(), client.height());
         const QRect target(client.left() + place.left, client.top() + place.top, place.width, place.height);
         if (m_view != PictureView::Stretch && HasTransparency(image)) {
             // Transparent pixels show a checkerboard, as picture editors show them.

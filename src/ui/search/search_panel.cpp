@@ -1,10 +1,13 @@
 #include "ui/search/search_panel.h"
 
 #include "core/gamedata/archive_paths.h"
+#include "core/platform/path_rules.h"
 #include "core/search/data_folder_search.h"
 #include "core/search/search_pattern.h"
-#include "ui/browser/archive_listing.h"
+#include "ui/browser/paced_batches.h"
+#include "ui/platform/counted_text.h"
 #include "ui/platform/qt_code_page.h"
+#include "ui/platform/worker_pool.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +21,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -26,19 +28,23 @@ namespace velquor {
 
 // What the worker hands to the window's thread at a time: new hits and files
 // that could not be read, and how far the search has come.
-struct SearchBatch {
+struct SearchBatch : WorkProgress {
     std::vector<SearchHit> hits;
     std::vector<std::pair<std::string, std::string>> skipped;
-    std::uint64_t filesPlanned = 0, bytesPlanned = 0, filesDone = 0, bytesDone = 0;
     bool finished = false;
     bool capped = false;  // stopped at kMaxShownHits
     std::uint64_t gaveUp = 0;
+
+    SearchBatch Next() const {
+        SearchBatch next;
+        static_cast<WorkProgress&>(next) = *this;
+        next.capped = capped;
+        return next;
+    }
 };
 
 namespace {
 
-// Hits come to the window at least this far apart, the first one at once.
-constexpr auto kBatchInterval = std::chrono::milliseconds(40);
 // Characters of a cell or line kept for the list.
 constexpr std::size_t kShownTextLength = 500;
 // Files and tables are shown open while fewer hits than this are listed.
@@ -52,70 +58,41 @@ class CBatchingSink : public CSearchSink {
 public:
     CBatchingSink(std::function<void(SearchBatch)> post, const std::atomic<bool>& stop,
                   std::shared_ptr<std::atomic<bool>> cancel)
-        : m_post(std::move(post)), m_stop(stop), m_cancel(std::move(cancel)) {}
+        : m_batches(std::move(post)), m_stop(stop), m_cancel(std::move(cancel)) {}
 
     bool Found(SearchHit hit) override {
         if (hit.text.size() > kShownTextLength) {
             hit.text.resize(kShownTextLength);
             hit.text += u'\u2026';
         }
-        m_batch.hits.push_back(std::move(hit));
+        m_batches.Pending().hits.push_back(std::move(hit));
         if (++m_found >= CSearchPanel::kMaxShownHits) {
-            m_batch.capped = true;
+            m_batches.Pending().capped = true;
             return false;
         }
-        Offer(m_found == 1);
+        m_batches.Offer(m_found == 1);
         return true;
     }
     bool Stopped() override { return m_stop.load(std::memory_order_relaxed) || m_cancel->load(); }
-    void Planned(std::uint64_t files, std::uint64_t bytes) override {
-        m_batch.filesPlanned = files;
-        m_batch.bytesPlanned = bytes;
-        Post();
-    }
-    void Progress(std::uint64_t files, std::uint64_t bytes) override {
-        m_batch.filesDone = files;
-        m_batch.bytesDone = bytes;
-        Offer(false);
-    }
+    void Planned(std::uint64_t files, std::uint64_t bytes) override { m_batches.Planned(files, bytes); }
+    void Progress(std::uint64_t files, std::uint64_t bytes) override { m_batches.Progress(files, bytes); }
     void Skipped(const std::string& treePath, const std::string& reason) override {
-        m_batch.skipped.emplace_back(treePath, reason);
+        m_batches.Pending().skipped.emplace_back(treePath, reason);
     }
     void Finish(std::uint64_t gaveUp) {
-        m_batch.finished = true;
-        m_batch.gaveUp = gaveUp;
-        Post();
+        m_batches.Pending().finished = true;
+        m_batches.Pending().gaveUp = gaveUp;
+        m_batches.Post();
     }
 
 private:
-    void Offer(bool now) {
-        if (now || std::chrono::steady_clock::now() - m_lastPost >= kBatchInterval) Post();
-    }
-    void Post() {
-        SearchBatch next;
-        next.filesPlanned = m_batch.filesPlanned;
-        next.bytesPlanned = m_batch.bytesPlanned;
-        next.filesDone = m_batch.filesDone;
-        next.bytesDone = m_batch.bytesDone;
-        next.capped = m_batch.capped;
-        m_post(std::exchange(m_batch, std::move(next)));
-        m_lastPost = std::chrono::steady_clock::now();
-    }
-
-    std::function<void(SearchBatch)> m_post;
+    CPacedBatches<SearchBatch> m_batches;
     const std::atomic<bool>& m_stop;
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    SearchBatch m_batch;
     std::size_t m_found = 0;
-    std::chrono::steady_clock::time_point m_lastPost = std::chrono::steady_clock::now();
 };
 
 QString FromUnits(const std::u16string& text) { return QString::fromStdU16String(text); }
-
-// "1 hit", "2 hits".
-QString Count(std::uint64_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
 
 QStandardItem* ReadOnlyItem(const QString& text) {
     auto* item = new QStandardItem(text);
@@ -135,7 +112,7 @@ QString CellPlace(const SearchHit& hit) {
 
 }  // namespace
 
-CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<ArchiveListings>()) {
+CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<CWorkerPool>()) {
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search the data folder"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -194,6 +171,8 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
 
 CSearchPanel::~CSearchPanel() { m_workers->StopAll(); }
 
+int CSearchPanel::RunningWorkers() const { return m_workers->Running(); }
+
 void CSearchPanel::SetDataFolder(std::string dataFolder) { m_dataFolder = std::move(dataFolder); }
 
 void CSearchPanel::SetSearching(bool searching) {
@@ -215,7 +194,7 @@ void CSearchPanel::StartSearch() {
     m_hits.clear();
     m_fileItem = m_tableItem = m_skippedItem = nullptr;
     m_files = m_skipped = 0;
-    m_filesPlanned = m_bytesPlanned = m_filesDone = m_bytesDone = 0;
+    m_progressMade = {};
     m_progress->setValue(0);
     m_status->setText(tr("Searching..."));
     SetSearching(true);
@@ -258,10 +237,7 @@ void CSearchPanel::reject() {
 
 void CSearchPanel::Apply(std::uint64_t generation, SearchBatch batch) {
     if (generation != m_generation) return;
-    m_filesPlanned = batch.filesPlanned;
-    m_bytesPlanned = batch.bytesPlanned;
-    m_filesDone = batch.filesDone;
-    m_bytesDone = batch.bytesDone;
+    m_progressMade = batch;
     for (SearchHit& hit : batch.hits) AddHit(std::move(hit));
     for (const auto& [treePath, reason] : batch.skipped) AddSkipped(treePath, reason);
     if (batch.finished) Finished(batch);
@@ -269,25 +245,26 @@ void CSearchPanel::Apply(std::uint64_t generation, SearchBatch batch) {
 }
 
 QString CSearchPanel::Counts() const {
-    return Count(m_hits.size(), "hit", "hits") + QStringLiteral(" in ") + Count(m_files, "file", "files");
+    return CountedText(m_hits.size(), "hit", "hits") + QStringLiteral(" in ") + CountedText(m_files, "file", "files");
 }
 
 void CSearchPanel::ShowProgress() {
-    if (m_bytesPlanned > 0)
-        m_progress->setValue(
-            int(std::min<std::uint64_t>(kProgressSteps, m_bytesDone * kProgressSteps / m_bytesPlanned)));
-    m_status->setText(
-        tr("Searching... %1, %2 of %3 files searched").arg(Counts()).arg(m_filesDone).arg(m_filesPlanned));
+    m_progress->setValue(m_progressMade.Steps(kProgressSteps));
+    m_status->setText(tr("Searching... %1, %2 of %3 files searched")
+                          .arg(Counts())
+                          .arg(m_progressMade.filesDone)
+                          .arg(m_progressMade.filesPlanned));
 }
 
 void CSearchPanel::Finished(const SearchBatch& last) {
     SetSearching(false);
-    QString text = tr("%1 (%2 files searched).").arg(Counts()).arg(m_filesDone);
+    QString text = tr("%1 (%2 files searched).").arg(Counts()).arg(m_progressMade.filesDone);
     if (last.capped) text += tr(" The search stopped at the first %1 hits.").arg(kMaxShownHits);
-    if (m_skipped > 0) text += tr(" %1 could not be searched (listed last).").arg(Count(m_skipped, "file", "files"));
+    if (m_skipped > 0)
+        text += tr(" %1 could not be searched (listed last).").arg(CountedText(m_skipped, "file", "files"));
     if (last.gaveUp > 0)
         text += tr(" The expression gave up on %1: too long or too involved.")
-                    .arg(Count(last.gaveUp, "cell or line", "cells or lines"));
+                    .arg(CountedText(last.gaveUp, "cell or line", "cells or lines"));
     m_status->setText(text);
 }
 
@@ -302,7 +279,7 @@ void CSearchPanel::AddHit(SearchHit hit) {
             below.erase(0, m_dataFolder.size() + 1);
         std::string archive, inner;
         const QString where = SplitArchivePath(below, archive, inner)
-                                  ? tr("in the archive %1").arg(FromCodePage(archive.substr(archive.rfind('\\') + 1)))
+                                  ? tr("in the archive %1").arg(FromCodePage(std::string(PathFileName(archive))))
                                   : tr("loose file");
         m_fileItem = ReadOnlyItem(FromCodePage(below) + QStringLiteral("    (") + where + QLatin1Char(')'));
         m_fileItem->setData(hitIndex, kHitRole);
@@ -349,7 +326,7 @@ void CSearchPanel::AddSkipped(const std::string& treePath, const std::string& re
 void CSearchPanel::OnActivated(const QModelIndex& index) {
     const QVariant hit = index.siblingAtColumn(0).data(kHitRole);
     if (!hit.isValid() || hit.toULongLong() >= m_hits.size()) return;
-    emit HitChosen(m_hits[std::size_t(hit.toULongLong())]);
+    emit hitChosen(m_hits[std::size_t(hit.toULongLong())]);
 }
 
 }  // namespace velquor

@@ -5,6 +5,7 @@
 // main window, which opens its file and selects its cell or line.
 
 #include "core/search/search_hit.h"
+#include "ui/browser/paced_batches.h"
 
 #include <QDialog>
 
@@ -25,7 +26,7 @@ class QTreeView;
 
 namespace velquor {
 
-class ArchiveListings;
+class CWorkerPool;
 struct SearchBatch;
 
 class CSearchPanel : public QDialog {
@@ -46,6 +47,8 @@ public:
     // Stops the search; hits found so far stay.
     void CancelSearch();
     bool IsSearching() const { return m_searching; }
+    // Workers not yet ended: a cancelled search's worker ends on its own.
+    int RunningWorkers() const;
 
     QLineEdit* patternEdit() const { return m_pattern; }
     QCheckBox* regexBox() const { return m_regex; }
@@ -59,7 +62,7 @@ public:
 
 signals:
     // The user chose a hit (or a file or table: its first hit).
-    void HitChosen(const velquor::SearchHit& hit);
+    void hitChosen(const velquor::SearchHit& hit);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,7 +89,7 @@ private:
     QStandardItemModel* m_model = nullptr;
 
     std::string m_dataFolder;
-    std::unique_ptr<ArchiveListings> m_workers;
+    std::unique_ptr<CWorkerPool> m_workers;
     std::shared_ptr<std::atomic<bool>> m_cancel;
     std::uint64_t m_generation = 0;  // batches of an earlier search are dropped
     bool m_searching = false;
@@ -96,7 +99,7 @@ private:
     QStandardItem* m_tableItem = nullptr;  // the last table's item in it
     QStandardItem* m_skippedItem = nullptr;
     std::size_t m_files = 0;  // files with hits
-    std::uint64_t m_filesPlanned = 0, m_bytesPlanned = 0, m_filesDone = 0, m_bytesDone = 0;
+    WorkProgress m_progressMade;
     std::size_t m_skipped = 0;
 };
 

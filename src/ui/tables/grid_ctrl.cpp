@@ -3,6 +3,7 @@
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
 #include "core/tables/typed_cell.h"
+#include "ui/tables/code_page_cell_delegate.h"
 #include "ui/tables/table_model.h"
 
 #include <QFontMetrics>
@@ -41,6 +42,7 @@ CGridCtrl::CGridCtrl(int controlId, QWidget* parent) : QTableView(parent), m_con
     verticalHeader()->setHighlightSections(false);
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &CGridCtrl::OnHeadingContextMenu);
+    setItemDelegate(new CCodePageCellDelegate([this] { return m_document && !m_document->WasUtf16(); }, this));
     hide();
 }
 
@@ -100,8 +102,10 @@ QString CGridCtrl::CellText(std::size_t row, std::size_t column) const {
 
 void CGridCtrl::CommitEdit() {
     if (QWidget* editor = CellEditor()) {
+        const QPersistentModelIndex cell = currentIndex();
         commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // The edit may have moved the current cell, which closed the editor already.
+        if (indexWidget(cell) == editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 

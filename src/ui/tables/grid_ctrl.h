@@ -52,7 +52,6 @@ public:
     void SetRowFilter(std::optional<std::vector<std::size_t>> rows);
     // Sorts the rows shown by a table column (1 onwards) for display; none: file order.
     void SortRows(std::optional<std::size_t> column, bool descending = false);
-    std::optional<std::size_t> SortColumn() const { return m_sortColumn; }
     // The table rows shown, in their order.
     std::vector<std::size_t> ShownRows() const;
 

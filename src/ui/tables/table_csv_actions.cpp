@@ -7,6 +7,7 @@
 #include "core/tables/table_document.h"
 #include "core/text/text_codec.h"
 #include "ui/editing/message_boxes.h"
+#include "ui/platform/counted_text.h"
 #include "ui/tables/table_editor.h"
 
 #include <QDir>
@@ -113,8 +114,7 @@ bool CTableCsvActions::ImportTable(const QString& path) {
         return false;
     }
     m_editor->SetCells(*table, imported.changes);
-    const QString changed =
-        (imported.changes.size() == 1 ? tr("1 cell changed") : tr("%1 cells changed").arg(imported.changes.size()));
+    const QString changed = CountedText(imported.changes.size(), "cell changed", "cells changed");
     m_status(tr("Imported %1: %2").arg(file, changed));
     if (!imported.notes.empty()) {
         QStringList lines;

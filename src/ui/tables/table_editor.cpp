@@ -1,16 +1,22 @@
 #include "ui/tables/table_editor.h"
 
+#include "core/checks/problem_marks.h"
 #include "core/tables/clipboard_cells.h"
 #include "core/tables/table_document.h"
 #include "core/tables/table_find.h"
 #include "core/tables/typed_cell.h"
+#include "core/text/text_codec.h"
 #include "core/text/text_match.h"
 #include "ui/editing/find_bar.h"
+#include "ui/editing/message_boxes.h"
+#include "ui/tables/code_page_cell_delegate.h"
+#include "ui/platform/counted_text.h"
 #include "ui/tables/grid_ctrl.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -30,10 +36,6 @@ constexpr int kFirstGridId = 2000;
 // whether a long table still differs reads all of it.
 constexpr int kMarkDelayMs = 300;
 
-QString Counted(std::size_t count, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
-}
-
 constexpr int kContextRows = 2;  // shown above a selected cell
 
 }  // namespace
@@ -45,6 +47,10 @@ CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
 
     m_findBar = new CFindBar(window);
     m_findBar->SetFilterShown(true);
+    m_findBar->SetAllTablesShown(true);
+    m_findBar->SetReplaceShown(true);
+    connect(m_findBar, &CFindBar::replace, this, &CTableEditor::Replace);
+    connect(m_findBar, &CFindBar::replaceAll, this, &CTableEditor::ReplaceAll);
     connect(m_findBar, &CFindBar::findNext, this, &CTableEditor::FindNext);
     connect(m_findBar, &CFindBar::findPrevious, this, &CTableEditor::FindPrevious);
     connect(m_findBar, &CFindBar::filterChanged, this, [this] {
@@ -163,6 +169,7 @@ void CTableEditor::LoadTables(const std::string& text) {
     m_selector->Clear();
     m_shownGrid = nullptr;
     m_hitGrid = nullptr;
+    m_problemMarks.reset();
     m_grids.SetDocument(CTableDocument::Read(DecodeText(text)));
     const CTableDocument* document = m_grids.Document();
     m_history.Reset(document->TableCount());
@@ -183,6 +190,18 @@ std::optional<std::size_t> CTableEditor::ShownTable() const {
 
 bool CTableEditor::ShowTable(std::size_t table) { return m_selector->Choose(table); }
 
+std::u16string CTableEditor::ShownTableName() const {
+    const std::optional<std::size_t> table = ShownTable();
+    return table && m_grids.Document() ? m_grids.Document()->Name(*table) : std::u16string();
+}
+
+bool CTableEditor::ShowTableNamed(const std::u16string& name) {
+    const CTableDocument* document = m_grids.Document();
+    for (std::size_t table = 0; document && table < document->TableCount(); ++table)
+        if (document->Name(table) == name) return ShowTable(table);
+    return false;
+}
+
 void CTableEditor::FillGrid(std::size_t table) {
     if (!m_grids.Document() || table >= m_grids.size()) return;
     if (!m_grids.Grid(table)) {
@@ -194,6 +213,49 @@ void CTableEditor::FillGrid(std::size_t table) {
                    [this](std::size_t t, const std::vector<CellChange>& changes) { return ApplyStep(t, changes); });
     grid->setProperty("velquorRowView", QVariant());  // the new model shows every row
     if (m_comparison) grid->tableModel()->SetComparison(m_comparison->Table(table));
+    grid->tableModel()->SetProblemMarks(m_problemMarks);
+    // The model is new, and so is its selection model.
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, grid] {
+        if (grid == m_shownGrid) emit selectionPlaceChanged();
+    });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, grid] {
+        if (grid == m_shownGrid) emit selectionPlaceChanged();
+    });
+}
+
+void CTableEditor::SetProblemMarks(std::shared_ptr<const CProblemMarks> marks) {
+    m_problemMarks = std::move(marks);
+    for (auto& entry : m_grids)
+        if (entry.second) entry.second->tableModel()->SetProblemMarks(m_problemMarks);
+}
+
+QString CTableEditor::SelectionPlace() const {
+    const std::optional<std::size_t> table = ShownTable();
+    if (!table || !m_shownGrid || !m_shownGrid->tableModel()) return {};
+    const CTableModel* model = m_shownGrid->tableModel();
+    const QString name = QString::fromStdU16String(m_grids.Document()->Name(*table));
+    // The rows selected (a few thousand at most are looked at), else the current cell's.
+    constexpr int kRowsLookedAt = 5000;
+    std::size_t first = 0, last = 0;
+    int looked = 0;
+    for (const QItemSelectionRange& range : m_shownGrid->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom() && looked < kRowsLookedAt; ++row, ++looked) {
+            const std::size_t line = model->LineOf(model->TableRow(row));
+            if (line == 0) continue;
+            first = first == 0 ? line : std::min(first, line);
+            last = std::max(last, line);
+        }
+    }
+    const QModelIndex current = m_shownGrid->currentIndex();
+    if (first != last) return tr("%1: lines %2 to %3").arg(name).arg(first).arg(last);
+    if (!current.isValid()) return name;
+    const std::size_t row = model->TableRow(current.row()), column = std::size_t(current.column()) + 1;
+    const auto heading = [](const QString& text, const char* stand, std::size_t index) {
+        return text.isEmpty() ? QStringLiteral("%1 %2").arg(QLatin1String(stand)).arg(index) : text;
+    };
+    return tr("%1: %2 \u00B7 %3, line %4")
+        .arg(name, heading(model->Cell(row, 0), "row", row), heading(model->Cell(0, column), "column", column))
+        .arg(model->LineOf(row));
 }
 
 void CTableEditor::OnSelChangeTableCombo() {
@@ -227,6 +289,7 @@ void CTableEditor::OnSelChangeTableCombo() {
     m_shownGrid = grid;
     ApplyRowView(grid, false);
     ShowStatus();
+    emit selectionPlaceChanged();
     // A grid chosen while the editor is hidden waits for Show.
     if (m_shown) m_shownGrid->show();
     NotifyStateChanged();
@@ -290,6 +353,20 @@ bool CTableEditor::SelectCell(std::size_t table, std::size_t row, std::size_t co
 bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& changes) {
     CTableDocument* document = m_grids.Document();
     if (!document) return false;
+    // An 8-bit document takes only what its code page holds: a paste with a
+    // character it lacks changes nothing, rather than a Save failing later.
+    if (!document->WasUtf16())
+        for (const CellChange& change : changes) {
+            std::string bytes;
+            char16_t unfit = 0;
+            if (EncodeCodePage(change.text, bytes, &unfit)) continue;
+            ShowMessageBox(m_window, tr("Nothing was changed in row %1, column %2 of %3. %4")
+                                         .arg(QString::fromStdU16String(document->Cell(table, change.row, 0)),
+                                              QString::fromStdU16String(document->Cell(table, 0, change.column)),
+                                              QString::fromStdU16String(document->Name(table)),
+                                              CCodePageCellDelegate::RefusalText(unfit)));
+            return false;
+        }
     std::vector<CellChange> changed;
     if (!m_history.Apply(*document, table, changes, &changed)) return false;
     NotifyChanged(table, changed);
@@ -452,6 +529,12 @@ void CTableEditor::DoFind(bool backward) {
             from->column = 0;
     }
     const std::optional<ShownCell> hit = FindCell(*model->document(), model->table(), rows, from, backward, matcher);
+    const std::size_t columns = model->document()->ColumnCount(model->table());
+    const std::size_t at = hit ? hit->shownRow * columns + hit->column : 0;
+    const std::size_t start = from ? from->shownRow * columns + from->column : (backward ? 0 : rows.size() * columns);
+    const bool wrapped = hit && from && (backward ? at >= start : at <= start);
+    // Past the end of the table shown, the other tables come before the wrap round.
+    if ((!hit || wrapped) && m_findBar->AllTables() && FindInOtherTables(backward, matcher)) return;
     if (!hit) {
         m_hitGrid = nullptr;
         m_findBar->SetStatus(tr("\"%1\" was not found").arg(text));
@@ -464,12 +547,80 @@ void CTableEditor::DoFind(bool backward) {
     m_hitGrid = grid;
     m_hitRow = model->TableRow(row);
     m_hitColumn = hit->column;
-    const std::size_t columns = model->document()->ColumnCount(model->table());
-    const std::size_t at = hit->shownRow * columns + hit->column;
-    const std::size_t start = from ? from->shownRow * columns + from->column : (backward ? 0 : rows.size() * columns);
-    if (from && (backward ? at >= start : at <= start))
-        m_findBar->SetStatus(backward ? tr("Continued from the bottom") : tr("Continued from the top"));
+    if (wrapped) m_findBar->SetStatus(backward ? tr("Continued from the bottom") : tr("Continued from the top"));
     else m_findBar->SetStatus(hit->column == 0 ? tr("Found in the row heading") : QString());
+}
+
+bool CTableEditor::FindInOtherTables(bool backward, const CTextMatcher& matcher) {
+    const CTableDocument* document = m_grids.Document();
+    const std::optional<std::size_t> shown = ShownTable();
+    if (!document || !shown) return false;
+    const std::size_t count = document->TableCount();
+    for (std::size_t step = 1; step < count; ++step) {
+        const std::size_t table = backward ? (*shown + count - step) % count : (*shown + step) % count;
+        const std::vector<std::size_t> rows = RowsContaining(*document, table, CTextMatcher());
+        const std::optional<ShownCell> hit = FindCell(*document, table, rows, std::nullopt, backward, matcher);
+        // The focus stays where it was (the find field, for the next Enter).
+        QWidget* focus = QApplication::focusWidget();
+        const bool selected = hit && SelectCell(table, rows[hit->shownRow], hit->column);
+        if (focus) focus->setFocus();
+        if (!selected) continue;
+        m_hitGrid = m_shownGrid;
+        m_hitRow = rows[hit->shownRow];
+        m_hitColumn = hit->column;
+        m_findBar->SetStatus(tr("Found in the table %1").arg(QString::fromStdU16String(document->Name(table))));
+        return true;
+    }
+    return false;
+}
+
+// The last hit, while its cell is still the current one.
+bool CTableEditor::OnLastHit() const {
+    CGridCtrl* grid = m_shownGrid;
+    if (!grid || m_hitGrid != grid) return false;
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() && grid->tableModel()->ModelRow(m_hitRow) == current.row() &&
+           current.column() == (m_hitColumn == 0 ? 0 : int(m_hitColumn) - 1);
+}
+
+void CTableEditor::Replace() {
+    if (!m_shownGrid || m_findBar->FindText().isEmpty()) return;
+    m_shownGrid->CommitEdit();
+    const CTextMatcher matcher(m_findBar->FindText().toStdU16String(), m_findBar->MatchCase());
+    const std::optional<std::size_t> table = ShownTable();
+    if (table && OnLastHit()) {
+        const std::u16string cell = m_grids.Document()->Cell(*table, m_hitRow, m_hitColumn);
+        if (matcher.Matches(cell) &&
+            !SetCells(*table,
+                      {{m_hitRow, m_hitColumn, matcher.ReplaceAll(cell, m_findBar->ReplaceText().toStdU16String())}}))
+            return;
+    }
+    DoFind(false);
+}
+
+void CTableEditor::ReplaceAll() {
+    const CTableDocument* document = m_grids.Document();
+    const std::optional<std::size_t> shown = ShownTable();
+    const QString text = m_findBar->FindText();
+    if (!document || !shown || text.isEmpty()) return;
+    m_shownGrid->CommitEdit();
+    const CTextMatcher matcher(text.toStdU16String(), m_findBar->MatchCase());
+    const std::u16string replacement = m_findBar->ReplaceText().toStdU16String();
+    std::size_t cells = 0, tables = 0;
+    for (std::size_t table = 0; table < document->TableCount(); ++table) {
+        if (table != *shown && !m_findBar->AllTables()) continue;
+        // The rows shown in the table shown; every row in the others.
+        const std::vector<std::size_t> rows =
+            table == *shown ? m_shownGrid->ShownRows() : RowsContaining(*document, table, CTextMatcher());
+        const std::vector<CellChange> changes = ReplaceInRows(*document, table, rows, matcher, replacement);
+        if (changes.empty()) continue;
+        if (!SetCells(table, changes)) break;  // refused, and said why
+        cells += changes.size();
+        ++tables;
+    }
+    m_findBar->SetStatus(cells == 0    ? tr("\"%1\" was not found").arg(text)
+                         : tables == 1 ? tr("Replaced in %1 cell(s)").arg(cells)
+                                       : tr("Replaced in %1 cell(s) of %2 tables").arg(cells).arg(tables));
 }
 
 void CTableEditor::SetRowFilter(const QString& text) {
@@ -575,10 +726,10 @@ QString CTableEditor::ComparisonSummary(const CTableSelector::Entry& entry) cons
     if (!m_comparison->InOriginal(entry.table)) return tr("This table is not in the original.");
     const TableChangeCounts counts = m_comparison->Count(entry.table);
     QStringList parts;
-    if (counts.rowsAdded) parts << Counted(counts.rowsAdded, "row added", "rows added");
-    if (counts.rowsRemoved) parts << Counted(counts.rowsRemoved, "row removed", "rows removed");
-    if (counts.columnsAdded) parts << Counted(counts.columnsAdded, "column added", "columns added");
-    if (counts.columnsRemoved) parts << Counted(counts.columnsRemoved, "column removed", "columns removed");
+    if (counts.rowsAdded) parts << CountedText(counts.rowsAdded, "row added", "rows added");
+    if (counts.rowsRemoved) parts << CountedText(counts.rowsRemoved, "row removed", "rows removed");
+    if (counts.columnsAdded) parts << CountedText(counts.columnsAdded, "column added", "columns added");
+    if (counts.columnsRemoved) parts << CountedText(counts.columnsRemoved, "column removed", "columns removed");
     if (!m_comparison->Differs(entry.table) && parts.isEmpty()) return tr("This table is as in the original.");
     if (parts.isEmpty()) return tr("Cells of this table differ from the original.");
     return tr("This table differs from the original: %1.").arg(parts.join(QStringLiteral(", ")));

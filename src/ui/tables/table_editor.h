@@ -35,6 +35,8 @@ class QWidget;
 namespace velquor {
 
 class CFindBar;
+class CProblemMarks;
+class CTextMatcher;
 
 class CTableEditor : public QObject, public CDocumentEditor {
     Q_OBJECT
@@ -70,6 +72,11 @@ public:
     void Find();
     void FindNext();
     void FindPrevious();
+    // Replace changes the hit found last (while it is the current cell) and
+    // finds the next; Replace all changes every hit in the rows shown (in
+    // every table with "All tables"). Each table's changes are one undo step.
+    void Replace();
+    void ReplaceAll();
 
     // Where the grids lie, the selector's top left and the label's right
     // edge and top. The find bar, while open, takes the bottom of the grids' place.
@@ -97,12 +104,24 @@ public:
     bool SetCells(std::size_t table, const std::vector<CellChange>& changes);
     // Chooses a table of the document in the selector; false when there is none such.
     bool ShowTable(std::size_t table);
+    // The name of the table shown (empty when none), and the first table of a
+    // name chosen in the selector; false when the document has none such.
+    std::u16string ShownTableName() const;
+    bool ShowTableNamed(const std::u16string& name);
 
     // The row filter of the table shown: rows with a cell that holds the
     // text (letter case as the find bar's "Match case" says).
     void SetRowFilter(const QString& text);
     // While comparing: only the rows that differ from the original.
     void SetChangesOnly(bool on);
+
+    // The cells of the document's problems, marked in its grids; none: no
+    // marks. Opening another document drops them.
+    void SetProblemMarks(std::shared_ptr<const CProblemMarks> marks);
+    // Where the selection of the grid shown is: "Races: Humans · Homeworld,
+    // line 12", or the lines of the rows when it spans several ("lines 12 to
+    // 15"); empty without a grid shown.
+    QString SelectionPlace() const;
 
     // While comparing, back to the original's text: the selected cells, every
     // cell of the selected rows, or every cell of the table shown. Rows and
@@ -116,6 +135,10 @@ public:
     CFindBar* findBar() const { return m_findBar; }
     const TableGridMap& grids() const { return m_grids; }
     CGridCtrl* shownGrid() const { return m_shownGrid; }
+
+signals:
+    // The grid shown, or its selection, changed: SelectionPlace may read otherwise.
+    void selectionPlaceChanged();
 
 private:
     // The window's actions that the editor does, and when it can.
@@ -131,6 +154,10 @@ private:
     void LayoutGrids();
     void OnFindBarClosed();
     void DoFind(bool backward);
+    // "All tables": the first hit in the tables after the one shown (before
+    // it going backward), shown and selected; false when they hold none.
+    bool FindInOtherTables(bool backward, const CTextMatcher& matcher);
+    bool OnLastHit() const;
     // Applies the row filter and "Changes only" to a grid; unless forced,
     // only when they changed since they were last applied to it.
     void ApplyRowView(CGridCtrl* grid, bool force);
@@ -147,6 +174,7 @@ private:
     bool m_findBarOpen = false;
     bool m_shown = false;
     QTimer* m_markTimer = nullptr;  // marks the edited tables once the edits pause
+    std::shared_ptr<const CProblemMarks> m_problemMarks;
 
     // The comparison with the original, while there is one; the grids that
     // read it go first.

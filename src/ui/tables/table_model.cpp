@@ -1,7 +1,9 @@
 #include "ui/tables/table_model.h"
 
+#include "core/checks/problem_marks.h"
 #include "core/tables/table_document.h"
 #include "core/tables/typed_cell.h"
+#include "ui/checks/problem_look.h"
 
 #include <QBrush>
 #include <QColor>
@@ -46,6 +48,13 @@ QString HeadingList(const CTableDocument& document, std::size_t table, const std
         }
     }
     return names.join(QStringLiteral(", "));
+}
+
+// The original's text of a changed cell, and the line of the original it is on.
+QString OriginalTip(const std::u16string& text, std::size_t line) {
+    const QString cell = QString::fromStdU16String(text);
+    return line > 0 ? CTableModel::tr("Original (line %1): %2").arg(line).arg(cell)
+                    : CTableModel::tr("Original: %1").arg(cell);
 }
 
 }  // namespace
@@ -106,7 +115,49 @@ QVariant CTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const std::size_t row = TableRow(index.row()), column = std::size_t(index.column()) + 1;
     if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(row, column);
-    return ComparisonData(row, column, role);
+    const QVariant compared = ComparisonData(row, column, role);
+    const QVariant marked = MarkData(row, column, role);
+    if (role == Qt::ToolTipRole && marked.isValid() && compared.isValid())
+        return marked.toString() + QLatin1Char('\n') + compared.toString();
+    return marked.isValid() ? marked : compared;
+}
+
+QVariant CTableModel::MarkData(std::size_t row, std::size_t column, int role) const {
+    if (!m_marks || (role != Qt::DecorationRole && role != Qt::ToolTipRole)) return {};
+    const CellMark* mark = m_marks->At(m_table, row, column);
+    if (!mark) return {};
+    if (role == Qt::DecorationRole) return SeverityIcon(mark->severity);
+    return MarkToolTip(*mark);
+}
+
+void CTableModel::SetProblemMarks(std::shared_ptr<const CProblemMarks> marks) {
+    if (!m_marks && !marks) return;
+    m_marks = std::move(marks);
+    const int rows = rowCount(), columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::DecorationRole, Qt::ToolTipRole});
+    if (columns > 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+}
+
+std::size_t CTableModel::LineOf(std::size_t row) const {
+    if (!m_lines) {
+        std::vector<std::vector<std::size_t>> all = m_document->RowLines();
+        m_lines = m_table < all.size() ? std::move(all[m_table]) : std::vector<std::size_t>();
+    }
+    return row < m_lines->size() ? (*m_lines)[row] : 0;
+}
+
+std::size_t CTableModel::OriginalLineOf(std::size_t row) const {
+    if (!m_comparison || !m_comparison->original || row >= m_comparison->match.originalRowOf.size()) return 0;
+    const std::size_t originalRow = m_comparison->match.originalRowOf[row];
+    if (originalRow == kUnpaired) return 0;
+    if (!m_originalLines) {
+        std::vector<std::vector<std::size_t>> all = m_comparison->original->RowLines();
+        const std::size_t table = m_comparison->match.originalTable;
+        m_originalLines = table < all.size() ? std::move(all[table]) : std::vector<std::size_t>();
+    }
+    return originalRow < m_originalLines->size() ? (*m_originalLines)[originalRow] : 0;
 }
 
 QVariant CTableModel::ComparisonData(std::size_t row, std::size_t column, int role) const {
@@ -123,8 +174,8 @@ QVariant CTableModel::ComparisonData(std::size_t row, std::size_t column, int ro
         return tr("Not in the original");
     case CellComparison::Differs:
         if (role == Qt::BackgroundRole) return QBrush(kDiffersColour);
-        return tr("Original: %1")
-            .arg(QString::fromStdU16String(OriginalCell(m_comparison->match, *m_comparison->original, row, column)));
+        return OriginalTip(OriginalCell(m_comparison->match, *m_comparison->original, row, column),
+                           OriginalLineOf(row));
     }
     return {};
 }
@@ -175,7 +226,11 @@ QVariant CTableModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     const std::size_t index = orientation == Qt::Horizontal ? std::size_t(section) + 1 : TableRow(section);
     if (role == Qt::DisplayRole) return orientation == Qt::Horizontal ? Cell(0, index) : Cell(index, 0);
-    return HeadingComparisonData(index, orientation, role);
+    const QVariant compared = HeadingComparisonData(index, orientation, role);
+    const QVariant marked = orientation == Qt::Horizontal ? MarkData(0, index, role) : MarkData(index, 0, role);
+    if (role == Qt::ToolTipRole && marked.isValid() && compared.isValid())
+        return marked.toString() + QLatin1Char('\n') + compared.toString();
+    return marked.isValid() ? marked : compared;
 }
 
 Qt::ItemFlags CTableModel::flags(const QModelIndex& index) const {
@@ -223,6 +278,7 @@ void CTableModel::CellsChanged(const std::vector<CellChange>& cells) {
 
 void CTableModel::SetComparison(const GridComparison* comparison) {
     m_comparison = comparison;
+    m_originalLines.reset();
     const int rows = rowCount(), columns = columnCount();
     if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
     if (columns > 0) emit headerDataChanged(Qt::Horizontal, 0, columns - 1);

@@ -5,7 +5,8 @@
 // function (so every edit is a step of its undo history). The model shows the
 // table's rows in file order, or the rows a filter and a display sort chose,
 // in their order; the document is never reordered. While the document is
-// compared with its original, cells and headings carry the comparison.
+// compared with its original, cells and headings carry the comparison; cells
+// with a problem the checks found carry its mark and say what is wrong.
 
 #include "core/tables/document_comparison.h"
 #include "core/tables/table_edit_history.h"
@@ -14,11 +15,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velquor {
 
+class CProblemMarks;
 class CTableDocument;
 
 class CTableModel : public QAbstractTableModel {
@@ -60,9 +63,19 @@ public:
     void SetComparison(const GridComparison* comparison);
     // The whole table is one the changed document lacks: shown read-only.
     void SetOnlyInOriginal(bool only);
+    // The marks of the document's problems (of every table; this one's are
+    // shown), or none.
+    void SetProblemMarks(std::shared_ptr<const CProblemMarks> marks);
+
+    // The line of the file read on which a table row begins (1-based); 0 when unknown.
+    std::size_t LineOf(std::size_t row) const;
+    // The same in the original compared with, for a row of this table that it has.
+    std::size_t OriginalLineOf(std::size_t row) const;
 
 private:
     QVariant ComparisonData(std::size_t row, std::size_t column, int role) const;
+    // A cell's or heading's problem mark, for the roles that show it.
+    QVariant MarkData(std::size_t row, std::size_t column, int role) const;
     QVariant HeadingComparisonData(std::size_t index, Qt::Orientation orientation, int role) const;
 
     CTableDocument* m_document;
@@ -72,6 +85,10 @@ private:
     std::vector<int> m_modelRowOf;  // for each table row while m_rows is set; -1 when hidden
     const GridComparison* m_comparison = nullptr;
     bool m_onlyInOriginal = false;
+    std::shared_ptr<const CProblemMarks> m_marks;
+    // Lines of the rows, found when first asked for (one pass over the whole document).
+    mutable std::optional<std::vector<std::size_t>> m_lines;
+    mutable std::optional<std::vector<std::size_t>> m_originalLines;
 };
 
 }  // namespace velquor

@@ -398,18 +398,20 @@ bool CTextEditor::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool CTextEditor::SelectLine(std::size_t number) {
+bool CTextEditor::SelectLine(std::size_t number) { return SelectViewLine(m_textView, number); }
+
+bool SelectViewLine(QPlainTextEdit* view, std::size_t number) {
     if (number == 0 || number > std::size_t(INT_MAX)) return false;
-    const QTextBlock block = m_textView->document()->findBlockByNumber(int(number - 1));
+    const QTextBlock block = view->document()->findBlockByNumber(int(number - 1));
     if (!block.isValid()) return false;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    m_textView->setTextCursor(cursor);
+    view->setTextCursor(cursor);
     // Near the top, with a few lines of context above it (the lower part of
     // the view is where other windows tend to cover it).
-    m_textView->verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - kContextLines));
-    m_textView->ensureCursorVisible();
-    m_textView->setFocus();
+    view->verticalScrollBar()->setValue(std::max(0, block.firstLineNumber() - kContextLines));
+    view->ensureCursorVisible();
+    view->setFocus();
     return true;
 }
 

@@ -109,4 +109,8 @@ private:
     QTimer* m_compareTimer = nullptr;
 };
 
+// Selects a line of a text view (counted from 1, as the view numbers its
+// lines) and scrolls it into view; false when the text has no such line.
+bool SelectViewLine(QPlainTextEdit* view, std::size_t number);
+
 }  // namespace velquor

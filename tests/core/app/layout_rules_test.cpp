@@ -7,9 +7,9 @@ namespace {
 
 TEST(LayoutRulesTest, PlacesControlsFor900By600) {
     const MainWindowLayout layout = ComputeMainWindowLayout(900, 600);
-    EXPECT_EQ(layout.tree, (ControlRect{10, 35, 275, 555}));
-    EXPECT_EQ(layout.viewer, (ControlRect{305, 70, 585, 520}));
-    EXPECT_EQ(layout.textView, (ControlRect{305, 35, 585, 555}));
+    EXPECT_EQ(layout.tree, (PixelRect{10, 35, 275, 555}));
+    EXPECT_EQ(layout.viewer, (PixelRect{305, 70, 585, 520}));
+    EXPECT_EQ(layout.textView, (PixelRect{305, 35, 585, 555}));
     EXPECT_EQ(layout.selectorLeft, 605);
     EXPECT_EQ(layout.labelRight, 595);
     EXPECT_EQ(layout.labelTop, 37);
@@ -27,9 +27,9 @@ TEST(LayoutRulesTest, ThirdRoundsDown) {
 
 TEST(LayoutRulesTest, NegativeSizesCountAsZero) {
     const MainWindowLayout layout = ComputeMainWindowLayout(0, 0);
-    EXPECT_EQ(layout.tree, (ControlRect{10, 35, 0, 0}));
-    EXPECT_EQ(layout.viewer, (ControlRect{5, 70, 0, 0}));
-    EXPECT_EQ(layout.textView, (ControlRect{5, 35, 0, 0}));
+    EXPECT_EQ(layout.tree, (PixelRect{10, 35, 0, 0}));
+    EXPECT_EQ(layout.viewer, (PixelRect{5, 70, 0, 0}));
+    EXPECT_EQ(layout.textView, (PixelRect{5, 35, 0, 0}));
 }
 
 TEST(LayoutRulesTest, TheUsersSplitAndTheBannerMoveTheDocumentArea) {
@@ -37,10 +37,10 @@ TEST(LayoutRulesTest, TheUsersSplitAndTheBannerMoveTheDocumentArea) {
     options.split = 400;
     options.bannerHeight = 30;
     const MainWindowLayout layout = ComputeMainWindowLayout(900, 600, options);
-    EXPECT_EQ(layout.tree, (ControlRect{10, 35, 375, 555}));
-    EXPECT_EQ(layout.banner, (ControlRect{405, 35, 485, 25}));
-    EXPECT_EQ(layout.viewer, (ControlRect{405, 100, 485, 490}));
-    EXPECT_EQ(layout.textView, (ControlRect{405, 65, 485, 525}));
+    EXPECT_EQ(layout.tree, (PixelRect{10, 35, 375, 555}));
+    EXPECT_EQ(layout.banner, (PixelRect{405, 35, 485, 25}));
+    EXPECT_EQ(layout.viewer, (PixelRect{405, 100, 485, 490}));
+    EXPECT_EQ(layout.textView, (PixelRect{405, 65, 485, 525}));
     EXPECT_EQ(layout.selectorLeft, 655);  // halfway across the document area
     EXPECT_EQ(layout.labelRight, 645);
     EXPECT_EQ(layout.labelTop, 67);

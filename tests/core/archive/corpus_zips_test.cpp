@@ -21,6 +21,23 @@ std::vector<fs::path> CorpusArchives(const fs::path& folder) {
     return archives;
 }
 
+// The target lies this deep inside its outer folder, so that an entry
+// climbing out of it with a few ".." still lands where the scan sees it.
+constexpr const char* kTargetParent = "1/2/3/4/5/6/7/8";
+
+// Names in outer, at any depth, that are neither the folders leading to the
+// target nor inside the target. Links are not followed.
+std::vector<std::string> WrittenOutsideTarget(const fs::path& outer) {
+    const std::string target = (outer / kTargetParent / "target").string();
+    std::vector<std::string> stray;
+    for (const auto& item : fs::recursive_directory_iterator(outer)) {
+        const std::string name = item.path().string();
+        const bool onTheWay = (target + "/").rfind(name + "/", 0) == 0 && !item.is_symlink();
+        if (!onTheWay && name.rfind(target + "/", 0) != 0) stray.push_back(name);
+    }
+    return stray;
+}
+
 TEST(CorpusZips, EachListsAndExtractsOrFailsCleanly) {
     const auto shared = test::SharedFolder();
     if (!shared) GTEST_SKIP() << "the shared corpus is absent";
@@ -31,7 +48,8 @@ TEST(CorpusZips, EachListsAndExtractsOrFailsCleanly) {
     for (const fs::path& archive : archives) {
         SCOPED_TRACE(archive.string());
         test::TempFolder outer;
-        const std::string target = outer.str() + "\\target";
+        fs::create_directories(outer / kTargetParent);
+        const std::string target = (outer / kTargetParent).string() + "\\target";
         CZipReader reader;
         if (!reader.OpenArchive(archive.string().c_str())) continue;
         ++opened;
@@ -52,9 +70,8 @@ TEST(CorpusZips, EachListsAndExtractsOrFailsCleanly) {
                 EXPECT_EQ(info.name, walked[i]) << i;
             }
         }
-        // Whatever the archive holds, nothing was written beside the target folder.
-        for (const auto& item : fs::directory_iterator(outer.path()))
-            EXPECT_EQ(item.path().filename(), "target") << item.path();
+        // Whatever the archive holds, nothing was written outside the target folder.
+        EXPECT_EQ(WrittenOutsideTarget(outer.path()), std::vector<std::string>());
     }
     EXPECT_GT(opened, 80);
 }

@@ -39,12 +39,12 @@ std::string Describe(const Problem& problem) {
 }
 
 void CheckTest::SetUp() {
-    setenv("WINEPREFIX", m_prefix.str().c_str(), 1);
+    test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
     m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
     std::filesystem::create_directories(m_data);
 }
 
-void CheckTest::TearDown() { unsetenv("WINEPREFIX"); }
+void CheckTest::TearDown() { test::SetEnv("WINEPREFIX", nullptr); }
 
 void CheckTest::Write(const std::string& relative, const std::string& bytes) {
     WriteFileBytes(m_data / relative, bytes);

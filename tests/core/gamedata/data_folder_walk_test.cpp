@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 class DataFolderWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("WINEPREFIX", m_prefix.str().c_str(), 1);
+        test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
         m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
         fs::create_directories(m_data);
     }
-    void TearDown() override { unsetenv("WINEPREFIX"); }
+    void TearDown() override { test::SetEnv("WINEPREFIX", nullptr); }
     void Write(const std::string& relative, const std::string& bytes) {
         fs::create_directories((m_data / relative).parent_path());
         test::WriteFileBytes(m_data / relative, bytes);

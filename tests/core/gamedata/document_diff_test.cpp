@@ -58,6 +58,28 @@ TEST(DocumentDiff, TextsAsAUnifiedDiff) {
     EXPECT_EQ(DiffDocuments(original, original, "entry", "loose"), "");
 }
 
+// What a question about a changed file says: cells in tables, changed lines in texts.
+TEST(DocumentDiff, DifferencesAreCounted) {
+    const DifferenceCount tables = CountDocumentDifferences(kOriginal, kChanged);
+    EXPECT_TRUE(tables.tables);
+    EXPECT_EQ(tables.cells, 2u);
+    EXPECT_EQ(tables.other, 6u);
+    struct Case {
+        std::string original, changed;
+        std::size_t lines;
+    } cases[] = {
+        {"1\r\n2\r\n3\r\n", "1\r\n2\r\n3\r\n", 0},
+        {"1\r\n2\r\n3\r\n", "1\r\nX\r\n3", 2},          // a changed line, and the last without its line end
+        {"a\r\n--x\r\n++y\r\nb\r\n", "a\r\nb\r\n", 2},  // removed lines that look like a diff's header
+        {"a\r\n", "a\r\nb\r\nc\r\nd\r\n", 3},
+    };
+    for (const Case& c : cases) {
+        const DifferenceCount count = CountDocumentDifferences(c.original, c.changed);
+        EXPECT_FALSE(count.tables) << c.changed;
+        EXPECT_EQ(count.lines, c.lines) << c.changed;
+    }
+}
+
 TEST(DocumentDiff, TextsOfEitherEncodingShowAsTheProgramShowsThem) {
     // UTF-16 big-endian against the same words in the 8-bit code page: one line differs.
     const std::string utf16 = std::string("\xFE\xFF\0c\0a\0f\0\xE9\0\n\0x\0\n", 16);

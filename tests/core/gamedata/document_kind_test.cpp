@@ -40,7 +40,8 @@ TEST(DocumentKind, FromNameAndBytes) {
         {"ships.text", table, DocumentKind::None},
         {"planet.BMP", "", DocumentKind::Picture},
         {"a\\b\\nebula.jpeg", "", DocumentKind::Picture},
-        {"scan.tif", "", DocumentKind::None},  // the pane shows ".tiff" only
+        {"scan.tif", "", DocumentKind::Picture},
+        {"icon.ICO", "", DocumentKind::Picture},
         {"A.mob", "", DocumentKind::None},
         {"README", "", DocumentKind::None},
         {"name. txt", table, DocumentKind::None},

@@ -253,6 +253,7 @@ TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch) {
         {"images-overlap", "the frame combines several images"},
         {"dispose-restore-previous", "the frame combines the first two images"},
         {"max-codes", "minimum code size 11: the decoder takes 2 to 9 only"},
+        {"no-data", "no image at all: the frame is the empty screen, a file the decoder refuses"},
     };
     std::ifstream list(suite / "TESTS");
     std::string name;
@@ -263,8 +264,11 @@ TEST(GifCorpus, SuiteFramesThatFillTheScreenMatch) {
         ASSERT_TRUE(test) << name;
         CRasterImage image;
         const bool ok = LoadFile(suite / test->input, kFormatGif, image);
-        if (!ok || test->firstPixels.empty() || image.Width() != test->width || image.Height() != test->height)
-            continue;
+        // A test that expects a picture must get one; one that expects none
+        // (a damaged file) may get the rows decoded before the damage.
+        if (test->firstPixels.empty()) continue;
+        EXPECT_TRUE(ok) << name << ": " << image.LastError();
+        if (!ok || image.Width() != test->width || image.Height() != test->height) continue;
         const std::string rgba = ReadFileBytes(suite / test->firstPixels);
         Rgba reference;
         reference.width = test->width;
@@ -290,17 +294,50 @@ int FormatOfFolder(const std::string& folder) {
     return kFormatPcx;
 }
 
-// Files that must be refused: damaged, or of a kind the decoders do not take.
+// Every file of the corpus the decoders refuse: damaged, empty, or of a kind
+// they do not take. Every other file must decode, so a decoder that starts
+// refusing a file it took before fails the test, as does one that starts
+// taking a file listed here.
 bool MustFail(const std::string& relative) {
     static const char* const kRefused[] = {
+        // GIF: no picture in the file, or sizes of zero or past the limits.
+        "gif/pygif-test-suite/max-size.gif",
+        "gif/pygif-test-suite/zero-height.gif",
+        "gif/pygif-test-suite/zero-size.gif",
+        "gif/pygif-test-suite/zero-width.gif",
+        "gif/pygif-test-suite/no-data.gif",
+        "gif/file-scraper/invalid_1989a_truncated.gif",
+        "gif/file-scraper/invalid_1987a_truncated.gif",
         "gif/file-scraper/invalid__empty.gif",
-        "ico/pillow/deerstalker.cur",
-        "ico/pillow/mask_1.cur",
+        "gif/image-rs/regression/zero-loop-count.gif",
+        // Icons: cursors, PNG-compressed images, damaged directories.
         "ico/pillow/mask_L.cur",
         "ico/pillow/no_cursors.cur",
+        "ico/pillow/deerstalker.cur",
+        "ico/pillow/mask_1.cur",
+        "ico/pillow/hopper_unexpected.ico",
+        "ico/pillow/hopper_mask.ico",
+        "ico/pillow/hopper_draw.ico",
+        "ico/image-rs/bad/oom-ff076e7064c13ec1f8e2c5bbbfb7a77a08db2361.ico",
+        "ico/image-rs/bad/crash-981fee302fe0fc543ee48292cc3d6ace7e97e633.ico",
+        "ico/image-rs/bad/oom-0d0085eb7f66ea55d9119206235cd29e089b9140.ico",
+        "ico/image-rs/images/lenient-bpp.ico",
+        "ico/image-rs/images/png_l8.ico",
+        "ico/image-rs/images/png_rgb8.ico",
+        "ico/image-rs/images/png-32bpp-alpha.ico",
+        "ico/image-rs/images/bmp-32bpp-conflicting-and-mask.ico",
+        // TGA: damaged data, sizes of zero, a 16-bit grey colour map.
+        "tga/pillow/p_8.tga",
+        "tga/image-rs/regression/sixteen-bit-gray-colormap.tga",
+        "tga/image-rs/regression/orientation-zero-width.tga",
+        "tga/image-rs/regression/flip-zero-height.tga",
+        "tga/image-rs/regression/flip-zero-height2.tga",
+        "tga/image-rs/regression/slice-copy-length.tga",
+        // PCX: an unknown encoding, rows shorter than the width, a DCX container.
+        "pcx/pillow/ossfuzz-4836216264589312.pcx",
         "pcx/pillow/01r_00.pcx",
-        "pcx/pillow/pcx_overrun.bin",
         "pcx/pillow/pcx_overrun2.bin",
+        "pcx/pillow/pcx_overrun.bin",
         "pcx/pillow/hopper.dcx",
     };
     for (const char* refused : kRefused)
@@ -312,6 +349,7 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly) {
     const std::optional<fs::path> corpus = CorpusFolder();
     if (!corpus) GTEST_SKIP() << "the shared corpus is absent";
     int files = 0;
+    int decoded = 0;
     for (const char* folder : {"gif", "ico", "tga", "pcx"}) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(*corpus / folder)) {
             const std::string extension = entry.path().extension().string();
@@ -324,9 +362,8 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly) {
             CRasterImage image;
             const bool ok = LoadFile(entry.path(), format, image);
             ++files;
-            if (MustFail(relative)) {
-                EXPECT_FALSE(ok) << relative;
-            }
+            if (ok) ++decoded;
+            EXPECT_EQ(ok, !MustFail(relative)) << relative << ": " << image.LastError();
             if (ok) {
                 EXPECT_FALSE(image.IsEmpty()) << relative;
                 EXPECT_EQ(image.BlockBytes(),
@@ -342,6 +379,7 @@ TEST(DecoderCorpus, EveryFileDecodesOrFailsCleanly) {
         }
     }
     EXPECT_GT(files, 150);
+    EXPECT_GT(decoded, 200);
 }
 
 }  // namespace

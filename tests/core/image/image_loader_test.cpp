@@ -112,7 +112,7 @@ TEST(ImageLoader, PaneExtensionTable) {
         int code;
     };
     for (const Case& c : {Case{"X.BMP", 0}, Case{"X.Jpeg", 2}, Case{"x.jpg", 2}, Case{"a.b.gif", 1}, Case{"p.png", 3},
-                          Case{"t.TIFF", 5}, Case{"X.tif", -1}, Case{"X.tga", -1}, Case{"X.pcx", -1}, Case{"X.ico", -1},
+                          Case{"t.TIFF", 5}, Case{"X.tif", 5}, Case{"X.tga", 6}, Case{"X.pcx", 7}, Case{"X.ico", 4},
                           Case{"noextension", -1}, Case{"C:\\Velquor.Temp\\readme", -1},
                           Case{"/tmp/velquor-ab\\art\\ship.bmp", 0}, Case{"a.bmp.txt", -1}, Case{"a.bmp ", -1}})
         EXPECT_EQ(PaneFormatForPath(c.path), c.code) << c.path;

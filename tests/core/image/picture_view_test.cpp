@@ -9,7 +9,7 @@ TEST(PictureView, PlacesThePicture) {
     struct Case {
         PictureView view;
         int width, height;
-        PictureRect rect;
+        PixelRect rect;
     } cases[] = {
         {PictureView::Stretch, 100, 50, {0, 0, 300, 200}},
         {PictureView::Fit, 100, 50, {0, 25, 300, 150}},   // as wide as the pane

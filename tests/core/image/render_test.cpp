@@ -123,23 +123,23 @@ TEST(Render, RefusesEmptyImagesNullSurfacesAndZeroSizes) {
 
 TEST(Render, AlphaPlaneBlendsOverTheBackground) {
     CRasterImage image;
-    image.Allocate(3, 1, 24, 0);
-    const std::uint8_t values[3] = {0, 100, 200};
-    for (int x = 0; x < 3; ++x) image.WriteColour(x, 0, values[x] * 0x010101u);
+    image.Allocate(5, 1, 24, 0);
+    const std::uint8_t values[5] = {0, 100, 200, 200, 200};
+    for (int x = 0; x < 5; ++x) image.WriteColour(x, 0, values[x] * 0x010101u);
     image.AddAlphaPlane();
-    const std::uint8_t alphas[3] = {255, 255, 0};
-    for (int x = 0; x < 3; ++x) image.SetAlphaAt(x, 0, alphas[x]);
-    DrawSurface surface(3, 1);
+    const std::uint8_t alphas[5] = {255, 255, 255, 128, 0};
+    for (int x = 0; x < 5; ++x) image.SetAlphaAt(x, 0, alphas[x]);
+    DrawSurface surface(5, 1);
     surface.Fill(255, 255, 255);
-    image.Render(&surface, 0, 0, 3, 1);
-    // a = (255 * 255) >> 8 = 254: (255 * 1 + v * 254) >> 8, never exactly v.
-    for (int x = 0; x < 3; ++x) {
-        const int a = (alphas[x] * 255) >> 8;
-        const int expected = (255 * (255 - a) + values[x] * a) >> 8;
-        EXPECT_EQ(surface.PixelAt(x, 0)[0], expected) << "pixel " << x;
-        EXPECT_EQ(surface.PixelAt(x, 0)[2], expected);
+    image.Render(&surface, 0, 0, 5, 1);
+    // Alpha 255 blends at 254 (so 200 over white gives 199), 128 at 127, and 0
+    // leaves 255 * 255 >> 8 of the white.
+    const int expected[5] = {0, 100, 199, 226, 254};
+    for (int x = 0; x < 5; ++x) {
+        EXPECT_EQ(surface.PixelAt(x, 0)[0], expected[x]) << "pixel " << x;
+        EXPECT_EQ(surface.PixelAt(x, 0)[1], expected[x]) << "pixel " << x;
+        EXPECT_EQ(surface.PixelAt(x, 0)[2], expected[x]) << "pixel " << x;
     }
-    EXPECT_EQ(surface.PixelAt(1, 0)[1], (255 + 100 * 254) >> 8);
 }
 
 TEST(Render, PaletteAlphaScalesThePlaneAlpha) {
@@ -152,10 +152,9 @@ TEST(Render, PaletteAlphaScalesThePlaneAlpha) {
     DrawSurface surface(2, 1);
     surface.Fill(200, 200, 200);
     image.Render(&surface, 0, 0, 2, 1);
-    const int a0 = (128 * 254) >> 8;
-    const int a1 = (255 * 254) >> 8;
-    EXPECT_EQ(surface.PixelAt(0, 0)[0], (200 * (255 - a0)) >> 8);
-    EXPECT_EQ(surface.PixelAt(1, 0)[0], (200 * (255 - a1)) >> 8);
+    // Black at 127 and at 253 over 200.
+    EXPECT_EQ(surface.PixelAt(0, 0)[0], 100);
+    EXPECT_EQ(surface.PixelAt(1, 0)[0], 1);
 }
 
 TEST(Render, PixelsOfTheTransparentColourKeepTheBackground) {

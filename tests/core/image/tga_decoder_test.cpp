@@ -304,42 +304,5 @@ TEST(TgaDecoder, IdFieldIsSkipped) {
     EXPECT_EQ(ColourAt(image, 1, 0), (RgbQuad{7, 8, 9, 0}));
 }
 
-// Mirror on every depth: odd widths end inside a byte at 1 and 4 bits.
-class RasterMirror : public testing::TestWithParam<int> {};
-
-TEST_P(RasterMirror, FlipsEveryRowAndTheAlphaPlane) {
-    const int depth = GetParam();
-    const int width = 11;
-    const int height = 3;
-    CRasterImage image;
-    ASSERT_TRUE(image.Allocate(width, height, depth, 0));
-    image.AddAlphaPlane();
-    image.transparentIndex = 1;
-    for (int i = 0; i < image.PaletteSize(); ++i) image.SetPaletteEntry(i, static_cast<std::uint8_t>(i), 0, 0, 0);
-    auto value = [&](int x, int y) { return (x * 5 + y * 3) % (depth == 24 ? 251 : (1 << depth)); };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (depth == 24) image.WriteColour(x, y, static_cast<std::uint32_t>(value(x, y)));
-            else image.WriteIndex(x, y, static_cast<std::uint8_t>(value(x, y)));
-            image.SetAlphaAt(x, y, static_cast<std::uint8_t>(x * 20 + y));
-        }
-    ASSERT_TRUE(image.Mirror());
-    EXPECT_EQ(image.transparentIndex, 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int from = width - 1 - x;
-            if (depth == 24) EXPECT_EQ(ColourAt(image, x, height - 1 - y).red, value(from, y));
-            else EXPECT_EQ(image.ReadIndex(x, y), value(from, y));
-            EXPECT_EQ(image.alphaPlane[y * width + x], from * 20 + y);
-        }
-}
-
-INSTANTIATE_TEST_SUITE_P(Raster, RasterMirror, testing::Values(1, 4, 8, 24));
-
-TEST(RasterMirror, EmptyImageIsRefused) {
-    CRasterImage image;
-    EXPECT_FALSE(image.Mirror());
-}
-
 }  // namespace
 }  // namespace velquor::test

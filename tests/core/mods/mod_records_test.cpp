@@ -5,6 +5,7 @@
 #include "core/mods/mod_journal.h"
 #include "core/mods/mod_manifest.h"
 #include "core/mods/package_entry_names.h"
+#include "core/platform/path_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,16 @@ TEST(ModManifest, ReadsBackAsWrittenAndRefusesWhatItNeverWrites) {
     EXPECT_EQ(stack[1].mod, 1u);
     EXPECT_EQ(read.FindMod("ships"), 0);
     EXPECT_EQ(read.KeptHashes().size(), 3u);
+    // The path both wrote is the later package's, whatever case each gave it.
+    const auto top = read.TopModByPath();
+    std::string key;
+    MakeNameLookupKey("Tables/SHIPS.txt", key);
+    ASSERT_TRUE(top.count(key));
+    EXPECT_EQ(top.at(key), "More");
+    MakeNameLookupKey("new.txt", key);
+    ASSERT_TRUE(top.count(key));
+    EXPECT_EQ(top.at(key), "Ships");
+    EXPECT_EQ(top.size(), 2u);
 
     const std::string header = "velquor mod store 1\nmod\tX\t" + a + "\n";
     for (const std::string& bad : {

@@ -266,7 +266,7 @@ TEST_F(WinePrefixTest, SteamsLinkedFolderIsSearchedOnce) {
               1);
 }
 
-// The lookup's order: command line, registry or prefix, remembered folder, default.
+// The lookup's order: command line, remembered folder, registry or prefix, default.
 struct OrderCase {
     const char* name;
     bool commandLine;
@@ -303,8 +303,10 @@ TEST_P(LookupOrderTest, TakesTheFirstSourceThatGivesAFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LookupOrderTest,
     ::testing::Values(OrderCase{"command_line_first", true, true, true, InstallFolderSource::CommandLine, false},
-                      OrderCase{"then_the_prefix", false, true, true, InstallFolderSource::Wine, false},
-                      OrderCase{"then_the_remembered_folder", false, false, true, InstallFolderSource::Settings, true},
+                      OrderCase{"then_the_remembered_folder", false, true, true, InstallFolderSource::Settings, false},
+                      OrderCase{"then_the_prefix", false, true, false, InstallFolderSource::Wine, false},
+                      OrderCase{"a_remembered_folder_needs_no_registry", false, false, true,
+                                InstallFolderSource::Settings, false},
                       OrderCase{"then_the_default", false, false, false, InstallFolderSource::Default, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -106,6 +106,27 @@ TEST(NativePathTest, NativeFoldersComeBackExactly) {
     test::SetEnv("WINEPREFIX", nullptr);
 }
 
+#ifndef _WIN32
+// Paths through a prefix's drive link are shown as the folder it leads to.
+TEST(NativePathTest, DriveLinksAreShownAsTheirFolders) {
+    test::TempFolder prefix;
+    const std::string root = std::filesystem::canonical(prefix.path()).string();
+    std::filesystem::create_directories(root + "/drive_c/Moo3");
+    std::filesystem::create_directories(root + "/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", root + "/dosdevices/c:");
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {root + "/dosdevices/c:/Moo3/GameDataSets/x.txt", root + "/drive_c/Moo3/GameDataSets/x.txt"},
+        {root + "/dosdevices/c:", root + "/drive_c"},
+        {root + "/dosdevices/d:/Moo3", root + "/dosdevices/d:/Moo3"},  // no such link: as written
+        {root + "/dosdevices/c:x/Moo3", root + "/dosdevices/c:x/Moo3"},
+        {root + "/drive_c/Moo3", root + "/drive_c/Moo3"},
+        {"/dosdevices/", "/dosdevices/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownNativePath(c.in), c.out) << c.in;
+}
 #endif
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace velquor {
 namespace {
 
@@ -85,6 +87,22 @@ namespace {
 
 // UTF-16 text is searched as bytes: a match of the bytes that begins inside
 // a unit is no match of the units.
+// Replace all: row headings and cells of the rows given, column headings left alone.
+TEST(TableFind, ReplaceInRowsChangesEveryCellHoldingTheText) {
+    const auto document = Ships();
+    const std::vector<CellChange> changes =
+        ReplaceInRows(*document, 0, {1, 2, 3}, CTextMatcher(u"scout", false), u"Probe");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(std::tuple(changes[0].row, changes[0].column, changes[0].text),
+              std::tuple(1u, 0u, std::u16string(u"Probe")));
+    EXPECT_EQ(std::tuple(changes[1].row, changes[1].column, changes[1].text),
+              std::tuple(2u, 2u, std::u16string(u"ProbeING")));
+    EXPECT_TRUE(ReplaceInRows(*document, 0, {3, 4}, CTextMatcher(u"scout", false), u"x").empty());
+    EXPECT_TRUE(ReplaceInRows(*document, 0, {1, 2}, CTextMatcher(u"Cost", false), u"x").empty());
+    // Replacing a text by itself changes nothing.
+    EXPECT_TRUE(ReplaceInRows(*document, 0, {3, 4}, CTextMatcher(u"big", true), u"big").empty());
+}
+
 TEST(TextSearch, UnitsAreFoundOnlyWhereTheyBegin) {
     const std::u16string text = u"\x4100\x0042\x4142x\x4142";
     const struct {

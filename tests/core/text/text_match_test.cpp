@@ -38,5 +38,24 @@ TEST(TextMatcher, AnEmptyNeedleMatchesNothing) {
     EXPECT_EQ(matcher.FindBefore(u"anything", 8), CTextMatcher::kNoHit);
 }
 
+TEST(TextMatcher, ReplacesEveryHitLeftToRight) {
+    struct Case {
+        std::u16string needle;
+        bool matchCase;
+        std::u16string text, replacement, out;
+        std::size_t count;
+    } cases[] = {
+        {u"ab", false, u"AB ab aB", u"x", u"x x x", 3},   {u"ab", true, u"AB ab aB", u"x", u"AB x aB", 1},
+        {u"aa", false, u"aaa", u"b", u"ba", 1},            // hits do not overlap
+        {u"a", false, u"banana", u"aa", u"baanaanaa", 3},  // the replacement is not searched again
+        {u"z", false, u"banana", u"y", u"banana", 0},     {u"", false, u"banana", u"y", u"banana", 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t count = 99;
+        EXPECT_EQ(CTextMatcher(c.needle, c.matchCase).ReplaceAll(c.text, c.replacement, &count), c.out);
+        EXPECT_EQ(count, c.count);
+    }
+}
+
 }  // namespace
 }  // namespace velquor
