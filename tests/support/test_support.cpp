@@ -81,6 +81,14 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string PrefixDataTreePath([[maybe_unused]] const std::filesystem::path& data) {
+#ifdef _WIN32
+    return data.string();
+#else
+    return "C:\\Moo3\\GameDataSets";
+#endif
+}
+
 std::filesystem::path InstallGameInPrefix(const std::filesystem::path& prefix) {
     WriteFileBytes(prefix / "system.reg",
                    "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"

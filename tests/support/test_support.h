@@ -40,6 +40,11 @@ std::tm LocalTime(std::time_t when);
 // system's limit.
 std::string RelativePathOfLength(std::size_t length);
 
+// The tree path of a data folder made at <prefix>/drive_c/Moo3/GameDataSets:
+// C:\Moo3\GameDataSets, found through the prefix WINEPREFIX names; on
+// Windows, which has no prefix, the folder's own path.
+std::string PrefixDataTreePath(const std::filesystem::path& data);
+
 // A game installed at C:\Moo3 in the Wine prefix folder: the prefix's
 // system.reg names it; gives its data folder, C:\Moo3\GameDataSets, made.
 std::filesystem::path InstallGameInPrefix(const std::filesystem::path& prefix);

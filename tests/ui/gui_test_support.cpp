@@ -1,5 +1,6 @@
 #include "gui_test_support.h"
 
+#include "ui/app/app_settings.h"
 #include "ui/app/browser_dlg.h"
 
 #include <QAction>
@@ -23,14 +24,28 @@ FakeInstall::FakeInstall(bool withRegistry) {
     // reaches the next test.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
     QDir().mkpath(dataFolder());
-    if (withRegistry) {
-        QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
-        if (reg.open(QIODevice::WriteOnly))
-            reg.write(
-                "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                "\"Program Location\"=\"C:\\\\Moo3\"\n");
-    }
+    if (withRegistry) nameTheInstall();
 }
+
+#ifdef _WIN32
+// Windows reads no prefix's registry file, and the system's registry is one
+// for every test running at once: the install is named where the user's
+// choice of folder is kept instead.
+void FakeInstall::nameTheInstall() const {
+    CAppSettings settings;
+    settings.setInstallFolder(
+        QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/Moo3")).toStdString());
+    settings.sync();
+}
+#else
+void FakeInstall::nameTheInstall() const {
+    QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
+    if (reg.open(QIODevice::WriteOnly))
+        reg.write(
+            "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
+            "\"Program Location\"=\"C:\\\\Moo3\"\n");
+}
+#endif
 
 FakeInstall::~FakeInstall() {
     if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);

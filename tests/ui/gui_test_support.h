@@ -36,6 +36,10 @@ public:
     void makeFolder(const QString& relativePath) const;
 
 private:
+    // Makes the window find the install at start: the prefix's registry on
+    // Linux, the chosen folder in the settings on Windows.
+    void nameTheInstall() const;
+
     QTemporaryDir m_prefix;
     QTemporaryDir m_home;
     QByteArray m_oldPrefix;

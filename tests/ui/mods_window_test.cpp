@@ -41,7 +41,8 @@ std::map<std::string, QByteArray> Snapshot(const QString& folder) {
     const fs::path root = folder.toStdString();
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = ReadFile(QString::fromStdString(entry.path()));
+            files[fs::relative(entry.path(), root).generic_string()] =
+                ReadFile(QString::fromStdString(entry.path().string()));
     return files;
 }
 

@@ -21,7 +21,6 @@ class DataFolderWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
-        m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
         fs::create_directories(m_data);
     }
     void TearDown() override { test::SetEnv("WINEPREFIX", nullptr); }
@@ -31,8 +30,8 @@ protected:
     }
 
     test::TempFolder m_prefix;
-    fs::path m_data;
-    const std::string kData = "C:\\Moo3\\GameDataSets";
+    fs::path m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    const std::string kData = test::PrefixDataTreePath(m_data);
 };
 
 // Each item as "path below the data folder | counterpart below the data

@@ -18,7 +18,6 @@ class OverrideMarksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
-        m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
         fs::create_directories(m_data);
     }
     void TearDown() override { test::SetEnv("WINEPREFIX", nullptr); }
@@ -28,8 +27,8 @@ protected:
     }
 
     test::TempFolder m_prefix;
-    fs::path m_data;
-    const std::string kData = "C:\\Moo3\\GameDataSets";
+    fs::path m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    const std::string kData = test::PrefixDataTreePath(m_data);
 };
 
 TEST_F(OverrideMarksTest, EntriesWithLooseCopiesFoundAsTheGameFindsThem) {
@@ -111,7 +110,7 @@ TEST_F(OverrideMarksTest, LooseFilesFindTheEntryTheyOverride) {
     EXPECT_EQ(deep[0].archiveTreePath, kData + "\\Data.mob");
     EXPECT_EQ(deep[0].entryName, "Tables\\Deep\\X.txt");
     // Nothing above the data folder is looked at, nor in a folder beside it whose name begins like it.
-    EXPECT_TRUE(FindLooseOverrides("C:\\Moo3", kData, {"x.txt"}, names).empty());
+    EXPECT_TRUE(FindLooseOverrides(kData.substr(0, kData.rfind('\\')), kData, {"x.txt"}, names).empty());
     const fs::path beside = m_data.parent_path() / "GameDataSets2";
     fs::create_directories(beside / "Tables");
     test::WriteZip(beside / "Data.mob", {{"Tables/Ships.txt", "a"}});

@@ -106,7 +106,6 @@ TEST(NativePathTest, NativeFoldersComeBackExactly) {
     test::SetEnv("WINEPREFIX", nullptr);
 }
 
-#ifndef _WIN32
 // Paths through a prefix's drive link are shown as the folder it leads to.
 TEST(NativePathTest, DriveLinksAreShownAsTheirFolders) {
     test::TempFolder prefix;
