@@ -1,6 +1,7 @@
 #include "core/mods/merged_copy_save.h"
 
 #include "core/mods/content_hash.h"
+#include "core/mods/package_entry_names.h"
 
 namespace velquor {
 namespace {
@@ -25,6 +26,12 @@ MergedCopySave SaveMergedCopy(const std::string& dataFolder, const std::string& 
     const Placement placement = operation.Placer().Place(relativePath);
     if (!placement.error.empty()) {
         result.error = "cannot write " + relativePath + ": " + placement.error;
+        return save;
+    }
+    // The manifest records only paths the game can read; one it would refuse
+    // to read back would leave the store unreadable.
+    if (!IsSafeRelativePath(placement.path)) {
+        result.error = "cannot keep " + placement.path + " as a layer: Windows does not allow its name";
         return save;
     }
     std::string current, currentHash;

@@ -336,6 +336,7 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
     m_history.MarkSaved();
     m_savedStateId = m_stateId;
     m_file.bytes = std::move(bytes);
+    m_modSidesPanel->SetSummary(ModSidesSummary());
     NotifyStateChanged();
     return true;
 }

@@ -133,6 +133,19 @@ TEST_F(MergedCopyTest, TheMergedCopyIsALayerThatKeepsWhatItReplaced) {
     }
 }
 
+TEST_F(MergedCopyTest, AFileTheManifestCannotRecordIsRefusedWithNothingChanged) {
+    // The file system allows a name the game's (and the manifest's) paths may not hold.
+    const fs::path odd = m_data / "Tables" / "Odd|Name.txt";
+    test::WriteFileBytes(odd, kCopyA);
+    const MergedCopySave save = SaveMergedCopy(DataFolder(), "Tables\\Odd|Name.txt", kMerged, Sources());
+    EXPECT_FALSE(save.result.ok);
+    EXPECT_NE(save.result.error.find("Windows does not allow"), std::string::npos) << save.result.error;
+    EXPECT_EQ(test::ReadFileBytes(odd), kCopyA);
+    ModManifest manifest;
+    EXPECT_TRUE(ReadInstalledMods(DataFolder(), manifest).ok);
+    EXPECT_EQ(manifest.mods.size(), 2u);
+}
+
 TEST_F(MergedCopyTest, ASecondMergeIsALayerOfItsOwn) {
     ASSERT_TRUE(SaveMergedCopy(DataFolder(), "Tables\\Ships.txt", kMerged, Sources()).result.ok);
     const std::string again = Ships({"Scout\t8\t5", "Frigate\t25\t4", "Cruiser\t55\t2"});
