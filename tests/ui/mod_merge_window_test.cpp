@@ -113,6 +113,7 @@ private slots:
     void eachModsValueIsShownBesideTheOriginals();
     void theMergeIsOneUndoStepAndSavesAsALayer();
     void aCopyTheStoreLostIsSaidAndNothingIsMerged();
+    void anEditMadeSinceTheInstallIsNamedAndKept();
 };
 
 void ModMergeWindowTest::eachModsValueIsShownBesideTheOriginals() {
@@ -223,6 +224,28 @@ void ModMergeWindowTest::aCopyTheStoreLostIsSaidAndNothingIsMerged() {
     QCOMPARE(Cell(window, 2, 2), QStringLiteral("3"));
     QVERIFY(!window.dialog.tableEditor()->HasUnsavedEdits());
     QVERIFY(!window.dialog.tableEditor()->modSides());
+}
+
+void ModMergeWindowTest::anEditMadeSinceTheInstallIsNamedAndKept() {
+    Installed setup;
+    Window window;
+    {
+        const Proceed proceed;
+        QVERIFY(window.dialog.modActions()->InstallPackage(setup.packages.filePath(QStringLiteral("A.zip"))));
+        QVERIFY(window.dialog.modActions()->InstallPackage(setup.packages.filePath(QStringLiteral("B.zip"))));
+    }
+    const std::string edit = Ships({"Scout\t12\t5", "Frigate\t25\t3", "Cruiser\t50\t2"});
+    setup.install.writeFile(QStringLiteral("Tables/Ships.txt"), Bytes(edit));
+    QVERIFY(window.Select({"Tables", "Ships.txt"}));
+    QVERIFY(Run(window, "mergeMods"));
+    QVERIFY2(window.dialog.statusText().contains(QStringLiteral("edited since the mods were installed")),
+             qPrintable(window.dialog.statusText()));
+    QCOMPARE(Cell(window, 3, 1), QStringLiteral("55"));  // B's value, not the edit's
+    QVERIFY(Run(window, "save"));
+    QCOMPARE(ReadFile(QString::fromStdString(setup.Store().BlobPath(ContentHash(edit)))), Bytes(edit));
+    const Proceed proceed;
+    QVERIFY(window.dialog.modActions()->Uninstall("merged Ships.txt"));
+    QCOMPARE(ReadFile(setup.Loose()), Bytes(edit));
 }
 
 QTEST_MAIN(ModMergeWindowTest)

@@ -93,6 +93,10 @@ std::optional<CModMerge::Sources> CModMerge::Compare() {
         return std::nullopt;
     }
     sources.sides = std::make_shared<const CModCellSides>(std::move(comparison), std::move(names));
+    // The file holds what the top layer wrote, unless someone edited it since.
+    const std::vector<LayerRef> stack = m_actions->installed().StackOf(sources.relativePath);
+    sources.editedSince = !stack.empty() && m_actions->installed().Layer(stack.back()).writtenHash !=
+                                                ContentHash(m_host->tableEditor()->file().bytes);
     return sources;
 }
 
@@ -121,10 +125,15 @@ bool CModMerge::OnMergeMods() {
                             [this, shared](const std::string& bytes) { return SaveMerged(*shared, bytes); }))
         return false;
     const std::size_t conflicts = shared->sides->CellConflicts();
-    m_host->ShowStatus(conflicts == 0 ? tr("Merged; no cell is in conflict. Save writes the merge.")
-                                      : tr("Merged; %1 cell(s) in conflict hold the later mod's value until you "
-                                           "take one. Save writes the merge.")
-                                            .arg(conflicts));
+    QString note = conflicts == 0 ? tr("Merged; no cell is in conflict. Save writes the merge.")
+                                  : tr("Merged; %1 cell(s) in conflict hold the later mod's value until you "
+                                       "take one. Save writes the merge.")
+                                        .arg(conflicts);
+    // The merge is made of the mods' copies alone: an edit made since they were installed is not in it.
+    if (shared->editedSince)
+        note += QLatin1Char(' ') + tr("The file was edited since the mods were installed; Undo gives the edit "
+                                      "back, and Save keeps it in the mod store.");
+    m_host->ShowStatus(note);
     return true;
 }
 

@@ -40,6 +40,7 @@ private:
         std::shared_ptr<const CModCellSides> sides;
         MergeRecord record;
         std::string relativePath;
+        bool editedSince = false;  // the file shown is not what the top layer wrote
     };
     // The mods' copies of the file shown, compared with its original; none
     // after a box or a note saying why not.
