@@ -134,6 +134,9 @@ void ModMergeWindowTest::eachModsValueIsShownBesideTheOriginals() {
     QVERIFY(conflict != byOne);
     QCOMPARE(CellData(window, 3, 1, Qt::BackgroundRole).value<QBrush>(), byOne);
     QVERIFY(!CellData(window, 1, 2, Qt::BackgroundRole).isValid());
+    // A conflict also carries a mark, which a selected cell still shows.
+    QVERIFY(CellData(window, 1, 1, Qt::DecorationRole).isValid());
+    QVERIFY(!CellData(window, 2, 2, Qt::DecorationRole).isValid());
     const QString tip = CellData(window, 1, 1, Qt::ToolTipRole).toString();
     QVERIFY2(tip.startsWith(QStringLiteral("Conflict")), qPrintable(tip));
     QVERIFY2(tip.contains(QStringLiteral("Original: 10\nA: 8\nB: 12  \u25C0")), qPrintable(tip));

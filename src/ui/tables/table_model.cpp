@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -59,6 +60,21 @@ QString OriginalTip(const std::u16string& text, std::size_t line) {
     const QString cell = QString::fromStdU16String(text);
     return line > 0 ? CTableModel::tr("Original (line %1): %2").arg(line).arg(cell)
                     : CTableModel::tr("Original: %1").arg(cell);
+}
+
+// A small red dot: the mods change this cell differently (seen on a selected cell too).
+QIcon ConflictMark() {
+    static const QIcon icon = [] {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 40, 40));
+        painter.drawEllipse(0, 0, 8, 8);
+        return QIcon(pixmap);
+    }();
+    return icon;
 }
 
 // A cell's values in the original and each mod, one a line, the one the cell holds now marked.
@@ -207,6 +223,8 @@ QVariant CTableModel::ComparisonData(std::size_t row, std::size_t column, int ro
 }
 
 QVariant CTableModel::ModSidesData(std::size_t row, std::size_t column, int role) const {
+    if (role == Qt::DecorationRole)
+        return m_modSides->Class(m_modMap, row, column) == CellClass::Conflict ? QVariant(ConflictMark()) : QVariant();
     if (role == Qt::BackgroundRole) {
         switch (m_modSides->Class(m_modMap, row, column)) {
         case CellClass::Unchanged: return {};
@@ -230,7 +248,7 @@ std::optional<ComparedCell> CTableModel::ModSidesOf(std::size_t row, std::size_t
 void CTableModel::SetModSides(const CModCellSides* sides) {
     m_modSides = sides;
     m_modMap = sides ? sides->Map(*m_document, m_table) : ComparedTableMap();
-    AllCellsChanged({Qt::BackgroundRole, Qt::ToolTipRole});
+    AllCellsChanged({Qt::BackgroundRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void CTableModel::AllCellsChanged(const QList<int>& roles) {
