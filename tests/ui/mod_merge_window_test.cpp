@@ -173,6 +173,14 @@ void ModMergeWindowTest::theMergeIsOneUndoStepAndSavesAsALayer() {
     QVERIFY(Run(window, "redo"));
     QCOMPARE(Cell(window, 2, 2), QStringLiteral("4"));
     QVERIFY(editor->HasUnsavedEdits());
+    // An edit after undoing the merge drops the merge's redo, as it drops any undone step.
+    QVERIFY(Run(window, "undo"));
+    QVERIFY(editor->SetCells(0, {{3, 1, u"61"}}));
+    window.dialog.actions()->Update();
+    QVERIFY(!window.dialog.actions()->Action("redo")->isEnabled());
+    QVERIFY(Run(window, "undo"));
+    QVERIFY(!editor->HasUnsavedEdits());
+    QVERIFY(Run(window, "mergeMods"));
 
     // The conflict settled from the panel: A's value, one more undo step.
     MakeCurrent(window, 2, 2);

@@ -398,6 +398,8 @@ bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& c
         }
     std::vector<CellChange> changed;
     if (!m_history.Apply(*document, table, changes, &changed)) return false;
+    // A new edit drops the document an undone merge left for redo, as it drops undone steps.
+    if (!changed.empty()) m_statesAfter.clear();
     NotifyChanged(table, changed);
     return true;
 }
@@ -827,10 +829,6 @@ void CTableEditor::OnGridContextMenu(CGridCtrl* grid, const QPoint& position) {
     }
     if (!menu.actions().isEmpty()) menu.exec(grid->viewport()->mapToGlobal(position));
 }
-
-}  // namespace velquor
-
-namespace velquor {
 
 // ---- Installed mods' copies, and their merge
 
