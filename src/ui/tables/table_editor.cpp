@@ -9,8 +9,8 @@
 #include "core/text/text_match.h"
 #include "ui/editing/find_bar.h"
 #include "ui/editing/message_boxes.h"
-#include "ui/tables/code_page_cell_delegate.h"
 #include "ui/platform/counted_text.h"
+#include "ui/tables/code_page_cell_delegate.h"
 #include "ui/tables/grid_ctrl.h"
 
 #include <QAction>
@@ -88,6 +88,11 @@ void CTableEditor::OfferActions() {
     Offer("find", {[this] { Find(); }, [this] { return m_shown; }});
     Offer("findNext", {[this] { FindNext(); }, [this] { return m_shown; }});
     Offer("findPrevious", {[this] { FindPrevious(); }, [this] { return m_shown; }});
+    Offer("replace", {[this] {
+                          Find();
+                          if (m_shown) m_findBar->FocusReplace();
+                      },
+                      shown});
     Offer("revertSelection", {[this] { RevertCells(); }, revertable, {}, tr("Revert Cells to Original")});
     Offer("revertRows", {[this] { RevertRows(); }, revertable, {}, tr("Revert Rows to Original")});
     Offer("revertAll", {[this] { RevertTable(); }, revertable, {}, tr("Revert Table to Original")});
