@@ -111,7 +111,7 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     QTRY_VERIFY(!panel->IsSearching());
     // The loose copy and its archive original are one file to the list, each
     // hit of the copy beside the original's hit of the same cell.
-    const QString original = QStringLiteral("  (original, not read by the game)");
+    const QString original = QStringLiteral("  (not read by the game)");
     QCOMPARE(
         ResultRows(panel->results()->model()),
         (QStringList{"Tables\\Ships.txt    (loose copy, and its original in the archive Data.mob)", "  Table Hulls",

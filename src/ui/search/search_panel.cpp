@@ -162,7 +162,7 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
     m_results->setUniformRowHeights(true);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->header()->setSectionResizeMode(0, QHeaderView::Interactive);
-    m_results->setColumnWidth(0, 260);
+    m_results->setColumnWidth(0, 300);
     m_results->setItemDelegateForColumn(1, new CHitTextDelegate(m_results));
 
     auto* find = new QHBoxLayout;
@@ -355,9 +355,8 @@ void CSearchPanel::AddHit(SearchHit hit) {
     text->setData(int(hit.matchLength), CHitTextDelegate::kMatchLengthRole);
     text->setToolTip(text->text());
     if (!hit.gameReads) {
-        item->setText(place + tr("  (original, not read by the game)"));
-        item->setToolTip(tr("The game reads the loose copy %1 instead of this archive entry.")
-                             .arg(FromCodePage(hit.counterpartTreePath)));
+        item->setText(place + tr("  (not read by the game)"));
+        item->setToolTip(tr("The archive's original: the game reads its loose copy instead."));
         const QBrush faded = m_results->palette().brush(QPalette::Disabled, QPalette::Text);
         item->setForeground(faded);
         text->setForeground(faded);
