@@ -186,12 +186,14 @@ void TextEditorTest::replaceAndReplaceAllAsOneStep() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(editor.Open({kTreePath, "/local/notes.txt", "Ship one\r\nship two\r\nSHIP\r\n"}));
     editor.Show();
-    // The window's Replace opens the bar at its replace field.
+    // The window's Replace opens the bar at its find field, then at its replace field.
     QVERIFY(editor.Run("replace"));
     QLineEdit* replaceField = editor.findBar()->replaceField();
     QVERIFY(replaceField->isVisible());
-    QTRY_VERIFY(replaceField->hasFocus());
+    QTRY_VERIFY(editor.findBar()->findField()->hasFocus());
     editor.findBar()->findField()->setText(QStringLiteral("ship"));
+    QVERIFY(editor.Run("replace"));
+    QTRY_VERIFY(replaceField->hasFocus());
     replaceField->setText(QStringLiteral("Boat"));
     const auto text = [&editor] { return editor.textView()->toPlainText(); };
 

@@ -182,6 +182,8 @@ void CFindBar::FocusFind() {
 }
 
 void CFindBar::FocusReplace() {
+    // Nothing to replace yet: what to find comes first.
+    if (m_findField->text().isEmpty()) return FocusFind();
     show();
     m_replaceField->setFocus(Qt::ShortcutFocusReason);
     m_replaceField->selectAll();
