@@ -80,6 +80,9 @@ void WindowTest::aFileChangedOnDiskIsReadAgain() {
     window.ChooseTable(QStringLiteral("B"));
     window.dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    // The look at the disk that coming back to the window queues is over
+    // before the file changes: what follows is F5's doing alone.
+    QCoreApplication::processEvents();
 
     QByteArray changed = tables;
     install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t2", "y\t3"));
