@@ -118,7 +118,7 @@ void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
     QStringList mods;
     for (QAction* action : actions.Action("modPackages")->menu()->actions())
         mods << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
-    QCOMPARE(mods, (QStringList{"makeModPackage", "installModPackage", "|", "mods"}));
+    QCOMPARE(mods, (QStringList{"makeModPackage", "installModPackage", "|", "mods", "|", "compareMods", "mergeMods"}));
 }
 
 void WindowActionsTest::theActionsFollowTheEditorShown() {

@@ -54,7 +54,8 @@ bool ParseJournal(std::string_view text, ModJournal& journal, std::string& error
     }
     const std::vector<std::string_view> operation = SplitStoreFields(lines[1]);
     if (operation.size() != 3 || operation[0] != "operation" ||
-        (operation[1] != "install" && operation[1] != "uninstall") || !IsUsableModName(operation[2])) {
+        (operation[1] != "install" && operation[1] != "uninstall" && operation[1] != "merge") ||
+        !IsUsableModName(operation[2])) {
         error = "line 2 cannot be read";
         return false;
     }

@@ -11,7 +11,7 @@
 // As text (one record per line, fields separated by tabs):
 //
 //   velquor mod journal 1
-//   operation install|uninstall <mod name>
+//   operation install|uninstall|merge <mod name>
 //   write <path below the data folder> <hash of what goes there> <where to keep what is there, or ->
 //   remove <path below the data folder>
 //   manifest
@@ -35,7 +35,7 @@ struct JournalStep {
 };
 
 struct ModJournal {
-    std::string operation;  // "install" or "uninstall"
+    std::string operation;  // "install", "uninstall" or "merge"
     std::string modName;
     std::vector<JournalStep> steps;
     std::string manifestText;

@@ -1,6 +1,7 @@
 #include "core/mods/mod_store.h"
 
 #include "core/mods/content_hash.h"
+#include "core/mods/package_entry_names.h"
 #include "core/platform/durable_files.h"
 #include "core/platform/file_reading.h"
 #include "core/platform/file_system.h"
@@ -159,6 +160,31 @@ bool CModStore::WriteJournal(const ModJournal& journal, std::string& error) {
 bool CModStore::RemoveJournal(std::string& error) {
     if (RemoveFileDurably(Path("journal.txt"), error)) return true;
     error = "cannot remove " + Path("journal.txt") + ": " + error;
+    return false;
+}
+
+std::optional<std::string> CModStore::ReadMergeRecord(std::string_view layer) const {
+    if (!IsUsableModName(layer)) return std::nullopt;
+    std::string text, error;
+    bool found = false;
+    if (!ReadIfPresent(Path("merges") + kNativeSeparator + std::string(layer), text, found, error) || !found)
+        return std::nullopt;
+    return text;
+}
+
+bool CModStore::WriteMergeRecord(std::string_view layer, std::string_view text, std::string& error) {
+    const std::string folder = Path("merges");
+    if (!IsUsableModName(layer)) {
+        error = "not a layer's name: " + std::string(layer);
+        return false;
+    }
+    if (IsLink(folder) || !MakeFolder(folder)) {
+        error = "cannot make the folder " + folder;
+        return false;
+    }
+    const std::string path = folder + kNativeSeparator + std::string(layer);
+    if (SaveFileReplacing(path, text, error)) return true;
+    error = "cannot write " + path + ": " + error;
     return false;
 }
 

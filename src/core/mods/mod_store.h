@@ -9,6 +9,8 @@
 //                         replaced, named by the SHA-256 of its bytes
 //   kept/<mod>/<path>     users' edits moved aside when an uninstall put back what
 //                         lay below them
+//   merges/<layer>        for each layer that holds a merged copy rather than a
+//                         package's file, what it was merged from (merge_record.h)
 //
 // Files are written whole through a temporary file and renamed into place,
 // with the file and its folder synced, so each lands completely or not at all.
@@ -62,6 +64,11 @@ public:
     bool ReadJournal(std::optional<ModJournal>& journal, std::string& error) const;
     bool WriteJournal(const ModJournal& journal, std::string& error);
     bool RemoveJournal(std::string& error);
+
+    // The record of the merged copy a layer of that name holds; none when
+    // the layer holds none (a package's layer), or its record is unreadable.
+    std::optional<std::string> ReadMergeRecord(std::string_view layer) const;
+    bool WriteMergeRecord(std::string_view layer, std::string_view text, std::string& error);
 
     // The native path of a place below the kept folder ("\" separators).
     std::string KeptPath(std::string_view keptRelative) const;

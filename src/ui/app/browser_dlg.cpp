@@ -24,6 +24,7 @@
 #include "ui/image/picture_bar.h"
 #include "ui/image/picture_pane.h"
 #include "ui/mods/mod_actions.h"
+#include "ui/mods/mod_merge.h"
 #include "ui/platform/qt_code_page.h"
 #include "ui/platform/shown_path.h"
 #include "ui/search/search_panel.h"
@@ -159,6 +160,7 @@ void CBrowserDlg::CreateControls() {
     m_actions = new CWindowActions(this, this);
     m_csvActions = new CTableCsvActions(m_tableEditor, this, [this](const QString& note) { ShowStatus(note); });
     m_modActions = new CModActions(this, this);
+    m_modMerge = new CModMerge(this, this, m_modActions);
     for (CDocumentEditor* editor :
          {static_cast<CDocumentEditor*>(m_tableEditor), static_cast<CDocumentEditor*>(m_textEditor)}) {
         editor->SetStateChangedHandler([this] {

@@ -36,6 +36,7 @@ class CSplitHandle;
 class CDocumentEditor;
 class CGridCtrl;
 class CModActions;
+class CModMerge;
 class CPictureBar;
 class CPicturePane;
 class CProblemsPanel;
@@ -98,6 +99,7 @@ public:
     // shown loose copy with the archive entry it overrides.
     void OnOpenLooseCopy();
     void OnCompareWithOriginal();
+    bool ReadShownOriginal(std::optional<std::string>& bytes) override;
     // The way back from a loose copy: selects the archive entry it overrides.
     void OnOpenOriginal();
     // "Restore the original": after asking, the loose copy shown goes to the
@@ -122,6 +124,8 @@ public:
     CTableCsvActions* csvActions() const { return m_csvActions; }
     // Mod packages: made, installed, listed and uninstalled.
     CModActions* modActions() const { return m_modActions; }
+    // The installed mods' copies of the file shown: compared and merged.
+    CModMerge* modMerge() const { return m_modMerge; }
 
     // ---- Problems
     // Shows the Problems panel below the document and checks the whole data folder.
@@ -155,7 +159,7 @@ public:
     CTreeChangeFilter* changeFilter() const { return m_changeFilter; }
     CPicturePane* picture() const { return m_picture; }
     CPictureBar* pictureBar() const { return m_pictureBar; }
-    CTableEditor* tableEditor() const { return m_tableEditor; }
+    CTableEditor* tableEditor() const override { return m_tableEditor; }
     CTextEditor* textEditor() const { return m_textEditor; }
     QPlainTextEdit* textView() const;
     QComboBox* tableCombo() const;
@@ -266,6 +270,7 @@ private:
     CTableCsvActions* m_csvActions = nullptr;
     CTreeChangeFilter* m_changeFilter = nullptr;
     CModActions* m_modActions = nullptr;
+    CModMerge* m_modMerge = nullptr;
 
     CDocumentEditor* m_shownEditor = nullptr;  // the editor of the document shown, if any
     ViewMode m_viewMode = ViewMode::None;

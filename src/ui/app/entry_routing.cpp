@@ -292,21 +292,30 @@ void CBrowserDlg::CheckShownFileOnDisk() {
     ShowStatus(QStringLiteral("Read again: %1").arg(FileNameOf(m_currentPath)));
 }
 
-void CBrowserDlg::OnCompareWithOriginal() {
-    if (!m_shownEditor || m_counterpartEntry.empty()) return;
+bool CBrowserDlg::ReadShownOriginal(std::optional<std::string>& bytes) {
+    bytes.reset();
+    if (m_counterpartEntry.empty()) return true;
     std::string inner = m_counterpartEntry;
     std::replace(inner.begin(), inner.end(), '\\', '/');
     const EntryExtraction original =
         ExtractEntryByName(m_counterpartPath, inner, m_scratchFolder, false,
                            m_dataTree->KeptIndexes().FindOrBuild(ToNativePath(m_counterpartPath)));
-    std::string bytes, error;
+    std::string read, error;
     if (original.outcome != ExtractionOutcome::Extracted ||
-        !ReadWholeFile(ToNativePath(original.outputPath), bytes, error, kMaxTextFileBytes)) {
+        !ReadWholeFile(ToNativePath(original.outputPath), read, error, kMaxTextFileBytes)) {
         ShowMessageBox(this, QStringLiteral("The original %1 %2 cannot be read.")
                                  .arg(FromCodePage(m_counterpartPath), FromCodePage(m_counterpartEntry)));
-        return;
+        return false;
     }
-    if (!m_shownEditor->SetOriginal(std::move(bytes)))
+    bytes = std::move(read);
+    return true;
+}
+
+void CBrowserDlg::OnCompareWithOriginal() {
+    if (!m_shownEditor || m_counterpartEntry.empty()) return;
+    std::optional<std::string> bytes;
+    if (!ReadShownOriginal(bytes) || !bytes) return;
+    if (!m_shownEditor->SetOriginal(std::move(*bytes)))
         ShowStatus(QStringLiteral("This document cannot be compared with %1").arg(FromCodePage(m_counterpartEntry)));
 }
 

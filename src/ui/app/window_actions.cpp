@@ -7,6 +7,7 @@
 #include "ui/browser/data_tree.h"
 #include "ui/editing/document_editor.h"
 #include "ui/mods/mod_actions.h"
+#include "ui/mods/mod_merge.h"
 #include "ui/tables/table_csv_actions.h"
 
 #include <QAction>
@@ -254,6 +255,24 @@ constexpr WindowActionRow kRows[] = {
      .menuGroup = 3,
      .popupOf = "modPackages",
      .step = [](CBrowserDlg& w, bool) { w.modActions()->OnShowMods(); }},
+    // Several installed mods' copies of the file shown: side by side, and merged.
+    {.name = "compareMods",
+     .text = "Compare the Mods' Copies",
+     .toolTip = "Shows each installed mod's value of every cell of the file shown beside the original's",
+     .menu = Tools,
+     .menuGroup = 4,
+     .popupOf = "modPackages",
+     .step = [](CBrowserDlg& w, bool) { w.modMerge()->OnCompareMods(); },
+     .when = [](const CBrowserDlg& w) { return w.modMerge() && w.modMerge()->Offered(); }},
+    {.name = "mergeMods",
+     .text = "Merge the Mods' Copies",
+     .toolTip = "Makes the document shown the merge of the installed mods' copies, with the conflicts for you "
+                "to settle; Save writes it",
+     .menu = Tools,
+     .menuGroup = 4,
+     .popupOf = "modPackages",
+     .step = [](CBrowserDlg& w, bool) { w.modMerge()->OnMergeMods(); },
+     .when = [](const CBrowserDlg& w) { return w.modMerge() && w.modMerge()->Offered(); }},
     {.name = "csv",
      .text = "CSV",
      .toolTip = "Export the shown tables to CSV or TSV files, or import one into the shown table",

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QTreeView;
@@ -11,6 +12,7 @@ class QTreeView;
 namespace velquor {
 
 class CDataTree;
+class CTableEditor;
 class DataTreeModel;
 struct TreeNode;
 
@@ -25,6 +27,11 @@ public:
     // True when nothing unsaved would be lost (saved, discarded, or none).
     virtual bool ConfirmDiscardEdits() = 0;
     virtual void ShowStatus(const QString& text) = 0;
+    // The editor of table documents, which shows the file when it is one.
+    virtual CTableEditor* tableEditor() const = 0;
+    // The archive entry the file shown overrides: bytes none when it
+    // overrides none; false, after a box saying why, when it cannot be read.
+    virtual bool ReadShownOriginal(std::optional<std::string>& bytes) = 0;
 
 protected:
     ~CModsHost() = default;

@@ -12,6 +12,7 @@
 #include "ui/platform/counted_text.h"
 #include "ui/tables/code_page_cell_delegate.h"
 #include "ui/tables/grid_ctrl.h"
+#include "ui/tables/mod_sides_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,13 @@ CTableEditor::CTableEditor(QWidget* window, DocumentSaving saving)
         NotifyStateChanged();  // "Changes only" may have been switched
     });
     connect(m_findBar, &CFindBar::closed, this, &CTableEditor::OnFindBarClosed);
+
+    m_modSidesPanel = new CModSidesPanel(window);
+    m_modSidesPanel->hide();
+    connect(m_modSidesPanel, &CModSidesPanel::take, this, &CTableEditor::TakeModValue);
+    connect(m_modSidesPanel, &CModSidesPanel::nextConflict, this, &CTableEditor::GoToNextConflict);
+    connect(m_modSidesPanel, &CModSidesPanel::closeRequested, this, &CTableEditor::ClearModSides);
+    connect(this, &CTableEditor::selectionPlaceChanged, this, &CTableEditor::UpdateModSidesPanel);
 
     m_markTimer = new QTimer(this);
     m_markTimer->setSingleShot(true);
@@ -121,6 +129,7 @@ void CTableEditor::Show() {
     m_shown = true;
     m_selector->SetVisible(true);
     if (m_findBarOpen) m_findBar->show();
+    if (m_modSides) m_modSidesPanel->show();
     if (m_shownGrid) m_shownGrid->show();
 }
 
@@ -128,6 +137,7 @@ void CTableEditor::Hide() {
     m_shown = false;
     m_selector->SetVisible(false);
     m_findBar->hide();
+    m_modSidesPanel->hide();
     if (m_shownGrid) m_shownGrid->hide();
 }
 
@@ -135,11 +145,14 @@ void CTableEditor::CommitEdit() {
     if (m_shownGrid) m_shownGrid->CommitEdit();
 }
 
-bool CTableEditor::HasUnsavedEdits() const { return m_grids.Document() && m_history.HasUnsavedEdits(); }
+bool CTableEditor::HasUnsavedEdits() const {
+    return m_grids.Document() && (m_stateId != m_savedStateId || m_history.HasUnsavedEdits());
+}
 
 void CTableEditor::DiscardEdits() {
     if (CTableDocument* document = m_grids.Document()) document->MarkSaved();
     m_history.MarkSaved();
+    m_savedStateId = m_stateId;
     NotifyStateChanged();
 }
 
@@ -152,7 +165,8 @@ void CTableEditor::Place(const QRect& grids, QPoint selector, int labelRight, in
 }
 
 void CTableEditor::LayoutGrids() {
-    const QRect area = m_findBarOpen ? m_findBar->PlaceAtBottom(m_gridRect) : m_gridRect;
+    QRect area = m_findBarOpen ? m_findBar->PlaceAtBottom(m_gridRect) : m_gridRect;
+    if (m_modSides) area = m_modSidesPanel->PlaceAtRight(area);
     for (auto& entry : m_grids)
         if (entry.second) entry.second->setGeometry(area);
     for (auto& grid : m_originalGrids)
@@ -171,6 +185,12 @@ CGridCtrl* CTableEditor::MakeGrid(int controlId) {
 void CTableEditor::LoadTables(const std::string& text) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ClearOriginal();
+    ClearModSides();
+    m_statesBefore.clear();
+    m_statesAfter.clear();
+    m_stateId = m_savedStateId = 0;
+    m_mergedState = false;
+    m_mergedSave = {};
     m_selector->Clear();
     m_shownGrid = nullptr;
     m_hitGrid = nullptr;
@@ -218,6 +238,7 @@ void CTableEditor::FillGrid(std::size_t table) {
                    [this](std::size_t t, const std::vector<CellChange>& changes) { return ApplyStep(t, changes); });
     grid->setProperty("velquorRowView", QVariant());  // the new model shows every row
     if (m_comparison) grid->tableModel()->SetComparison(m_comparison->Table(table));
+    if (m_modSides) grid->tableModel()->SetModSides(m_modSides.get());
     grid->tableModel()->SetProblemMarks(m_problemMarks);
     // The model is new, and so is its selection model.
     connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, grid] {
@@ -309,10 +330,18 @@ bool CTableEditor::SaveTables(const std::string& treePath) {
         m_saving.refuse(treePath, QString::fromStdString(reason));
         return false;
     }
-    if (!m_saving.write({treePath, bytes, m_file.bytes, m_history.HasUnsavedEdits()})) return false;
+    if (m_mergedState && m_mergedSave) {
+        // A merge goes into the data folder as the mods' files do, keeping what it replaces.
+        if (!m_mergedSave(bytes)) return false;
+        m_mergedState = false;
+    } else if (!m_saving.write({treePath, bytes, m_file.bytes, HasUnsavedEdits()})) {
+        return false;
+    }
     document->MarkSaved();
     m_history.MarkSaved();
+    m_savedStateId = m_stateId;
     m_file.bytes = std::move(bytes);
+    m_modSidesPanel->SetSummary(ModSidesSummary());
     NotifyStateChanged();
     return true;
 }
@@ -374,6 +403,8 @@ bool CTableEditor::ApplyStep(std::size_t table, const std::vector<CellChange>& c
         }
     std::vector<CellChange> changed;
     if (!m_history.Apply(*document, table, changes, &changed)) return false;
+    // A new edit drops the document an undone merge left for redo, as it drops undone steps.
+    if (!changed.empty()) m_statesAfter.clear();
     NotifyChanged(table, changed);
     return true;
 }
@@ -394,6 +425,7 @@ void CTableEditor::NotifyChanged(std::size_t table, const std::vector<CellChange
     if (changed.empty()) return;
     CGridCtrl* grid = m_grids.Grid(table);
     if (grid) grid->tableModel()->CellsChanged(changed);
+    UpdateModSidesPanel();
     if (m_comparison) {
         // Headings pair the rows and columns with the original's.
         const bool headings = std::any_of(changed.begin(), changed.end(),
@@ -419,14 +451,15 @@ void CTableEditor::SelectChanged(const std::vector<CellChange>& changed) {
     if (block.bottom >= 0) m_shownGrid->SelectBlock(block);
 }
 
+// Past the shown table's own steps, undo and redo go to the document a merge put aside.
 bool CTableEditor::CanUndo() const {
     const std::optional<std::size_t> table = ShownTable();
-    return table && m_history.CanUndo(*table);
+    return table && (m_history.CanUndo(*table) || !m_statesBefore.empty());
 }
 
 bool CTableEditor::CanRedo() const {
     const std::optional<std::size_t> table = ShownTable();
-    return table && m_history.CanRedo(*table);
+    return table && (m_history.CanRedo(*table) || !m_statesAfter.empty());
 }
 
 void CTableEditor::Undo() { StepHistory(false); }
@@ -443,6 +476,10 @@ void CTableEditor::StepHistory(bool forward) {
     const std::optional<std::size_t> table = ShownTable();
     CTableDocument* document = m_grids.Document();
     if (!table || !document) return;
+    if (!(forward ? m_history.CanRedo(*table) : m_history.CanUndo(*table))) {
+        StepState(forward);
+        return;
+    }
     const std::vector<CellChange> changed =
         forward ? m_history.Redo(*document, *table) : m_history.Undo(*document, *table);
     NotifyChanged(*table, changed);
@@ -796,6 +833,152 @@ void CTableEditor::OnGridContextMenu(CGridCtrl* grid, const QPoint& position) {
         }
     }
     if (!menu.actions().isEmpty()) menu.exec(grid->viewport()->mapToGlobal(position));
+}
+
+// ---- Installed mods' copies, and their merge
+
+void CTableEditor::SetModSides(std::shared_ptr<const CModCellSides> sides) {
+    if (!sides && !m_modSides) return;
+    // The grids read the sides they were given until they are given others.
+    const std::shared_ptr<const CModCellSides> old = std::move(m_modSides);
+    m_modSides = std::move(sides);
+    for (auto& entry : m_grids)
+        if (entry.second) entry.second->tableModel()->SetModSides(m_modSides.get());
+    m_modSidesPanel->SetSummary(ModSidesSummary());
+    m_modSidesPanel->setVisible(m_modSides && m_shown);
+    LayoutGrids();
+    UpdateModSidesPanel();
+    NotifyStateChanged();
+}
+
+QString CTableEditor::ModSidesSummary() const {
+    if (!m_modSides) return {};
+    QStringList names;
+    for (const std::string& name : m_modSides->SideNames()) names << QString::fromStdString(name);
+    QString text = tr("Mods, in install order: %1.").arg(names.join(QStringLiteral(", ")));
+    const std::size_t cells = m_modSides->CellConflicts(), others = m_modSides->OtherConflicts();
+    if (cells == 0 && others == 0) return text + QLatin1Char(' ') + tr("They change no cell in different ways.");
+    if (cells > 0)
+        text += QLatin1Char(' ') + CountedText(cells, "cell is", "cells are") + tr(" in conflict") +
+                (m_mergedState ? tr(": each holds the later mod's value until you take one.") : QStringLiteral("."));
+    if (others > 0)
+        text += QLatin1Char(' ') + tr("%1 in rows, row order or lines: a merge keeps the later mod's version.")
+                                       .arg(CountedText(others, "other conflict", "other conflicts"));
+    return text;
+}
+
+void CTableEditor::UpdateModSidesPanel() {
+    if (!m_modSides) return;
+    const std::optional<std::size_t> table = ShownTable();
+    const QModelIndex current = m_shownGrid ? m_shownGrid->currentIndex() : QModelIndex();
+    if (!table || !current.isValid() || !m_shownGrid->tableModel()) {
+        m_modSidesPanel->ShowCell({}, std::nullopt, m_modSides->SideNames(), {});
+        return;
+    }
+    const CTableModel* model = m_shownGrid->tableModel();
+    const std::size_t row = model->TableRow(current.row()), column = std::size_t(current.column()) + 1;
+    const QString place = QStringLiteral("%1 \u00B7 %2").arg(model->Cell(row, 0), model->Cell(0, column));
+    m_modSidesPanel->ShowCell(place, model->ModSidesOf(row, column), m_modSides->SideNames(),
+                              m_grids.Document()->Cell(*table, row, column));
+}
+
+bool CTableEditor::TakeModValue(std::size_t source) {
+    const std::optional<std::size_t> table = ShownTable();
+    if (!table || !m_shownGrid || !m_modSides) return false;
+    m_shownGrid->CommitEdit();
+    const QModelIndex current = m_shownGrid->currentIndex();
+    if (!current.isValid()) return false;
+    const CTableModel* model = m_shownGrid->tableModel();
+    const std::size_t row = model->TableRow(current.row()), column = std::size_t(current.column()) + 1;
+    const std::optional<ComparedCell> cell = model->ModSidesOf(row, column);
+    if (!cell || source > cell->sides.size() || (source > 0 && !cell->sides[source - 1])) return false;
+    // The copy's value as it stands, not as typed text would become.
+    return ApplyStep(*table, {{row, column, source == 0 ? cell->original : *cell->sides[source - 1]}});
+}
+
+bool CTableEditor::GoToNextConflict() {
+    const CTableDocument* document = m_grids.Document();
+    const std::optional<std::size_t> shown = ShownTable();
+    if (!document || !m_modSides || !shown) return false;
+    std::size_t fromRow = 0, fromColumn = 0;
+    if (m_shownGrid && m_shownGrid->currentIndex().isValid()) {
+        fromRow = m_shownGrid->tableModel()->TableRow(m_shownGrid->currentIndex().row());
+        fromColumn = std::size_t(m_shownGrid->currentIndex().column()) + 1;
+    }
+    const std::size_t count = document->TableCount();
+    // The shown table after the current cell, the other tables, then the shown one from its top.
+    for (std::size_t step = 0; step <= count; ++step) {
+        const std::size_t table = (*shown + step) % count;
+        const ComparedTableMap map = m_modSides->Map(*document, table);
+        if (map.table == kNoPart) continue;
+        const bool after = step == 0;
+        for (std::size_t row = after ? fromRow : 1; row < document->RowCount(table); ++row)
+            for (std::size_t column = after && row == fromRow ? fromColumn + 1 : 1;
+                 column < document->ColumnCount(table); ++column)
+                if (m_modSides->Class(map, row, column) == CellClass::Conflict) return SelectCell(table, row, column);
+    }
+    m_findBar->SetStatus(tr("No cell is in conflict."));
+    return false;
+}
+
+CTableEditor::DocumentState CTableEditor::TakeState() {
+    if (m_shownGrid) m_shownGrid->CommitEdit();
+    ClearOriginal();
+    if (m_shownGrid) m_shownGrid->hide();
+    m_shownGrid = nullptr;
+    m_hitGrid = nullptr;
+    m_selector->Clear();
+    DocumentState state;
+    state.document = m_grids.TakeDocument();
+    state.history = std::move(m_history);
+    state.id = m_stateId;
+    state.merged = m_mergedState;
+    return state;
+}
+
+void CTableEditor::InstallState(DocumentState state, const std::u16string& shownTable) {
+    m_problemMarks.reset();
+    m_grids.SetDocument(std::move(state.document));
+    m_history = std::move(state.history);
+    m_stateId = state.id;
+    m_mergedState = state.merged;
+    const CTableDocument* document = m_grids.Document();
+    for (std::size_t table = 0; table < document->TableCount(); ++table)
+        m_grids.Add(QString::fromStdU16String(document->Name(table)), nullptr);
+    m_selector->Fill(document, nullptr);
+    OnSelChangeTableCombo();
+    if (!shownTable.empty()) ShowTableNamed(shownTable);
+    m_modSidesPanel->SetSummary(ModSidesSummary());
+    UpdateModSidesPanel();
+    NotifyStateChanged();
+}
+
+bool CTableEditor::StepState(bool forward) {
+    std::vector<DocumentState>& from = forward ? m_statesAfter : m_statesBefore;
+    std::vector<DocumentState>& to = forward ? m_statesBefore : m_statesAfter;
+    if (from.empty()) return false;
+    const std::u16string shown = ShownTableName();
+    DocumentState next = std::move(from.back());
+    from.pop_back();
+    to.push_back(TakeState());
+    InstallState(std::move(next), shown);
+    return true;
+}
+
+bool CTableEditor::ApplyMerge(const std::string& mergedBytes, MergedSave save) {
+    TextContent content = DecodeText(mergedBytes);
+    if (!m_grids.Document() || !IsTableText(content)) return false;
+    DocumentState merged;
+    merged.document = CTableDocument::Read(std::move(content));
+    merged.history.Reset(merged.document->TableCount());
+    merged.id = m_nextStateId++;
+    merged.merged = true;
+    const std::u16string shown = ShownTableName();
+    m_statesBefore.push_back(TakeState());
+    m_statesAfter.clear();
+    m_mergedSave = std::move(save);
+    InstallState(std::move(merged), shown);
+    return true;
 }
 
 }  // namespace velquor

@@ -7,8 +7,12 @@
 // step of its table's undo history, which each table keeps while the user
 // goes from one table to another. Given the original a loose copy overrides,
 // it marks what differs (CDocumentComparison) and reverts cells, rows and
-// tables to it. It offers the window's actions on a table document by name.
+// tables to it. Given the installed mods' copies of the file, it shows each
+// mod's value of a cell beside the original's (CModSidesPanel) and takes a
+// merge of them as one undo step. It offers the window's actions on a table
+// document by name.
 
+#include "core/mods/mod_cell_sides.h"
 #include "core/tables/document_comparison.h"
 #include "core/tables/table_csv.h"
 #include "core/tables/table_edit_history.h"
@@ -22,6 +26,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +40,7 @@ class QWidget;
 namespace velquor {
 
 class CFindBar;
+class CModSidesPanel;
 class CProblemMarks;
 class CTextMatcher;
 
@@ -130,6 +136,27 @@ public:
     void RevertRows();
     void RevertTable();
 
+    // ---- Installed mods' copies of the file
+    // Shows what the mods did to each cell (its colour, its tooltip) and the
+    // current cell's value in the original and in each mod's copy, in a panel
+    // beside the grids. Opening another file drops them.
+    void SetModSides(std::shared_ptr<const CModCellSides> sides);
+    void ClearModSides() { SetModSides(nullptr); }
+    const CModCellSides* modSides() const { return m_modSides.get(); }
+    CModSidesPanel* modSidesPanel() const { return m_modSidesPanel; }
+    // Writes a merged document's bytes where the game reads the file; true when written.
+    using MergedSave = std::function<bool(const std::string& bytes)>;
+    // The document becomes the merge of the mods' copies (a document's bytes),
+    // as one undo step; Save writes it through save, until that worked once.
+    // False, with nothing changed, when the bytes hold no tables.
+    bool ApplyMerge(const std::string& mergedBytes, MergedSave save);
+    // The current cell takes the value of a copy (0: the original, then each
+    // mod), as one undo step; false when it has no such value.
+    bool TakeModValue(std::size_t source);
+    // Makes the next cell in conflict after the current one current, through
+    // every table and round; false when there is none.
+    bool GoToNextConflict();
+
     QComboBox* tableCombo() const { return m_selector->combo(); }
     QLabel* tableLabel() const { return m_selector->label(); }
     CFindBar* findBar() const { return m_findBar; }
@@ -141,6 +168,21 @@ signals:
     void selectionPlaceChanged();
 
 private:
+    // A document with its undo history: the one shown, and those a merge (or
+    // its undo) put aside, which undo and redo bring back whole.
+    struct DocumentState {
+        std::unique_ptr<CTableDocument> document;
+        CTableEditHistory history;
+        int id = 0;           // tells whether it is the document last saved
+        bool merged = false;  // Save goes through the merge's own save
+    };
+    DocumentState TakeState();
+    void InstallState(DocumentState state, const std::u16string& shownTable);
+    // Undo (forward: redo) past the start (end) of the shown table's history.
+    bool StepState(bool forward);
+    void UpdateModSidesPanel();
+    QString ModSidesSummary() const;
+
     // The window's actions that the editor does, and when it can.
     void OfferActions();
     bool CanRedo() const;
@@ -179,6 +221,16 @@ private:
     // The comparison with the original, while there is one; the grids that
     // read it go first.
     std::unique_ptr<CDocumentComparison> m_comparison;
+
+    std::shared_ptr<const CModCellSides> m_modSides;
+    CModSidesPanel* m_modSidesPanel = nullptr;
+    std::vector<DocumentState> m_statesBefore;  // undo goes back to the last
+    std::vector<DocumentState> m_statesAfter;   // redo to the last
+    int m_stateId = 0;
+    int m_savedStateId = 0;
+    int m_nextStateId = 1;
+    bool m_mergedState = false;
+    MergedSave m_mergedSave;
 
     TableGridMap m_grids;
     std::vector<std::unique_ptr<CGridCtrl>> m_originalGrids;  // per table only in the original, once shown

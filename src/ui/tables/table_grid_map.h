@@ -33,6 +33,11 @@ public:
         m_document = std::move(document);
     }
     CTableDocument* Document() const { return m_document.get(); }
+    // Destroys every grid and hands the document over.
+    std::unique_ptr<CTableDocument> TakeDocument() {
+        m_entries.clear();
+        return std::move(m_document);
+    }
 
     // The next table of the document; its grid may come later (a null grid until then).
     void Add(QString name, std::unique_ptr<CGridCtrl> grid) {

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ int ToInt(std::size_t count) { return static_cast<int>(std::min<std::size_t>(cou
 const QColor kDiffersColour(255, 236, 150);
 const QColor kAddedColour(196, 236, 196);
 const QColor kRemovedColour(246, 200, 200);
+// What installed mods did to a cell: one mod changed it, several the same way, or differently.
+const QColor kModChangedColour(255, 236, 150);
+const QColor kModsAgreeColour(200, 224, 250);
+const QColor kModsConflictColour(240, 140, 130);
 // Above this many cells one notice for the whole table is cheaper than one per cell.
 constexpr std::size_t kCellNoticeLimit = 64;
 
@@ -55,6 +60,43 @@ QString OriginalTip(const std::u16string& text, std::size_t line) {
     const QString cell = QString::fromStdU16String(text);
     return line > 0 ? CTableModel::tr("Original (line %1): %2").arg(line).arg(cell)
                     : CTableModel::tr("Original: %1").arg(cell);
+}
+
+// A small red dot: the mods change this cell differently (seen on a selected cell too).
+QIcon ConflictMark() {
+    static const QIcon icon = [] {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 40, 40));
+        painter.drawEllipse(0, 0, 8, 8);
+        return QIcon(pixmap);
+    }();
+    return icon;
+}
+
+// A cell's values in the original and each mod, one a line, the one the cell holds now marked.
+QString ModSidesTip(const ComparedCell& cell, const std::vector<std::string>& names, const std::u16string& now) {
+    QStringList lines;
+    switch (cell.kind) {
+    case CellClass::Unchanged: lines << CTableModel::tr("No mod changes this cell"); break;
+    case CellClass::ChangedByOne: lines << CTableModel::tr("Changed by one mod"); break;
+    case CellClass::ChangedSame: lines << CTableModel::tr("Changed the same way by several mods"); break;
+    case CellClass::Conflict: lines << CTableModel::tr("Conflict: the mods change this cell differently"); break;
+    }
+    const auto line = [&](const QString& source, const std::u16string& value) {
+        lines << QStringLiteral("%1: %2%3")
+                     .arg(source, QString::fromStdU16String(value),
+                          value == now ? QStringLiteral("  \u25C0") : QString());
+    };
+    line(CTableModel::tr("Original"), cell.original);
+    for (std::size_t side = 0; side < cell.sides.size() && side < names.size(); ++side) {
+        if (cell.sides[side]) line(QString::fromStdString(names[side]), *cell.sides[side]);
+        else lines << CTableModel::tr("%1: (has no such cell)").arg(QString::fromStdString(names[side]));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -115,7 +157,7 @@ QVariant CTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const std::size_t row = TableRow(index.row()), column = std::size_t(index.column()) + 1;
     if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(row, column);
-    const QVariant compared = ComparisonData(row, column, role);
+    const QVariant compared = m_modSides ? ModSidesData(row, column, role) : ComparisonData(row, column, role);
     const QVariant marked = MarkData(row, column, role);
     if (role == Qt::ToolTipRole && marked.isValid() && compared.isValid())
         return marked.toString() + QLatin1Char('\n') + compared.toString();
@@ -178,6 +220,40 @@ QVariant CTableModel::ComparisonData(std::size_t row, std::size_t column, int ro
                            OriginalLineOf(row));
     }
     return {};
+}
+
+QVariant CTableModel::ModSidesData(std::size_t row, std::size_t column, int role) const {
+    if (role == Qt::DecorationRole)
+        return m_modSides->Class(m_modMap, row, column) == CellClass::Conflict ? QVariant(ConflictMark()) : QVariant();
+    if (role == Qt::BackgroundRole) {
+        switch (m_modSides->Class(m_modMap, row, column)) {
+        case CellClass::Unchanged: return {};
+        case CellClass::ChangedByOne: return QBrush(kModChangedColour);
+        case CellClass::ChangedSame: return QBrush(kModsAgreeColour);
+        case CellClass::Conflict: return QBrush(kModsConflictColour);
+        }
+        return {};
+    }
+    if (role != Qt::ToolTipRole) return {};
+    const std::optional<ComparedCell> cell = ModSidesOf(row, column);
+    if (!cell) return tr("No installed mod's copy has this cell");
+    return ModSidesTip(*cell, m_modSides->SideNames(), m_document->Cell(m_table, row, column));
+}
+
+std::optional<ComparedCell> CTableModel::ModSidesOf(std::size_t row, std::size_t column) const {
+    if (!m_modSides) return std::nullopt;
+    return m_modSides->Cell(m_modMap, row, column);
+}
+
+void CTableModel::SetModSides(const CModCellSides* sides) {
+    m_modSides = sides;
+    m_modMap = sides ? sides->Map(*m_document, m_table) : ComparedTableMap();
+    AllCellsChanged({Qt::BackgroundRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void CTableModel::AllCellsChanged(const QList<int>& roles) {
+    const int rows = rowCount(), columns = columnCount();
+    if (rows > 0 && columns > 0) emit dataChanged(index(0, 0), index(rows - 1, columns - 1), roles);
 }
 
 QVariant CTableModel::HeadingComparisonData(std::size_t index, Qt::Orientation orientation, int role) const {
@@ -271,6 +347,8 @@ void CTableModel::CellsChanged(const std::vector<CellChange>& cells) {
         }
     }
     if (headings) {
+        // The mods' values follow the headings.
+        if (m_modSides) SetModSides(m_modSides);
         emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
         emit headerDataChanged(Qt::Vertical, 0, rows - 1);
     }

@@ -5,9 +5,12 @@
 // function (so every edit is a step of its undo history). The model shows the
 // table's rows in file order, or the rows a filter and a display sort chose,
 // in their order; the document is never reordered. While the document is
-// compared with its original, cells and headings carry the comparison; cells
-// with a problem the checks found carry its mark and say what is wrong.
+// compared with its original, cells and headings carry the comparison; while
+// installed mods' copies of the file are compared, cells carry what the mods
+// did to them and each mod's value; cells with a problem the checks found
+// carry its mark and say what is wrong.
 
+#include "core/mods/mod_cell_sides.h"
 #include "core/tables/document_comparison.h"
 #include "core/tables/table_edit_history.h"
 
@@ -61,6 +64,11 @@ public:
     // The comparison to show (owned by the editor, which outlives the grid),
     // or none. Call again after it changed.
     void SetComparison(const GridComparison* comparison);
+    // The mods' values of the cells (owned by the editor, which outlives the
+    // grid), or none. Their place in the comparison follows the headings.
+    void SetModSides(const CModCellSides* sides);
+    // The mods' values of a cell in the table's own numbering; none without them.
+    std::optional<ComparedCell> ModSidesOf(std::size_t row, std::size_t column) const;
     // The whole table is one the changed document lacks: shown read-only.
     void SetOnlyInOriginal(bool only);
     // The marks of the document's problems (of every table; this one's are
@@ -77,6 +85,8 @@ private:
     // A cell's or heading's problem mark, for the roles that show it.
     QVariant MarkData(std::size_t row, std::size_t column, int role) const;
     QVariant HeadingComparisonData(std::size_t index, Qt::Orientation orientation, int role) const;
+    QVariant ModSidesData(std::size_t row, std::size_t column, int role) const;
+    void AllCellsChanged(const QList<int>& roles);
 
     CTableDocument* m_document;
     std::size_t m_table;
@@ -84,6 +94,8 @@ private:
     std::optional<std::vector<std::size_t>> m_rows;
     std::vector<int> m_modelRowOf;  // for each table row while m_rows is set; -1 when hidden
     const GridComparison* m_comparison = nullptr;
+    const CModCellSides* m_modSides = nullptr;
+    ComparedTableMap m_modMap;
     bool m_onlyInOriginal = false;
     std::shared_ptr<const CProblemMarks> m_marks;
     // Lines of the rows, found when first asked for (one pass over the whole document).
