@@ -172,10 +172,16 @@ void SearchPanelTest::aHitShowsItsMatchWhateverTheLineLength() {
     // The match far out in a long line, and near the start of a short one.
     const std::string longLine = std::string(3000, 'x') + "Needle" + std::string(40, 'y');
     install.writeFile(QStringLiteral("long.txt"), QByteArray::fromStdString(longLine + "\r\nA Needle\r\n"));
+    // Two tables of one name stay two tables in the list.
+    const QByteArray table = "TableStart\tT\r\nColumnHeadingsStart\tV\r\nx\tNeedle\r\nTableEnd\r\n";
+    install.writeFile(QStringLiteral("twice.txt"), table + table);
     Window window;
     CSearchPanel* panel = Search(window.dialog, QStringLiteral("needle"), false, true);
     QTRY_VERIFY(!panel->IsSearching());
-    QCOMPARE(panel->hits().size(), std::size_t(2));
+    QCOMPARE(panel->hits().size(), std::size_t(4));
+    QCOMPARE(ResultRows(panel->results()->model()).mid(3),
+             (QStringList{"twice.txt    (loose file)", "  Table T", "    x \u00B7 V | Needle", "  Table T",
+                          "    x \u00B7 V | Needle"}));
 
     const QAbstractItemModel* model = panel->results()->model();
     const QModelIndex file = model->index(0, 0);

@@ -337,7 +337,14 @@ void CSearchPanel::AddHit(SearchHit hit) {
     preferRead(parent);
     QString place = tr("Line %1").arg(hit.line);
     if (hit.kind == HitKind::Cell) {
-        QStandardItem*& table = m_tables[{parent, hit.tableName}];
+        // A loose copy's tables meet their original's by name; a file's own by their place.
+        std::u16string key = hit.tableName;
+        if (hit.counterpartTreePath.empty()) {
+            const std::string number = std::to_string(hit.table);
+            key += u'\0';
+            key.append(number.begin(), number.end());
+        }
+        QStandardItem*& table = m_tables[{parent, key}];
         if (!table) {
             table = ReadOnlyItem(tr("Table %1").arg(FromUnits(hit.tableName)));
             table->setData(hitIndex, kHitRole);

@@ -103,7 +103,7 @@ private:
     std::vector<QStandardItem*> m_hitItems;  // each hit's first column
     CHitPairing m_pairing;
     std::unordered_map<std::string, QStandardItem*> m_groups;  // files' items, by their pairing group
-    std::map<std::pair<const QStandardItem*, std::u16string>, QStandardItem*> m_tables;  // by file item and name
+    std::map<std::pair<const QStandardItem*, std::u16string>, QStandardItem*> m_tables;  // by file item and table
     QStandardItem* m_skippedItem = nullptr;
     std::size_t m_files = 0;  // files with hits
     WorkProgress m_progressMade;
