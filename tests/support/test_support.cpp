@@ -81,6 +81,11 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string NativeSeparators(std::string text) {
+    std::replace(text.begin(), text.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));
+    return text;
+}
+
 std::string PrefixDataTreePath([[maybe_unused]] const std::filesystem::path& data) {
 #ifdef _WIN32
     return data.string();

@@ -40,6 +40,10 @@ std::tm LocalTime(std::time_t when);
 // system's limit.
 std::string RelativePathOfLength(std::size_t length);
 
+// text with every "/" turned into the system's separator: expected output
+// that names native paths, written once for both systems.
+std::string NativeSeparators(std::string text);
+
 // The tree path of a data folder made at <prefix>/drive_c/Moo3/GameDataSets:
 // C:\Moo3\GameDataSets, found through the prefix WINEPREFIX names; on
 // Windows, which has no prefix, the folder's own path.

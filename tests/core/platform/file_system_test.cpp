@@ -52,6 +52,9 @@ TEST(FileSystemTest, MakeFolderMakesOneLevel) {
 
 // What tells whether a write, followed as the system follows it, stays in a folder.
 TEST(FileSystemTest, LinksAreSeenAndResolved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links on Windows need a right that test runs do not have";
+#endif
     test::TempFolder folder, outside;
     fs::create_directory(folder / "real");
     fs::create_directory_symlink(folder / "real", folder / "inner");
