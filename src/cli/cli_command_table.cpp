@@ -143,9 +143,9 @@ const CliCommand kCommands[] = {
              "order\ttree path, table, the rows different mods add at one place (all kept, in mod order)\n"
              "lines\ttree path, the original's line (from 1; 0 after a table it lacks), then changed or same for "
              "each mod (lines outside the tables changed in different ways)\n"
-             "file\ttree path, then the mods that change a file that is not a table document, in different "
-             "ways; or that change a file of which the mod store has lost an installed mod's copy (named too, "
-             "and said on standard error), which cannot be compared\n"
+             "file\ttree path, then the mods that change it: a file that is not a table document, changed in "
+             "different ways, or one of which the mod store has lost an installed mod's copy (that mod named too, "
+             "the loss said on standard error), which cannot be compared\n"
              "A mod without the file, the row or the column shows the original's value. Tabs and line ends "
              "inside a field are printed as spaces. A package with an entry outside GameDataSets/ (but for "
              "CHANGES.txt at its root) is refused. The exit status is 0 whether or not there are conflicts.",
