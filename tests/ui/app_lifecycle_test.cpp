@@ -1,5 +1,6 @@
 // The application's whole run: the scratch folder exists while the window is
 // open and is gone, with what was extracted into it, once the window closes.
+// The window is no modal one, so the search window takes input beside it.
 
 #include "ui/app/browser_dlg.h"
 #include "ui/app/editor_app.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
     velquor::CEditorApp app(argc, argv);
     QStringList scratchFolders;
+    bool searchBlocked = true;
     QTimer::singleShot(0, [&] {
         scratchFolders = QDir(tmp.path()).entryList({QStringLiteral("velquor-*")}, QDir::Dirs);
         if (scratchFolders.size() == 1) {
@@ -27,7 +29,13 @@ int main(int argc, char** argv) {
             QFile file(tmp.path() + QLatin1Char('/') + scratchFolders[0] + QStringLiteral("/Data/Tables/a.txt"));
             if (file.open(QIODevice::WriteOnly)) file.write("extracted");
         }
-        if (auto* window = qobject_cast<velquor::CBrowserDlg*>(QApplication::activeModalWidget())) window->reject();
+        velquor::CBrowserDlg* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<velquor::CBrowserDlg*>(widget); found && found->isVisible()) window = found;
+        if (!window) return;
+        window->OnSearch();
+        searchBlocked = QApplication::activeModalWidget() != nullptr;
+        window->reject();
     });
     if (app.InitInstance()) {
         std::fprintf(stderr, "InitInstance must give false\n");
@@ -42,6 +50,10 @@ int main(int argc, char** argv) {
     }
     if (QDir(tmp.path() + QLatin1Char('/') + scratchFolders[0]).exists()) {
         std::fprintf(stderr, "the scratch folder is still there after exit\n");
+        return 1;
+    }
+    if (searchBlocked) {
+        std::fprintf(stderr, "the window ran modally: the search window beside it took no input\n");
         return 1;
     }
     std::printf("scratch folder made and removed\n");

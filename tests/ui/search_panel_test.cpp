@@ -6,6 +6,7 @@
 #include "ui/app/browser_dlg.h"
 #include "ui/app/view_mode.h"
 #include "ui/browser/data_tree_model.h"
+#include "ui/search/hit_text_delegate.h"
 #include "ui/tables/grid_ctrl.h"
 #include "ui/tables/table_editor.h"
 
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -85,6 +88,7 @@ class SearchPanelTest : public QObject {
     Q_OBJECT
 private slots:
     void hitsAreGroupedAndOpenedWhereTheyLie();
+    void aHitShowsItsMatchWhateverTheLineLength();
     void aCancelledSearchStopsAndKeepsItsHits();
     void unsavedEditsKeepTheirDocument();
     void theWindowClosesWhileASearchRuns();
@@ -105,17 +109,20 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     CSearchPanel* panel = Search(window.dialog, QStringLiteral("^(25|1\\d)$"), true);
     QAbstractItemModelTester tester(panel->results()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QTRY_VERIFY(!panel->IsSearching());
-    QCOMPARE(ResultRows(panel->results()->model()),
-             (QStringList{"Data.mob\\Tables\\Ships.txt    (in the archive Data.mob)", "  Table Hulls",
-                          "    Scout \u00B7 Cost | 10", "    Frigate \u00B7 Cost | 25", "  Table Weapons",
-                          "    Laser \u00B7 Damage | 25", "Tables\\Ships.txt    (loose file)", "  Table Hulls",
-                          "    Scout \u00B7 Cost | 12", "    Frigate \u00B7 Cost | 25", "  Table Weapons",
-                          "    Laser \u00B7 Damage | 25"}));
+    // The loose copy and its archive original are one file to the list, each
+    // hit of the copy beside the original's hit of the same cell.
+    const QString original = QStringLiteral("  (not read by the game)");
+    QCOMPARE(
+        ResultRows(panel->results()->model()),
+        (QStringList{"Tables\\Ships.txt    (loose copy, and its original in the archive Data.mob)", "  Table Hulls",
+                     "    Scout \u00B7 Cost | 12", "    Scout \u00B7 Cost" + original + " | 10",
+                     "    Frigate \u00B7 Cost | 25", "    Frigate \u00B7 Cost" + original + " | 25", "  Table Weapons",
+                     "    Laser \u00B7 Damage | 25", "    Laser \u00B7 Damage" + original + " | 25"}));
     QCOMPARE(panel->status()->text(), QStringLiteral("6 hits in 2 files (3 files searched)."));
 
     // The second table's cell of the archive original: the archive is listed
     // on the way, the table chosen and the cell made current.
-    QVERIFY(Choose(panel, QStringLiteral("Laser \u00B7 Damage")));
+    QVERIFY(Choose(panel, QStringLiteral("Laser \u00B7 Damage") + original));
     QTRY_COMPARE(window.dialog.viewMode(), ViewMode::Table);
     QVERIFY(window.dialog.currentPath().find("Data.mob\\Tables\\Ships.txt") != std::string::npos);
     QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Weapons"));
@@ -125,7 +132,8 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     Search(window.dialog, QStringLiteral("Frigate"));
     QTRY_VERIFY(!panel->IsSearching());
     QCOMPARE(panel->hits().size(), std::size_t(2));
-    emit panel->results()->activated(panel->results()->model()->index(1, 0));  // the loose file's row: its first hit
+    // The file's row: the first hit of the copy the game reads.
+    emit panel->results()->activated(panel->results()->model()->index(0, 0));
     QTRY_VERIFY(window.dialog.currentPath().find("GameDataSets\\Tables\\Ships.txt") != std::string::npos);
     QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Hulls"));
     QCOMPARE(window.dialog.shownGrid()->selectionModel()->selectedRows(),
@@ -135,7 +143,7 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     asText->trigger();
     QVERIFY(!window.dialog.shownGrid()->isVisible());
     window.dialog.shownGrid()->clearSelection();
-    emit panel->results()->activated(panel->results()->model()->index(1, 0));
+    QVERIFY(Choose(panel, QStringLiteral("Row heading")));
     QTRY_VERIFY(window.dialog.shownGrid()->isVisible());
     QVERIFY(!asText->isChecked() && !window.dialog.rawView()->isVisible());
     QCOMPARE(window.dialog.shownGrid()->selectionModel()->selectedRows(),
@@ -157,6 +165,55 @@ void SearchPanelTest::hitsAreGroupedAndOpenedWhereTheyLie() {
     Search(window.dialog, QStringLiteral("Cost("), true);
     QVERIFY(!panel->IsSearching());
     QVERIFY(panel->status()->text().startsWith(QStringLiteral("Cannot search: missing closing parenthesis")));
+}
+
+void SearchPanelTest::aHitShowsItsMatchWhateverTheLineLength() {
+    FakeInstall install;
+    // The match far out in a long line, and near the start of a short one.
+    const std::string longLine = std::string(3000, 'x') + "Needle" + std::string(40, 'y');
+    install.writeFile(QStringLiteral("long.txt"), QByteArray::fromStdString(longLine + "\r\nA Needle\r\n"));
+    // Two tables of one name stay two tables in the list.
+    const QByteArray table = "TableStart\tT\r\nColumnHeadingsStart\tV\r\nx\tNeedle\r\nTableEnd\r\n";
+    install.writeFile(QStringLiteral("twice.txt"), table + table);
+    Window window;
+    CSearchPanel* panel = Search(window.dialog, QStringLiteral("needle"), false, true);
+    QTRY_VERIFY(!panel->IsSearching());
+    QCOMPARE(panel->hits().size(), std::size_t(4));
+    QCOMPARE(ResultRows(panel->results()->model()).mid(3),
+             (QStringList{"twice.txt    (loose file)", "  Table T", "    x \u00B7 V | Needle", "  Table T",
+                          "    x \u00B7 V | Needle"}));
+
+    const QAbstractItemModel* model = panel->results()->model();
+    const QModelIndex file = model->index(0, 0);
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex text = model->index(row, 1, file);
+        const QString shown = text.data().toString();
+        QVERIFY(shown.size() <= 501);
+        QCOMPARE(shown.mid(text.data(CHitTextDelegate::kMatchBeginRole).toInt(),
+                           text.data(CHitTextDelegate::kMatchLengthRole).toInt()),
+                 QStringLiteral("Needle"));
+    }
+
+    // Drawn in a narrow column, the text is cut to fit around the match.
+    const QFontMetrics metrics = panel->results()->fontMetrics();
+    const QModelIndex longHit = model->index(0, 1, file);
+    const CHitTextDelegate::Shown fitted =
+        CHitTextDelegate::Fit(longHit.data().toString(), longHit.data(CHitTextDelegate::kMatchBeginRole).toInt(),
+                              longHit.data(CHitTextDelegate::kMatchLengthRole).toInt(), metrics, 150);
+    QVERIFY(metrics.horizontalAdvance(fitted.text) <= 150);
+    QCOMPARE(fitted.text.mid(fitted.matchBegin, fitted.matchLength), QStringLiteral("Needle"));
+    QVERIFY(fitted.text.startsWith(QChar(0x2026)) && fitted.text.endsWith(QChar(0x2026)));
+
+    // And on the screen the match's marker lies inside the column.
+    panel->results()->setColumnWidth(0, 120);
+    panel->resize(420, 300);
+    const QRect cell = panel->results()->visualRect(longHit);
+    QVERIFY(cell.isValid());
+    const QImage picture = panel->results()->viewport()->grab().toImage();
+    int marked = 0;
+    for (int x = cell.left(); x <= std::min(cell.right(), picture.width() - 1); ++x)
+        if (picture.pixelColor(x, cell.center().y()) == QColor(255, 214, 92)) ++marked;
+    QVERIFY2(marked > 10, qPrintable(QStringLiteral("%1 marked pixels").arg(marked)));
 }
 
 void SearchPanelTest::aCancelledSearchStopsAndKeepsItsHits() {

@@ -43,6 +43,7 @@ private slots:
     void clipboardCommandsActOnTheView();
     void undoneEditsLeaveNothingUnsaved();
     void findGoesBothWaysAndWrapsRound();
+    void replaceAndReplaceAllAsOneStep();
     void linesThatDifferFromTheOriginalAreFoundAndReverted();
     void revertingEveryBlockGivesTheOriginalBytesBack();
 };
@@ -174,6 +175,62 @@ void TextEditorTest::findGoesBothWaysAndWrapsRound() {
     editor.FindNext();
     QVERIFY(editor.findBar()->Status().contains(QStringLiteral("not found")));
     QCOMPARE(selection(), std::pair(9, 13));
+}
+
+void TextEditorTest::replaceAndReplaceAllAsOneStep() {
+    QWidget window;
+    SavingRecorder saving;
+    CTextEditor editor(&window, saving.Saving());
+    editor.Place(QRect(5, 35, 300, 200));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(editor.Open({kTreePath, "/local/notes.txt", "Ship one\r\nship two\r\nSHIP\r\n"}));
+    editor.Show();
+    // The window's Replace opens the bar at its find field, then at its replace field.
+    QVERIFY(editor.Run("replace"));
+    QLineEdit* replaceField = editor.findBar()->replaceField();
+    QVERIFY(replaceField->isVisible());
+    QTRY_VERIFY(editor.findBar()->findField()->hasFocus());
+    editor.findBar()->findField()->setText(QStringLiteral("ship"));
+    QVERIFY(editor.Run("replace"));
+    QTRY_VERIFY(replaceField->hasFocus());
+    replaceField->setText(QStringLiteral("Boat"));
+    const auto text = [&editor] { return editor.textView()->toPlainText(); };
+
+    // Enter in the replace field: the first press finds, the next replaces the hit and finds on.
+    QTest::keyClick(replaceField, Qt::Key_Return);
+    QCOMPARE(text(), QStringLiteral("Ship one\nship two\nSHIP\n"));
+    QTest::keyClick(replaceField, Qt::Key_Return);
+    QCOMPARE(text(), QStringLiteral("Boat one\nship two\nSHIP\n"));
+    QCOMPARE(editor.textView()->textCursor().selectedText(), QStringLiteral("ship"));
+
+    editor.ReplaceAll();
+    QCOMPARE(text(), QStringLiteral("Boat one\nBoat two\nBoat\n"));
+    QCOMPARE(editor.findBar()->Status(), QStringLiteral("Replaced 2 times"));
+    QVERIFY(editor.Save());
+    QCOMPARE(saving.writes.back().bytes, std::string("Boat one\r\nBoat two\r\nBoat\r\n"));
+    // Replace all is one step to undo; the single Replace another.
+    editor.Undo();
+    QCOMPARE(text(), QStringLiteral("Boat one\nship two\nSHIP\n"));
+    editor.Undo();
+    QCOMPARE(text(), QStringLiteral("Ship one\nship two\nSHIP\n"));
+
+    // A replacement the 8-bit file cannot hold changes nothing and says why;
+    // a UTF-16 file takes it.
+    replaceField->setText(QString::fromStdU16String(u"\u0141\u00f3d\u017a"));
+    editor.ReplaceAll();
+    QCOMPARE(text(), QStringLiteral("Ship one\nship two\nSHIP\n"));
+    QVERIFY(editor.findBar()->Status().contains(QStringLiteral("cannot be stored")));
+    editor.Replace();
+    QCOMPARE(text(), QStringLiteral("Ship one\nship two\nSHIP\n"));
+    QVERIFY(editor.Open({kTreePath, "/local/notes.txt", Utf16BigEndian(u"ship\r\n")}));
+    editor.ReplaceAll();
+    QCOMPARE(text(), QString::fromStdU16String(u"\u0141\u00f3d\u017a\n"));
+
+    // Nothing found: nothing changes, and the bar says so.
+    editor.findBar()->findField()->setText(QStringLiteral("boat"));
+    editor.ReplaceAll();
+    QVERIFY(editor.findBar()->Status().contains(QStringLiteral("not found")));
 }
 
 void TextEditorTest::linesThatDifferFromTheOriginalAreFoundAndReverted() {

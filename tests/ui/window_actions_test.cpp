@@ -6,6 +6,7 @@
 #include "ui/app/window_actions.h"
 #include "ui/app/browser_dlg.h"
 #include "ui/editing/find_bar.h"
+#include "ui/editing/message_boxes.h"
 #include "ui/tables/grid_ctrl.h"
 #include "ui/tables/table_editor.h"
 #include "ui/text/text_editor.h"
@@ -29,6 +30,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace velquor;
 using namespace velquor::test;
@@ -62,6 +65,7 @@ private slots:
     void theActionsFollowTheEditorShown();
     void theCounterpartAndTheComparisonAreActionsToo();
     void theMenuBarHoldsEveryActionWithItsKeys();
+    void aCellEditorOpenWhileTheWindowMovesOnClosesQuietly();
 };
 
 void WindowActionsTest::everyRowIsOneActionWithKeysOfItsOwnAndAMenu() {
@@ -283,3 +287,92 @@ void WindowActionsTest::theMenuBarHoldsEveryActionWithItsKeys() {
 
 QTEST_MAIN(WindowActionsTest)
 #include "window_actions_test.moc"
+
+// A cell still being typed in when the window goes elsewhere (another table,
+// another file, the comparison, the counterpart, a reload, text view) is
+// kept, and its editor closes without Qt's complaint that it belongs to no view.
+void WindowActionsTest::aCellEditorOpenWhileTheWindowMovesOnClosesQuietly() {
+    FakeInstall install;
+    const QByteArray two = kShips + "TableStart\tWeapons\r\nColumnHeadingsStart\tDamage\r\nLaser\t5\r\nTableEnd\r\n";
+    WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", two.toStdString()}});
+    install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), two);
+    install.writeFile(QStringLiteral("b.txt"), two);
+    MessageRecorder messages;
+    SetSaveChoiceHandler([](const QString&) { return SaveChoice::Discard; });
+    SetOverwriteHandler([](const QString&) { return OverwriteChoice::Overwrite; });
+    SetToDoHandler([](const QString&) { return true; });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    Window window;
+    window.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    CWindowActions* actions = window.dialog.actions();
+    QLineEdit* cell = nullptr;
+    const auto typing = [&](const QString& text) {
+        CGridCtrl* grid = window.dialog.shownGrid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->edit(grid->currentIndex());
+        cell = qobject_cast<QLineEdit*>(grid->CellEditor());
+        if (!cell) return false;
+        cell->setFocus();
+        cell->selectAll();
+        QTest::keyClicks(cell, text);
+        return true;
+    };
+    CTableEditor* tables = window.dialog.tableEditor();
+    const auto enter = [&] { QTest::keyClick(cell, Qt::Key_Return); };
+    const auto elsewhere = [&] {
+        CGridCtrl* grid = window.dialog.shownGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> run;
+    };
+    const auto none = [] {};
+    const std::vector<Step> steps = {
+        {"another table", none, [&] { window.ChooseTable(QStringLiteral("Weapons")); }},
+        {"back to the first table", none, [&] { window.ChooseTable(QStringLiteral("Ships")); }},
+        {"Enter", none, enter},
+        {"the comparison", none, [&] { actions->Action("compareWithOriginal")->trigger(); }},
+        {"Enter, comparing", none, enter},
+        {"a click on another cell, comparing", none, elsewhere},
+        {"changes only", none, [&] { actions->Action("changesOnly")->trigger(); }},
+        {"Enter, changes only", none, enter},
+        {"the comparison ended", none, [&] { actions->Action("compareWithOriginal")->trigger(); }},
+        {"Enter, sorted", [&] { window.dialog.shownGrid()->SortRows(1, true); }, enter},
+        {"a click on another cell, sorted", none, elsewhere},
+        {"another table, sorted", none, [&] { window.ChooseTable(QStringLiteral("Weapons")); }},
+        {"back, sorted", none, [&] { window.ChooseTable(QStringLiteral("Ships")); }},
+        {"save, sorted", none, [&] { actions->Action("save")->trigger(); }},
+        {"Enter, filtered", [&] { tables->SetRowFilter(QStringLiteral("a")); }, enter},
+        {"a click on another cell, filtered", none, elsewhere},
+        {"the original", [&] { tables->SetRowFilter({}); }, [&] { actions->Action("openOriginal")->trigger(); }},
+        {"the loose copy", none, [&] { actions->Action("openLooseCopy")->trigger(); }},
+        {"as text", none, [&] { actions->Action("asText")->trigger(); }},
+        {"undo", none, [&] { actions->Action("undo")->trigger(); }},
+        {"find", none, [&] { actions->Action("find")->trigger(); }},
+        {"save", none, [&] { actions->Action("save")->trigger(); }},
+        {"another file", none, [&] { window.Select({"b.txt"}); }},
+    };
+    QVERIFY(window.Select({"TABLES", "SHIPS.TXT"}));
+    int typed = 0;
+    for (const Step& step : steps) {
+        if (actions->Action("asText")->isChecked()) actions->Action("asText")->trigger();
+        step.before();
+        QVERIFY2(typing(QString::number(++typed)), step.name);
+        step.run();
+        QTest::qWait(20);
+        const QStringList said = warnings.filter(QStringLiteral("closeEditor"));
+        if (!said.isEmpty()) qInstallMessageHandler(previous);
+        QVERIFY2(said.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(step.name, said.join(QLatin1Char('\n')))));
+    }
+    qInstallMessageHandler(previous);
+    SetSaveChoiceHandler(nullptr);
+    SetOverwriteHandler(nullptr);
+    SetToDoHandler(nullptr);
+}

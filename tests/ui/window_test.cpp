@@ -38,6 +38,7 @@ private slots:
     void tableDocumentAsText();
     void filesNoViewerShowsAreShownInHex();
     void theSplitIsDraggedAndRemembered();
+    void aMaximizedWindowGetsItsSplitBack();
     void aPictureIsDescribedAndItsViewChosen();
     void aLongStatusNoteIsCutNotHidden();
 };
@@ -79,6 +80,9 @@ void WindowTest::aFileChangedOnDiskIsReadAgain() {
     window.ChooseTable(QStringLiteral("B"));
     window.dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window.dialog));
+    // The look at the disk that coming back to the window queues is over
+    // before the file changes: what follows is F5's doing alone.
+    QCoreApplication::processEvents();
 
     QByteArray changed = tables;
     install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t2", "y\t3"));
@@ -208,6 +212,33 @@ void WindowTest::theSplitIsDraggedAndRemembered() {
     again.dialog.resize(900, 600);
     QCOMPARE(again.dialog.split(), 400);
     QCOMPARE(again.dialog.tree()->width(), 375);
+}
+
+void WindowTest::aMaximizedWindowGetsItsSplitBack() {
+    FakeInstall install;
+    int split = 0;
+    {
+        // A small window, maximized, with the tree made wide.
+        Window window;
+        window.dialog.showNormal();
+        window.dialog.resize(500, 400);
+        window.dialog.showMaximized();
+        QTRY_VERIFY(window.dialog.isMaximized() && window.dialog.width() > 600);
+        split = window.dialog.width() - 250;
+        window.dialog.SetSplit(split);
+        QCOMPARE(window.dialog.tree()->width(), split - 25);
+        window.dialog.reject();
+    }
+    // Restored maximized: the tree is as wide as it was left, once the window has its full width.
+    Window again;
+    QTRY_VERIFY(again.dialog.isMaximized() && again.dialog.width() > 600);
+    QTRY_COMPARE(again.dialog.tree()->width(), split - 25);
+    QCOMPARE(again.dialog.split(), split);
+    // Made small, the window keeps room for the document; the split comes back when it grows.
+    again.dialog.showNormal();
+    QTRY_COMPARE(again.dialog.width(), 500);
+    QCOMPARE(again.dialog.tree()->width(), 300 - 25);
+    QCOMPARE(again.dialog.split(), split);
 }
 
 void WindowTest::aPictureIsDescribedAndItsViewChosen() {

@@ -10,6 +10,27 @@
 #include <utility>
 
 namespace velquor {
+namespace {
+
+// Passes a file's hits on with what the walk knows of the file: its
+// counterpart and whether the game reads it.
+class CFileHitsSink : public CSearchSink {
+public:
+    CFileHitsSink(const SearchFile& file, CSearchSink& sink) : m_file(file), m_sink(sink) {}
+
+    bool Found(SearchHit hit) override {
+        hit.counterpartTreePath = m_file.counterpartTreePath;
+        hit.gameReads = m_file.gameReads;
+        return m_sink.Found(std::move(hit));
+    }
+    bool Stopped() override { return m_sink.Stopped(); }
+
+private:
+    const SearchFile& m_file;
+    CSearchSink& m_sink;
+};
+
+}  // namespace
 
 SearchPlan PlanDataFolderSearch(const std::string& dataFolder) {
     SearchPlan plan;
@@ -20,7 +41,8 @@ SearchPlan PlanDataFolderSearch(const std::string& dataFolder) {
         if (KindFromName(item.IsEntry() ? item.entryName : item.treePath) != DocumentKind::Text) continue;
         plan.bytes += item.size;
         plan.files.push_back({std::move(item.treePath), std::move(item.nativePath), std::move(item.archiveTreePath),
-                              std::move(item.entryName), item.entryIndex, item.size, std::move(item.archiveIndex)});
+                              std::move(item.entryName), item.entryIndex, item.size, std::move(item.archiveIndex),
+                              std::move(item.counterpartTreePath), item.gameReads});
     }
     return plan;
 }
@@ -52,7 +74,8 @@ bool SearchFiles(const SearchPlan& plan, CSearchPattern& pattern, CSearchSink& s
             }
         }
         if (!read) sink.Skipped(file.treePath, reason);
-        else if (!SearchDocument(file.treePath, bytes, pattern, sink)) return false;
+        else if (CFileHitsSink fileSink(file, sink); !SearchDocument(file.treePath, bytes, pattern, fileSink))
+            return false;
         sink.Progress(++files, bytesDone += file.size);
     }
     return true;

@@ -26,6 +26,9 @@ struct SearchFile {
     std::uint64_t size = 0;        // bytes, as the archive or the folder tells
     // The archive's index as the plan read it, so the search reads no directory again.
     std::shared_ptr<const CArchiveIndex> archiveIndex;
+    // An entry's loose copy, or the entry a loose copy overrides; empty when there is none.
+    std::string counterpartTreePath;
+    bool gameReads = true;  // the game reads this copy
 };
 
 struct SearchPlan {

@@ -85,6 +85,8 @@ private:
     bool CellsByExpression(const Table& table);
     bool FoundCell(const Table& table, std::size_t row, std::size_t column);
     bool FoundLine(std::size_t number, View line);
+    // Tells the sink of a hit, with where its first match stands.
+    bool Report(SearchHit& hit);
 
     const std::string& m_treePath;
     View m_document;
@@ -210,8 +212,7 @@ bool CDocumentSearch<Ch>::FoundCell(const Table& table, std::size_t row, std::si
     hit.rowHeading = Units(rows.Cell(m_document, row, 0));
     hit.columnHeading = Units(rows.Cell(m_document, 0, column));
     hit.text = Units(rows.Cell(m_document, row, column));
-    if (!m_sink.Found(std::move(hit))) m_stopped = true;
-    return !m_stopped;
+    return Report(hit);
 }
 
 template <class Ch>
@@ -221,6 +222,19 @@ bool CDocumentSearch<Ch>::FoundLine(std::size_t number, View line) {
     hit.kind = HitKind::Line;
     hit.line = number;
     hit.text = Units(line);
+    return Report(hit);
+}
+
+// The match is looked for again in the hit's own text, as it shows: the
+// search itself may have gone by bytes or by an expression's literal.
+template <class Ch>
+bool CDocumentSearch<Ch>::Report(SearchHit& hit) {
+    std::size_t length = 0;
+    const std::size_t at = m_pattern.FindValue(hit.text, 0, length);
+    if (at != kNotFound) {
+        hit.matchBegin = at;
+        hit.matchLength = length;
+    }
     if (!m_sink.Found(std::move(hit))) m_stopped = true;
     return !m_stopped;
 }

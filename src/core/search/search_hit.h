@@ -24,6 +24,15 @@ struct SearchHit {
     // Lines: counted from 1, as the text view counts them.
     std::size_t line = 0;
     std::u16string text;  // the whole cell or line
+    // The first match in text, in its UTF-16 units (a match of the empty text has length 0).
+    std::size_t matchBegin = 0;
+    std::size_t matchLength = 0;
+
+    // The file's counterpart: an archive entry's loose copy, or the entry a
+    // loose copy overrides; empty when there is none.
+    std::string counterpartTreePath;
+    // The game reads this file (false for an archive original hidden by its loose copy).
+    bool gameReads = true;
 };
 
 // Receives a search's findings on the thread that searches.

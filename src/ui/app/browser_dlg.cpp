@@ -55,6 +55,14 @@ namespace {
 // The window's first client size: its 556 x 361 dialog units at the dialog font.
 constexpr int kInitialClientWidth = 834;
 constexpr int kInitialClientHeight = 587;
+// The tree and the document each keep some room, whatever the split.
+constexpr int kLeastTreeWidth = 120;
+constexpr int kLeastDocumentWidth = 200;
+
+int FittedSplit(int split, int width) {
+    return std::clamp(split, kLeastTreeWidth, std::max(kLeastTreeWidth, width - kLeastDocumentWidth));
+}
+
 constexpr int kStatusShownMs = 8000;
 
 QRect ToQRect(const PixelRect& r) { return QRect(r.left, r.top, r.width, r.height); }
@@ -296,7 +304,7 @@ void CBrowserDlg::LayoutControls(int cx, int cy) {
     }
 
     LayoutOptions options;
-    options.split = m_split;
+    options.split = m_split < 0 ? -1 : FittedSplit(m_split, cx);
     if (m_banner->isVisibleTo(this)) options.bannerHeight = m_banner->sizeHint().height() + 5;
     const MainWindowLayout whole = ComputeMainWindowLayout(cx, cy, options);
     // The Problems panel, while shown, takes the bottom of the document area; the tree keeps its height.
@@ -355,9 +363,14 @@ void CBrowserDlg::showEvent(QShowEvent* event) {
         const CAppSettings settings;
         const QByteArray geometry = settings.windowGeometry();
         if (!geometry.isEmpty()) restoreGeometry(geometry);
+        // Kept as it was left: a window restored maximized only reaches its
+        // full width after this, and the layout fits the split to the width.
         bool known = false;
         const int split = settings.splitterState().toInt(&known);
-        if (known) SetSplit(split);
+        if (known) {
+            m_split = split < 0 ? -1 : std::max(split, kLeastTreeWidth);
+            Relayout();
+        }
     }
     QDialog::showEvent(event);
 }
@@ -443,8 +456,7 @@ void CBrowserDlg::SetFileStatus(const QString& text) {
 }
 
 void CBrowserDlg::SetSplit(int split) {
-    // The tree and the document each keep some room.
-    m_split = split < 0 ? -1 : std::clamp(split, 120, std::max(120, width() - 200));
+    m_split = split < 0 ? -1 : FittedSplit(split, width());
     Relayout();
 }
 

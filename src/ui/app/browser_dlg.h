@@ -180,7 +180,8 @@ public:
     QPlainTextEdit* rawView() const { return m_rawView; }
     // Shows the table document as its text (read-only) instead of its grids.
     void ShowTablesAsText(bool asText);
-    // Where the document area begins, as the user dragged it; -1 for the left third.
+    // Where the document area begins, as the user dragged it; -1 for the left
+    // third. A window too narrow for it shows it narrower, and wider again when it grows.
     int split() const { return m_split; }
     void SetSplit(int split);
     CCounterpartBanner* banner() const { return m_banner; }

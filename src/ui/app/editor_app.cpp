@@ -5,6 +5,8 @@
 #include "core/platform/scratch_folder.h"
 #include "ui/app/browser_dlg.h"
 
+#include <QEventLoop>
+
 #include <vector>
 
 namespace velquor {
@@ -24,7 +26,13 @@ bool CEditorApp::InitInstance() {
     m_scratchFolder = std::make_unique<ScratchFolder>();
     {
         CBrowserDlg window(m_scratchFolder->Path(), m_commandLineFolder);
-        window.exec();
+        // Run as an ordinary window, not a modal one: a modal window would
+        // keep every other window of the program (the search's, a window of
+        // its own) from taking keys and clicks.
+        QEventLoop loop;
+        QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+        window.show();
+        loop.exec();
     }  // the window, its grids and its workers are gone here
     return false;
 }

@@ -145,6 +145,7 @@ constexpr WindowActionRow kRows[] = {
     {.name = "find", .text = "Find...", .keys = {Qt::CTRL | Qt::Key_F}, .menu = Edit, .menuGroup = 3},
     {.name = "findNext", .text = "Find Next", .keys = {Qt::Key_F3}, .menu = Edit, .menuGroup = 3},
     {.name = "findPrevious", .text = "Find Previous", .keys = {Qt::SHIFT | Qt::Key_F3}, .menu = Edit, .menuGroup = 3},
+    {.name = "replace", .text = "Replace...", .keys = {Qt::CTRL | Qt::Key_H}, .menu = Edit, .menuGroup = 3},
     // The reverts, while the document is compared with its original: the
     // selected cells (or the text's block), their rows, everything shown.
     {.name = "revertSelection",

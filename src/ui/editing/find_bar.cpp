@@ -86,7 +86,7 @@ CFindBar::CFindBar(QWidget* parent) : QWidget(parent) {
     m_replaceField->installEventFilter(this);
     replaceLayout->addWidget(m_replaceField, 3);
     auto* replaceButton =
-        MakeButton(tr("Replace"), tr("Replace the cell found, then find the next (Enter)"), m_replaceLine);
+        MakeButton(tr("Replace"), tr("Replace the hit found, then find the next (Enter)"), m_replaceLine);
     replaceButton->setObjectName(QStringLiteral("replaceButton"));
     auto* replaceAllButton = MakeButton(tr("Replace all"), tr("Replace every hit, as one step to undo"), m_replaceLine);
     replaceAllButton->setObjectName(QStringLiteral("replaceAllButton"));
@@ -179,6 +179,14 @@ void CFindBar::FocusFind() {
     show();
     m_findField->setFocus(Qt::ShortcutFocusReason);
     m_findField->selectAll();
+}
+
+void CFindBar::FocusReplace() {
+    // Nothing to replace yet: what to find comes first.
+    if (m_findField->text().isEmpty()) return FocusFind();
+    show();
+    m_replaceField->setFocus(Qt::ShortcutFocusReason);
+    m_replaceField->selectAll();
 }
 
 void CFindBar::FocusFilter() {

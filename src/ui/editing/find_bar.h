@@ -38,8 +38,10 @@ public:
     QRect PlaceAtBottom(const QRect& area);
     // Shows the bar with the find field focused and its text selected.
     void FocusFind();
-    // The same for the row filter's field.
+    // The same for the row filter's field, and for the replace field (the
+    // find field while that is empty).
     void FocusFilter();
+    void FocusReplace();
     void SetStatus(const QString& text);
     QString Status() const;
 

@@ -11,4 +11,10 @@ QString FromCodePage(std::string_view bytes) {
     return text;
 }
 
+QString CodePageRefusal(char16_t character) {
+    return QStringLiteral(
+               "The character %1 cannot be stored: this file is 8-bit text, and its code page has no such character.")
+        .arg(QString(QChar(character)));
+}
+
 }  // namespace velquor

@@ -8,4 +8,7 @@ namespace velquor {
 
 QString FromCodePage(std::string_view bytes);
 
+// Why an 8-bit document refuses a character its code page lacks.
+QString CodePageRefusal(char16_t character);
+
 }  // namespace velquor

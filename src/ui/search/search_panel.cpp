@@ -3,11 +3,13 @@
 #include "core/gamedata/archive_paths.h"
 #include "core/platform/path_rules.h"
 #include "core/search/data_folder_search.h"
+#include "core/search/hit_excerpt.h"
 #include "core/search/search_pattern.h"
 #include "ui/browser/paced_batches.h"
 #include "ui/platform/counted_text.h"
 #include "ui/platform/qt_code_page.h"
 #include "ui/platform/worker_pool.h"
+#include "ui/search/hit_text_delegate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -62,8 +64,10 @@ public:
 
     bool Found(SearchHit hit) override {
         if (hit.text.size() > kShownTextLength) {
-            hit.text.resize(kShownTextLength);
-            hit.text += u'\u2026';
+            HitExcerpt excerpt = ExcerptAroundMatch(hit.text, hit.matchBegin, hit.matchLength, kShownTextLength);
+            hit.text = std::move(excerpt.text);
+            hit.matchBegin = excerpt.matchBegin;
+            hit.matchLength = excerpt.matchLength;
         }
         m_batches.Pending().hits.push_back(std::move(hit));
         if (++m_found >= CSearchPanel::kMaxShownHits) {
@@ -110,6 +114,20 @@ QString CellPlace(const SearchHit& hit) {
     return row + QStringLiteral(" \u00B7 ") + column;
 }
 
+// The path below the data folder; an archive entry's runs through its archive.
+std::string BelowDataFolder(const std::string& treePath, const std::string& dataFolder) {
+    if (treePath.size() > dataFolder.size() + 1 && treePath.compare(0, dataFolder.size(), dataFolder) == 0)
+        return treePath.substr(dataFolder.size() + 1);
+    return treePath;
+}
+
+// The name of the archive a tree path runs through, or nothing for a loose file.
+QString ArchiveName(const std::string& treePath) {
+    std::string archive, inner;
+    if (!SplitArchivePath(treePath, archive, inner)) return {};
+    return FromCodePage(std::string(PathFileName(archive)));
+}
+
 }  // namespace
 
 CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::make_unique<CWorkerPool>()) {
@@ -144,7 +162,8 @@ CSearchPanel::CSearchPanel(QWidget* window) : QDialog(window), m_workers(std::ma
     m_results->setUniformRowHeights(true);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->header()->setSectionResizeMode(0, QHeaderView::Interactive);
-    m_results->setColumnWidth(0, 260);
+    m_results->setColumnWidth(0, 300);
+    m_results->setItemDelegateForColumn(1, new CHitTextDelegate(m_results));
 
     auto* find = new QHBoxLayout;
     find->addWidget(new QLabel(tr("Find:"), this));
@@ -192,7 +211,11 @@ void CSearchPanel::StartSearch() {
     }
     m_model->removeRows(0, m_model->rowCount());
     m_hits.clear();
-    m_fileItem = m_tableItem = m_skippedItem = nullptr;
+    m_hitItems.clear();
+    m_groups.clear();
+    m_tables.clear();
+    m_pairing.Clear();
+    m_skippedItem = nullptr;
     m_files = m_skipped = 0;
     m_progressMade = {};
     m_progress->setValue(0);
@@ -268,47 +291,89 @@ void CSearchPanel::Finished(const SearchBatch& last) {
     m_status->setText(text);
 }
 
+// A file's item: one for a loose copy and its archive original together,
+// named after the copy the game reads.
+QStandardItem* CSearchPanel::GroupItem(const SearchHit& hit, const std::string& group, const QVariant& hitIndex) {
+    QStandardItem*& item = m_groups[group];
+    if (item) return item;
+    QString title;
+    QString tip = FromCodePage(hit.treePath);
+    if (hit.counterpartTreePath.empty()) {
+        const QString archive = ArchiveName(hit.treePath);
+        title = FromCodePage(BelowDataFolder(hit.treePath, m_dataFolder)) + QStringLiteral("    (") +
+                (archive.isEmpty() ? tr("loose file") : tr("in the archive %1").arg(archive)) + QLatin1Char(')');
+    } else {
+        const bool entry = !ArchiveName(hit.treePath).isEmpty();
+        const std::string& copy = entry ? hit.counterpartTreePath : hit.treePath;
+        const std::string& original = entry ? hit.treePath : hit.counterpartTreePath;
+        title = FromCodePage(BelowDataFolder(copy, m_dataFolder)) + QStringLiteral("    (") +
+                tr("loose copy, and its original in the archive %1").arg(ArchiveName(original)) + QLatin1Char(')');
+        tip = tr("%1\nThe game reads this loose copy, not its original %2.")
+                  .arg(FromCodePage(copy), FromCodePage(original));
+    }
+    item = ReadOnlyItem(title);
+    item->setData(hitIndex, kHitRole);
+    item->setToolTip(tip);
+    // Files that could not be searched stay listed last.
+    const int row = m_skippedItem ? m_skippedItem->row() : m_model->rowCount();
+    m_model->insertRow(row, {item, ReadOnlyItem({})});
+    m_results->setFirstColumnSpanned(row, {}, true);
+    if (m_hits.size() < kOpenGroupsBelow) m_results->expand(item->index());
+    return item;
+}
+
 void CSearchPanel::AddHit(SearchHit hit) {
     const std::size_t index = m_hits.size();
     const QVariant hitIndex = QVariant::fromValue<qulonglong>(index);
-    const bool open = index < kOpenGroupsBelow;
-    if (!m_fileItem || m_hits.back().treePath != hit.treePath) {
-        // The path below the data folder; an archive entry's runs through its archive.
-        std::string below = hit.treePath;
-        if (below.size() > m_dataFolder.size() + 1 && below.compare(0, m_dataFolder.size(), m_dataFolder) == 0)
-            below.erase(0, m_dataFolder.size() + 1);
-        std::string archive, inner;
-        const QString where = SplitArchivePath(below, archive, inner)
-                                  ? tr("in the archive %1").arg(FromCodePage(std::string(PathFileName(archive))))
-                                  : tr("loose file");
-        m_fileItem = ReadOnlyItem(FromCodePage(below) + QStringLiteral("    (") + where + QLatin1Char(')'));
-        m_fileItem->setData(hitIndex, kHitRole);
-        m_fileItem->setToolTip(FromCodePage(hit.treePath));
-        // Files that could not be searched stay listed last.
-        const int row = m_skippedItem ? m_skippedItem->row() : m_model->rowCount();
-        m_model->insertRow(row, {m_fileItem, ReadOnlyItem({})});
-        m_results->setFirstColumnSpanned(row, {}, true);
-        if (open) m_results->expand(m_fileItem->index());
-        m_tableItem = nullptr;
-        ++m_files;
-    }
-    QStandardItem* parent = m_fileItem;
+    const CHitPairing::Placement placement = m_pairing.Place(hit, index);
+    if (m_hits.empty() || m_hits.back().treePath != hit.treePath) ++m_files;
+
+    QStandardItem* parent = GroupItem(hit, placement.group, hitIndex);
+    // Choosing a file or a table opens the copy the game reads where it has hits.
+    const auto preferRead = [&](QStandardItem* group) {
+        const auto first = std::size_t(group->data(kHitRole).toULongLong());
+        if (hit.gameReads && first < index && !m_hits[first].gameReads) group->setData(hitIndex, kHitRole);
+    };
+    preferRead(parent);
     QString place = tr("Line %1").arg(hit.line);
     if (hit.kind == HitKind::Cell) {
-        if (!m_tableItem || m_hits.back().table != hit.table) {
-            m_tableItem = ReadOnlyItem(tr("Table %1").arg(FromUnits(hit.tableName)));
-            m_tableItem->setData(hitIndex, kHitRole);
-            m_fileItem->appendRow({m_tableItem, ReadOnlyItem({})});
-            if (open) m_results->expand(m_tableItem->index());
+        // A loose copy's tables meet their original's by name; a file's own by their place.
+        std::u16string key = hit.tableName;
+        if (hit.counterpartTreePath.empty()) {
+            const std::string number = std::to_string(hit.table);
+            key += u'\0';
+            key.append(number.begin(), number.end());
         }
-        parent = m_tableItem;
+        QStandardItem*& table = m_tables[{parent, key}];
+        if (!table) {
+            table = ReadOnlyItem(tr("Table %1").arg(FromUnits(hit.tableName)));
+            table->setData(hitIndex, kHitRole);
+            parent->appendRow({table, ReadOnlyItem({})});
+            if (index < kOpenGroupsBelow) m_results->expand(table->index());
+        }
+        preferRead(table);
+        parent = table;
         place = CellPlace(hit);
     }
     QStandardItem* item = ReadOnlyItem(place);
     item->setData(hitIndex, kHitRole);
     QStandardItem* text = ReadOnlyItem(FromUnits(hit.text));
+    text->setData(int(hit.matchBegin), CHitTextDelegate::kMatchBeginRole);
+    text->setData(int(hit.matchLength), CHitTextDelegate::kMatchLengthRole);
     text->setToolTip(text->text());
-    parent->appendRow({item, text});
+    if (!hit.gameReads) {
+        item->setText(place + tr("  (not read by the game)"));
+        item->setToolTip(tr("The archive's original: the game reads its loose copy instead."));
+        const QBrush faded = m_results->palette().brush(QPalette::Disabled, QPalette::Text);
+        item->setForeground(faded);
+        text->setForeground(faded);
+    }
+    // Beside the hit of the other copy at the same place: the copy the game reads first.
+    int row = parent->rowCount();
+    if (placement.partner != CHitPairing::kNone && m_hitItems[placement.partner]->parent() == parent)
+        row = m_hitItems[placement.partner]->row() + (hit.gameReads ? 0 : 1);
+    parent->insertRow(row, {item, text});
+    m_hitItems.push_back(item);
     m_hits.push_back(std::move(hit));
 }
 

@@ -4,6 +4,7 @@
 // lists the hits grouped by file and table; choosing a hit hands it to the
 // main window, which opens its file and selects its cell or line.
 
+#include "core/search/hit_pairing.h"
 #include "core/search/search_hit.h"
 #include "ui/browser/paced_batches.h"
 
@@ -11,8 +12,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -71,6 +75,7 @@ protected:
 private:
     void Apply(std::uint64_t generation, SearchBatch batch);
     void AddHit(SearchHit hit);
+    QStandardItem* GroupItem(const SearchHit& hit, const std::string& group, const QVariant& hitIndex);
     void AddSkipped(const std::string& treePath, const std::string& reason);
     void ShowProgress();
     void Finished(const SearchBatch& last);
@@ -95,8 +100,10 @@ private:
     bool m_searching = false;
 
     std::vector<SearchHit> m_hits;
-    QStandardItem* m_fileItem = nullptr;   // the last file's item
-    QStandardItem* m_tableItem = nullptr;  // the last table's item in it
+    std::vector<QStandardItem*> m_hitItems;  // each hit's first column
+    CHitPairing m_pairing;
+    std::unordered_map<std::string, QStandardItem*> m_groups;  // files' items, by their pairing group
+    std::map<std::pair<const QStandardItem*, std::u16string>, QStandardItem*> m_tables;  // by file item and table
     QStandardItem* m_skippedItem = nullptr;
     std::size_t m_files = 0;  // files with hits
     WorkProgress m_progressMade;

@@ -1,6 +1,7 @@
 #include "ui/tables/code_page_cell_delegate.h"
 
 #include "core/text/text_codec.h"
+#include "ui/platform/qt_code_page.h"
 
 #include <QLineEdit>
 #include <QToolTip>
@@ -43,9 +44,6 @@ QWidget* CCodePageCellDelegate::createEditor(QWidget* parent, const QStyleOption
     return editor;
 }
 
-QString CCodePageCellDelegate::RefusalText(char16_t character) {
-    return tr("The character %1 cannot be stored: this file is 8-bit text, and its code page has no such character.")
-        .arg(QString(QChar(character)));
-}
+QString CCodePageCellDelegate::RefusalText(char16_t character) { return CodePageRefusal(character); }
 
 }  // namespace velquor

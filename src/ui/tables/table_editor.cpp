@@ -96,6 +96,11 @@ void CTableEditor::OfferActions() {
     Offer("find", {[this] { Find(); }, [this] { return m_shown; }});
     Offer("findNext", {[this] { FindNext(); }, [this] { return m_shown; }});
     Offer("findPrevious", {[this] { FindPrevious(); }, [this] { return m_shown; }});
+    Offer("replace", {[this] {
+                          Find();
+                          if (m_shown) m_findBar->FocusReplace();
+                      },
+                      shown});
     Offer("revertSelection", {[this] { RevertCells(); }, revertable, {}, tr("Revert Cells to Original")});
     Offer("revertRows", {[this] { RevertRows(); }, revertable, {}, tr("Revert Rows to Original")});
     Offer("revertAll", {[this] { RevertTable(); }, revertable, {}, tr("Revert Table to Original")});

@@ -71,8 +71,11 @@ CTextEditor::CTextEditor(QWidget* window, DocumentSaving saving) : QObject(windo
 
     m_findBar = new CFindBar(window);
     m_findBar->SetFilterShown(false);
+    m_findBar->SetReplaceShown(true);
     connect(m_findBar, &CFindBar::findNext, this, &CTextEditor::FindNext);
     connect(m_findBar, &CFindBar::findPrevious, this, &CTextEditor::FindPrevious);
+    connect(m_findBar, &CFindBar::replace, this, &CTextEditor::Replace);
+    connect(m_findBar, &CFindBar::replaceAll, this, &CTextEditor::ReplaceAll);
     connect(m_findBar, &CFindBar::closed, this, &CTextEditor::OnFindBarClosed);
 
     m_compareTimer = new QTimer(this);
@@ -99,6 +102,10 @@ void CTextEditor::OfferActions() {
     Offer("find", {[this] { Find(); }});
     Offer("findNext", {[this] { FindNext(); }});
     Offer("findPrevious", {[this] { FindPrevious(); }});
+    Offer("replace", {[this] {
+              Find();
+              if (m_shown) m_findBar->FocusReplace();
+          }});
     Offer("revertSelection", {[this] { RevertBlock(); }, comparing, {}, tr("Revert Block to Original")});
     Offer("revertAll", {[this] { RevertAll(); }, comparing, {}, tr("Revert All to Original")});
 }
@@ -215,6 +222,57 @@ void CTextEditor::DoFind(bool backward) {
     m_textView->setTextCursor(cursor);
     m_textView->ensureCursorVisible();
     m_findBar->SetStatus(status);
+}
+
+std::optional<QString> CTextEditor::Replacement() {
+    const QString replacement = m_findBar->ReplaceText();
+    std::string bytes;
+    char16_t unfit = 0;
+    if (m_wasUtf16 || EncodeCodePage(replacement.toStdU16String(), bytes, &unfit)) return replacement;
+    m_findBar->SetStatus(tr("Nothing was replaced. %1").arg(CodePageRefusal(unfit)));
+    return std::nullopt;
+}
+
+void CTextEditor::Replace() {
+    const QString needle = m_findBar->FindText();
+    if (needle.isEmpty()) return DoFind(false);
+    const std::optional<QString> replacement = Replacement();
+    if (!replacement) return;
+    const CTextMatcher matcher(needle.toStdU16String(), m_findBar->MatchCase());
+    QTextCursor cursor = m_textView->textCursor();
+    const std::u16string selected = cursor.selectedText().toStdU16String();
+    if (cursor.hasSelection() && selected.size() == matcher.Length() && matcher.Find(selected, 0) == 0) {
+        cursor.insertText(*replacement);
+        m_textView->setTextCursor(cursor);
+    }
+    DoFind(false);
+}
+
+void CTextEditor::ReplaceAll() {
+    const QString needle = m_findBar->FindText();
+    if (needle.isEmpty()) return DoFind(false);
+    const std::optional<QString> replacement = Replacement();
+    if (!replacement) return;
+    const CTextMatcher matcher(needle.toStdU16String(), m_findBar->MatchCase());
+    const std::u16string text = m_textView->document()->toRawText().toStdU16String();
+    std::vector<std::size_t> hits;
+    for (std::size_t at = matcher.Find(text, 0); at != CTextMatcher::kNoHit;
+         at = matcher.Find(text, at + matcher.Length()))
+        hits.push_back(at);
+    if (hits.empty()) {
+        m_findBar->SetStatus(tr("\"%1\" was not found").arg(needle));
+        return;
+    }
+    // From the last hit back, so the places of the others stay as found.
+    QTextCursor cursor(m_textView->document());
+    cursor.beginEditBlock();
+    for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) {
+        cursor.setPosition(int(*hit));
+        cursor.setPosition(int(*hit + matcher.Length()), QTextCursor::KeepAnchor);
+        cursor.insertText(*replacement);
+    }
+    cursor.endEditBlock();
+    m_findBar->SetStatus(hits.size() == 1 ? tr("Replaced 1 time") : tr("Replaced %1 times").arg(hits.size()));
 }
 
 // ---- The comparison with the original

@@ -13,6 +13,7 @@
 #include <QRect>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     void Find();
     void FindNext();
     void FindPrevious();
+    // Replace changes the selection when it is a hit and finds the next;
+    // Replace all changes every hit, as one undo step. In an 8-bit file a
+    // replacement the code page cannot hold changes nothing, and the find
+    // bar says why.
+    void Replace();
+    void ReplaceAll();
     bool SetOriginal(std::string originalBytes) override;
     void ClearOriginal() override;
     bool IsComparing() const override { return m_comparing; }
@@ -85,6 +92,8 @@ private:
     void LayoutView();
     void OnFindBarClosed();
     void DoFind(bool backward);
+    // The replacement, when the file can hold it; nothing, with the reason shown, when not.
+    std::optional<QString> Replacement();
     void RefreshComparison();
     void MarkDifferences();
     const LineBlock* BlockAtLine(std::size_t line) const;

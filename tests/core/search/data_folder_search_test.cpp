@@ -4,6 +4,7 @@
 #include "core/search/data_folder_search.h"
 
 #include "core/archive/archive_index.h"
+#include "core/search/hit_pairing.h"
 #include "core/search/search_pattern.h"
 #include "search_test_support.h"
 #include "test_support.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace velquor {
 namespace {
@@ -76,6 +78,55 @@ TEST_F(DataFolderSearchTest, FindsArchiveOriginalsAndLooseCopies) {
                                              }));
     // Every extracted copy is gone again.
     EXPECT_TRUE(std::filesystem::is_empty(Scratch()));
+}
+
+TEST_F(DataFolderSearchTest, PairsALooseCopysHitsWithItsOriginals) {
+    // The loose copy holds a second Scout row; the original's text has no copy.
+    std::string loose = kShips;
+    loose.replace(loose.find("10"), 2, "12");
+    loose.insert(loose.find("TableEnd"), "Scout\t13\r\n");
+    test::WriteFileBytes(m_data / "Tables" / "Ships.txt", loose);
+    CSearchPattern pattern;
+    test::CompileOrFail(pattern, "^(1\\d|Scout)$", true);
+    test::CRecordedHits hits;
+    ASSERT_TRUE(SearchDataFolder(DataFolder(), pattern, hits));
+
+    const std::string original = DataFolder() + "\\Data.mob\\Tables\\Ships.txt";
+    const std::string copy = DataFolder() + "\\Tables\\Ships.txt";
+    CHitPairing pairing;
+    std::vector<std::string> placed;
+    std::set<std::string> groups;
+    for (std::size_t i = 0; i < hits.found.size(); ++i) {
+        const SearchHit& hit = hits.found[i];
+        const bool isCopy = hit.treePath == copy;
+        ASSERT_TRUE(isCopy || hit.treePath == original) << hit.treePath;
+        EXPECT_EQ(hit.counterpartTreePath, isCopy ? original : copy);
+        EXPECT_EQ(hit.gameReads, isCopy);
+        const CHitPairing::Placement placement = pairing.Place(hit, i);
+        groups.insert(placement.group);
+        placed.push_back(std::string(isCopy ? "copy " : "original ") + hits.hits[i] +
+                         (placement.partner == CHitPairing::kNone ? "" : " beside " + hits.hits[placement.partner]));
+    }
+    EXPECT_EQ(groups.size(), 1u);  // one file to the list
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (Hits{
+                          "copy Ships 1,0 Scout |  = Scout beside Ships 1,0 Scout |  = Scout",
+                          "copy Ships 1,1 Scout | Cost = 12 beside Ships 1,1 Scout | Cost = 10",
+                          "copy Ships 2,0 Scout |  = Scout",
+                          "copy Ships 2,1 Scout | Cost = 13",
+                          "original Ships 1,0 Scout |  = Scout",
+                          "original Ships 1,1 Scout | Cost = 10",
+                      }));
+
+    // A file without a counterpart is a group of its own, read by the game.
+    test::CRecordedHits intro;
+    CSearchPattern welcome;
+    test::CompileOrFail(welcome, "Welcome");
+    ASSERT_TRUE(SearchDataFolder(DataFolder(), welcome, intro));
+    ASSERT_EQ(intro.found.size(), 1u);
+    EXPECT_TRUE(intro.found[0].gameReads);
+    EXPECT_EQ(intro.found[0].counterpartTreePath, "");
+    EXPECT_EQ(HitGroup(intro.found[0]), intro.found[0].treePath);
 }
 
 TEST_F(DataFolderSearchTest, PlansInArchiveOrderAndTellsWhatCannotBeRead) {

@@ -3,6 +3,7 @@
 
 #include "core/search/document_search.h"
 #include "core/search/search_pattern.h"
+#include "core/text/text_codec.h"
 #include "search_test_support.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,39 @@ TEST(DocumentSearch, LinesAreCountedAsTheTextViewCountsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         EXPECT_EQ(Search(text, c.pattern, c.regex, c.ignoreCase), c.hits);
+    }
+}
+
+TEST(DocumentSearch, HitsTellWhereTheirMatchStands) {
+    // The first match in the cell or line as it shows, whichever way it was
+    // found: by the 8-bit bytes, by an expression's literal, or by characters.
+    const std::string text = "Cost of a scout: 10\r\nScout \xC9lite Scout\r\n";
+    struct Case {
+        std::string pattern;
+        bool regex, ignoreCase;
+        std::vector<std::string> matches;  // each hit's match, in brackets
+    } cases[] = {
+        {"Scout", false, false, {"[Scout] \xC3\x89lite Scout"}},
+        {"SCOUT", false, true, {"Cost of a [scout]: 10", "[Scout] \xC3\x89lite Scout"}},
+        {"\xC3\x89li", false, false, {"Scout [\xC3\x89li]te Scout"}},
+        {"sc(ou)t: \\d+", true, false, {"Cost of a [scout: 10]"}},
+        {"\\bS\\w+$", true, false, {"Scout \xC3\x89lite [Scout]"}},
+        {"^$", true, false, {"[]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        CSearchPattern compiled;
+        test::CompileOrFail(compiled, c.pattern, c.regex, c.ignoreCase);
+        test::CRecordedHits hits;
+        ASSERT_TRUE(SearchDocument("x.txt", text, compiled, hits));
+        std::vector<std::string> matches;
+        for (const SearchHit& hit : hits.found) {
+            std::u16string shown = hit.text;
+            shown.insert(hit.matchBegin + hit.matchLength, u"]");
+            shown.insert(hit.matchBegin, u"[");
+            matches.push_back(Utf16ToUtf8(shown));
+        }
+        EXPECT_EQ(matches, c.matches);
     }
 }
 

@@ -14,6 +14,7 @@ std::string DescribeHit(const SearchHit& hit) {
 bool CRecordedHits::Found(SearchHit hit) {
     hits.push_back(DescribeHit(hit));
     treePaths.push_back(hit.treePath);
+    found.push_back(std::move(hit));
     return hits.size() < stopAfterHits;
 }
 

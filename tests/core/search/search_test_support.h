@@ -22,6 +22,7 @@ public:
 
     std::vector<std::string> hits;
     std::vector<std::string> treePaths;  // of each hit
+    std::vector<SearchHit> found;        // each hit as told
     std::vector<std::string> skipped;
     std::size_t stopAfterHits = SIZE_MAX;    // Found answers false at this many
     std::size_t stopAfterChecks = SIZE_MAX;  // Stopped answers true from this many checks on
