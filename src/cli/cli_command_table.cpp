@@ -125,26 +125,28 @@ const CliCommand kCommands[] = {
              "Texts: a unified diff of lines. Nothing when the two are the same.",
      .run = RunDiff},
     {.name = "conflicts",
-     .usage = "conflicts PACKAGE... [DATAFOLDER]",
-     .summary = "where mod packages change the same file in different ways",
-     .help = "Compares every file that two or more of the mod packages change (zip files holding their files at "
-             "GameDataSets/...) with its original in DATAFOLDER's archives (default: the install folder's "
-             "GameDataSets; none for a file no archive holds) and with each other: table documents cell by cell "
-             "(tables, rows and columns paired by name and heading), the lines around their tables as a text "
-             "merge compares them. One line per conflict, fields separated by tabs, each package's part in the "
-             "order the packages are given:\n"
-             "cell\ttree path, table, row, column, the original's value, each package's value (a cell they change "
+     .usage = "conflicts PACKAGE... [DATAFOLDER]\nconflicts DATAFOLDER",
+     .summary = "where mods change the same file in different ways",
+     .help = "Compares every file that two or more mods change with its original in DATAFOLDER's archives "
+             "(default: the install folder's GameDataSets; none for a file no archive holds) and with each other. "
+             "The mods are those installed in DATAFOLDER, in install order (a merged copy saved as a layer is "
+             "none of them), then the mod packages given (zip files holding their files at GameDataSets/...); "
+             "with no package, the installed mods alone. Table documents are compared cell by cell (tables, rows "
+             "and columns paired by name and heading), the lines around their tables as a text merge compares "
+             "them. One line per conflict, fields separated by tabs, each mod's part in that order:\n"
+             "cell\ttree path, table, row, column, the original's value, each mod's value (a cell they change "
              "in different ways)\n"
-             "row\ttree path, table, row, then removed, changed or same for each package (a row one removes and "
+             "row\ttree path, table, row, then removed, changed or same for each mod (a row one removes and "
              "another changes)\n"
-             "column\ttree path, table, column, then each package's removed, changed or same\n"
-             "table\ttree path, table, then each package's removed, changed or same\n"
-             "order\ttree path, table, the rows different packages add at one place (all kept, in package order)\n"
+             "column\ttree path, table, column, then each mod's removed, changed or same\n"
+             "table\ttree path, table, then each mod's removed, changed or same\n"
+             "order\ttree path, table, the rows different mods add at one place (all kept, in mod order)\n"
              "lines\ttree path, the original's line (from 1; 0 after a table it lacks), then changed or same for "
-             "each package (lines outside the tables changed in different ways)\n"
-             "file\ttree path, then the packages that change a file that is not a table document, in different "
-             "ways\n"
-             "A package without the file, the row or the column shows the original's value. Tabs and line ends "
+             "each mod (lines outside the tables changed in different ways)\n"
+             "file\ttree path, then the mods that change it: a file that is not a table document, changed in "
+             "different ways, or one of which the mod store has lost an installed mod's copy (that mod named too, "
+             "the loss said on standard error), which cannot be compared\n"
+             "A mod without the file, the row or the column shows the original's value. Tabs and line ends "
              "inside a field are printed as spaces. A package with an entry outside GameDataSets/ (but for "
              "CHANGES.txt at its root) is refused. The exit status is 0 whether or not there are conflicts.",
      .run = RunConflicts},

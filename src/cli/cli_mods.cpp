@@ -79,9 +79,9 @@ int PrintOutcomes(const ModOperationResult& result, std::size_t from) {
 
 }  // namespace
 
-bool FinishUnfinishedModOperation(const std::string& dataFolder) {
-    ModManifest installed;
-    const ModOperationResult finished = ReadInstalledMods(dataFolder, installed);
+bool FinishUnfinishedModOperation(const std::string& dataFolder, ModManifest* installed) {
+    ModManifest manifest;
+    const ModOperationResult finished = ReadInstalledMods(dataFolder, installed ? *installed : manifest);
     NoteFinished(finished);
     if (finished.ok) return true;
     Fail(finished.error);

@@ -4,10 +4,15 @@
 
 #include <string>
 
+namespace velquor {
+struct ModManifest;
+}
+
 namespace velquor::cli {
 
 // dataFolder: a tree path. False after one Fail line when what was cut short
 // cannot be finished (or another process is changing the folder's mods).
-bool FinishUnfinishedModOperation(const std::string& dataFolder);
+// installed: when given, what is installed in the folder then.
+bool FinishUnfinishedModOperation(const std::string& dataFolder, ModManifest* installed = nullptr);
 
 }  // namespace velquor::cli

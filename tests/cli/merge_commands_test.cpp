@@ -4,6 +4,7 @@
 #include "cli_runner.h"
 #include "core/mods/content_hash.h"
 #include "core/mods/merge_record.h"
+#include "core/mods/mod_store.h"
 #include "table_fixture.h"
 #include "test_support.h"
 #include "zip_fixture.h"
@@ -80,6 +81,42 @@ TEST_F(MergeCommandsTest, ConflictsBetweenPackages) {
     const test::CliResult none = test::RunCli(VELQUOR_CLI, "conflicts " + Work("A.zip") + " " + Work("C.zip"), Env());
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
+}
+
+// The installed mods are sides too, in install order before the packages named.
+TEST_F(MergeCommandsTest, ConflictsWithTheInstalledMods) {
+    const std::string data = " '" + m_data.string() + "'";
+    EXPECT_EQ(test::RunCli(VELQUOR_CLI, "conflicts" + data, Env()).out, "");
+    for (const char* package : {"A.zip", "B.zip"})
+        ASSERT_EQ(test::RunCli(VELQUOR_CLI, "install-mod " + Work(package) + data, Env()).status, 0);
+    // D: the frigate slower than A makes it, and New.txt otherwise than A and B add it.
+    test::WriteZip(m_work / "D.zip",
+                   {{"GameDataSets/Sub/Tables/Ships.txt", Ships({"Scout\t10\t5", "Frigate\t25\t2", "Cruiser\t60\t2"})},
+                    {"GameDataSets/New.txt", "newer\r\n"}});
+    const std::string intro = "file\tC:\\Moo3\\GameDataSets\\Sub\\Text\\Intro.txt\tA\tB\n";
+    const test::CliResult installed = test::RunCli(VELQUOR_CLI, "conflicts" + data, Env());
+    EXPECT_EQ(installed.status, 0) << installed.err;
+    EXPECT_EQ(installed.out, "cell\t" + kShipsPath + "\tShips\tScout\tCost\t10\t11\t12\n" + intro);
+    const std::string withD = "file\tC:\\Moo3\\GameDataSets\\New.txt\tA\tB\tD\ncell\t" + kShipsPath +
+                              "\tShips\tScout\tCost\t10\t11\t12\t10\ncell\t" + kShipsPath +
+                              "\tShips\tFrigate\tSpeed\t3\t4\t3\t2\n" + intro;
+    for (const std::string& folder : {data, std::string()}) {
+        const test::CliResult package = test::RunCli(VELQUOR_CLI, "conflicts " + Work("D.zip") + folder, Env());
+        EXPECT_EQ(package.status, 0) << package.err;
+        EXPECT_EQ(package.out, withD) << folder;
+    }
+
+    // A copy the mod store lost or damaged cannot be compared: the file is
+    // named with the mods that change it, and the lost copy on standard error.
+    const fs::path blob = CModStore(m_data.string()).BlobPath(ContentHash(kShipsA));
+    for (const bool remove : {false, true}) {
+        if (remove) fs::remove(blob);
+        else test::WriteFileBytes(blob, kShipsB);
+        const test::CliResult lost = test::RunCli(VELQUOR_CLI, "conflicts" + data, Env());
+        EXPECT_EQ(lost.status, 0) << lost.err;
+        EXPECT_EQ(lost.out, "file\t" + kShipsPath + "\tA\tB\n" + intro) << remove;
+        EXPECT_NE(lost.err.find("of Sub\\Tables\\Ships.txt of A"), std::string::npos) << lost.err;
+    }
 }
 
 TEST_F(MergeCommandsTest, APackageWithFilesOutsideTheDataFolderIsRefused) {

@@ -80,6 +80,26 @@ std::string FormatConflicts(const CThreeWayComparison& comparison, std::string_v
     return out;
 }
 
+std::string FormatFileConflicts(std::optional<std::string> original, std::vector<std::optional<std::string>> copies,
+                                const std::vector<bool>& lost, const std::vector<std::string>& sideNames,
+                                std::string_view path) {
+    // The sides that changed the file, and whether they did so in different ways.
+    std::vector<std::size_t> named;
+    for (std::size_t s = 0; s < copies.size(); ++s)
+        if ((copies[s] && copies[s] != original) || (s < lost.size() && lost[s])) named.push_back(s);
+    const bool anyLost = std::find(lost.begin(), lost.end(), true) != lost.end();
+    const bool differ = anyLost || std::any_of(named.begin(), named.end(),
+                                               [&](std::size_t s) { return copies[s] != copies[named.front()]; });
+    if (!differ) return {};
+    if (!anyLost) {
+        const CThreeWayComparison comparison(std::move(original), std::move(copies));
+        if (comparison.ByCells()) return FormatConflicts(comparison, path);
+    }
+    std::string out = "file\t" + std::string(path);
+    for (std::size_t s : named) out += "\t" + ReportField(s < sideNames.size() ? sideNames[s] : std::string());
+    return out + "\n";
+}
+
 std::string FormatSettledConflicts(const CThreeWayComparison& comparison, const std::vector<SettledConflict>& settled,
                                    std::string_view path) {
     using Kind = ComparisonConflict::Kind;

@@ -11,14 +11,16 @@ const InstalledCopy* InstalledCopies::Missing() const {
     return nullptr;
 }
 
+bool IsMergeLayer(const ModManifest& manifest, const CModStore& store, LayerRef layer) {
+    // A merge's layer is known by its record, which names the bytes it wrote.
+    const std::optional<std::string> text = store.ReadMergeRecord(manifest.mods[layer.mod].name);
+    const std::optional<MergeRecord> record = text ? ParseMergeRecord(*text) : std::nullopt;
+    return record && record->merged.hash == manifest.Layer(layer).writtenHash;
+}
+
 std::vector<LayerRef> ModLayersOf(const ModManifest& manifest, const CModStore& store, std::string_view path) {
     std::vector<LayerRef> layers = manifest.StackOf(path);
-    std::erase_if(layers, [&](const LayerRef& ref) {
-        // A merge's layer is known by its record, which names the bytes it wrote.
-        const std::optional<std::string> text = store.ReadMergeRecord(manifest.mods[ref.mod].name);
-        const std::optional<MergeRecord> record = text ? ParseMergeRecord(*text) : std::nullopt;
-        return record && record->merged.hash == manifest.Layer(ref).writtenHash;
-    });
+    std::erase_if(layers, [&](const LayerRef& ref) { return IsMergeLayer(manifest, store, ref); });
     return layers;
 }
 

@@ -34,6 +34,9 @@ struct InstalledCopies {
     const InstalledCopy* Missing() const;
 };
 
+// Whether a layer holds a merged copy rather than a package's file.
+bool IsMergeLayer(const ModManifest& manifest, const CModStore& store, LayerRef layer);
+
 // The layers of a path that mods' packages wrote, lowest first, merges left out.
 std::vector<LayerRef> ModLayersOf(const ModManifest& manifest, const CModStore& store, std::string_view path);
 

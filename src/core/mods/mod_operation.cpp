@@ -54,6 +54,16 @@ bool CModOperation::Keep(std::string_view bytes, const std::string& hash, std::s
 }
 
 bool CModOperation::Commit(const ModJournal& journal, ModOperationResult& result) {
+    // Every copy the steps write must read back whole before the journal
+    // binds the folder to them: a journal that cannot be carried out would
+    // stop every later command on the folder.
+    for (const JournalStep& step : journal.steps) {
+        std::string bytes;
+        if (step.kind == JournalStep::Kind::Write && !m_store.ReadBlob(step.hash, bytes, result.error)) {
+            result.error = step.path + ": " + result.error;
+            return false;
+        }
+    }
     Step();
     if (!m_store.WriteJournal(journal, result.error)) {
         Tidy();

@@ -1,6 +1,12 @@
 #include "core/mods/mod_sides.h"
 
+#include "core/mods/installed_copies.h"
+#include "core/mods/mod_manifest.h"
+#include "core/mods/mod_store.h"
+#include "core/platform/file_reading.h"
+#include "core/platform/native_path.h"
 #include "core/platform/path_rules.h"
+#include "core/text/text_codec.h"
 
 #include <algorithm>
 #include <map>
@@ -32,25 +38,45 @@ std::vector<SharedFile> FilesOfSeveralSides(const std::vector<ModSide>& sides) {
     std::map<std::string, SharedFile> byKey;  // by lookup key
     std::string key;
     for (std::size_t s = 0; s < sides.size(); ++s) {
-        for (const PackageFile& file : sides[s].files) {
+        for (const SideFile& file : sides[s].files) {
             MakeNameLookupKey(file.relativePath, key);
             SharedFile& shared = byKey[key];
-            if (shared.localPaths.empty()) {
+            if (shared.copies.empty()) {
                 shared.relativePath = file.relativePath;
-                shared.localPaths.resize(sides.size());
+                shared.copies.resize(sides.size());
             }
-            if (shared.localPaths[s].empty()) shared.localPaths[s] = file.localPath;
+            if (!shared.copies[s]) shared.copies[s] = file;
         }
     }
     std::vector<SharedFile> out;
     for (auto& [ignored, shared] : byKey) {
-        const auto having = std::count_if(shared.localPaths.begin(), shared.localPaths.end(),
-                                          [](const std::string& path) { return !path.empty(); });
+        const auto having = std::count_if(shared.copies.begin(), shared.copies.end(),
+                                          [](const std::optional<SideFile>& copy) { return copy.has_value(); });
         if (having >= 2) out.push_back(std::move(shared));
     }
     std::sort(out.begin(), out.end(),
               [](const SharedFile& a, const SharedFile& b) { return TreeOrder(a.relativePath, b.relativePath); });
     return out;
+}
+
+std::vector<ModSide> InstalledModSides(const ModManifest& manifest, const CModStore& store) {
+    std::vector<ModSide> sides;
+    for (std::size_t m = 0; m < manifest.mods.size(); ++m) {
+        ModSide side;
+        side.name = manifest.mods[m].name;
+        for (std::size_t f = 0; f < manifest.mods[m].files.size(); ++f) {
+            if (IsMergeLayer(manifest, store, {m, f})) continue;
+            const ModFileLayer& layer = manifest.mods[m].files[f];
+            side.files.push_back({layer.path, {}, layer.writtenHash});
+        }
+        if (!side.files.empty()) sides.push_back(std::move(side));
+    }
+    return sides;
+}
+
+bool ReadSideCopy(const SideFile& file, const CModStore& store, std::string& bytes, std::string& error) {
+    if (!file.storedHash.empty()) return store.ReadBlob(file.storedHash, bytes, error);
+    return ReadWholeFile(ToNativePath(file.localPath), bytes, error, kMaxTextFileBytes);
 }
 
 }  // namespace velquor

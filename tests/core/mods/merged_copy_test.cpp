@@ -8,6 +8,7 @@
 #include "core/mods/merged_copy_save.h"
 #include "core/mods/mod_cell_sides.h"
 #include "core/mods/mod_install.h"
+#include "core/mods/mod_sides.h"
 #include "core/mods/mod_store.h"
 #include "core/mods/mod_uninstall.h"
 #include "core/platform/native_path.h"
@@ -97,6 +98,38 @@ TEST_F(MergedCopyTest, ACopyTheStoreLostIsSaidNotGuessed) {
         EXPECT_FALSE(copies.Missing()->problem.empty());
         EXPECT_EQ(copies.copies[1].bytes, kCopyB);
     }
+}
+
+TEST_F(MergedCopyTest, InstalledModsAsSidesBeforeAPackage) {
+    // A merged copy saved as a layer is no mod's copy, and a layer of nothing else is no side.
+    ASSERT_TRUE(SaveMergedCopy(DataFolder(), "Tables\\Ships.txt", kMerged, Sources()).result.ok);
+    const CModStore store(m_data.string());
+    std::vector<ModSide> sides = InstalledModSides(Manifest(), store);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[0].name, "A");
+    EXPECT_EQ(sides[1].name, "B");
+    ASSERT_EQ(sides[1].files.size(), 1u);
+    EXPECT_EQ(sides[1].files[0].storedHash, ContentHash(kCopyB));
+
+    const test::TempFolder extracted;
+    test::WriteFileBytes(extracted / "Ships.txt", kOriginal);
+    sides.push_back({"C", {{"TABLES\\ships.txt", *FromNativePath((extracted / "Ships.txt").string()), {}}}});
+    const std::vector<SharedFile> shared = FilesOfSeveralSides(sides);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].relativePath, "Tables\\Ships.txt");  // as the folder has it
+    ASSERT_EQ(shared[0].copies.size(), 3u);
+    const std::string expected[] = {kCopyA, kCopyB, kOriginal};
+    for (std::size_t s = 0; s < 3; ++s) {
+        std::string bytes, error;
+        ASSERT_TRUE(shared[0].copies[s]);
+        EXPECT_TRUE(ReadSideCopy(*shared[0].copies[s], store, bytes, error)) << error;
+        EXPECT_EQ(bytes, expected[s]) << s;
+    }
+    // A damaged copy in the store is refused, not read as the mod's.
+    test::WriteFileBytes(store.BlobPath(ContentHash(kCopyA)), kCopyB);
+    std::string bytes, error;
+    EXPECT_FALSE(ReadSideCopy(*shared[0].copies[0], store, bytes, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
 TEST_F(MergedCopyTest, TheMergedCopyIsALayerThatKeepsWhatItReplaced) {

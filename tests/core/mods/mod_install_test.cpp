@@ -3,6 +3,7 @@
 // names and links that write nothing, placement in any letter case.
 
 #include "core/mods/mod_install.h"
+#include "core/mods/content_hash.h"
 #include "core/mods/mod_uninstall.h"
 #include "core/platform/native_path.h"
 
@@ -212,6 +213,27 @@ TEST_F(ModInstallTest, AReadOnlyFileStopsTheWholeOperation) {
     const test::FolderSnapshot installed = test::SnapshotFolder(m_data);
     EXPECT_FALSE(Uninstall("A").ok);
     EXPECT_EQ(test::SnapshotDifferences(installed, test::SnapshotFolder(m_data)), "");
+}
+
+TEST_F(ModInstallTest, ADamagedKeptCopyStopsTheUninstallBeforeAnythingIsWritten) {
+    ASSERT_TRUE(Install("A").ok);
+    ASSERT_TRUE(Install("B").ok);
+    // Uninstalling B brings A's copy back from the store: damage it there.
+    const fs::path aShips = Store() / "files" / ContentHash("A ships");
+    ASSERT_TRUE(fs::exists(aShips));
+    test::WriteFileBytes(aShips, "A shipz");
+    const test::FolderSnapshot before = test::SnapshotFolder(m_root.path());
+    const ModOperationResult refused = Uninstall("B");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("damaged"), std::string::npos) << refused.error;
+    EXPECT_EQ(test::SnapshotDifferences(before, test::SnapshotFolder(m_root.path())), "");
+    // No journal binds the folder: the next command works, and once the copy
+    // is whole again the uninstall goes through.
+    ModManifest manifest;
+    EXPECT_TRUE(ReadInstalledMods(DataFolder(), manifest).ok);
+    test::WriteFileBytes(aShips, "A ships");
+    ASSERT_TRUE(Uninstall("B").ok);
+    EXPECT_EQ(Read("Tables/SHIPS.TXT"), "A ships");
 }
 
 TEST_F(ModInstallTest, ThePreviewTellsWhatWouldChangeAndChangesNothing) {
