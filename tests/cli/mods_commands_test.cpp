@@ -106,7 +106,7 @@ TEST_F(ModsCommandTest, PackageLeavesOutEqualCopies) {
     EXPECT_EQ(Run("package '" + out.string() + "'").status, 0);
     EXPECT_EQ(test::ReadFileBytes(out), first);
     EXPECT_EQ(Run("package '" + out.string() + "' --include-same").out,
-              m_data.string() + "/Tables/SHIPS.TXT\n" + m_data.string() + "/Text/Intro.txt\n");
+              test::NativeSeparators(m_data.string() + "/Tables/SHIPS.TXT\n" + m_data.string() + "/Text/Intro.txt\n"));
 }
 
 // Stops the command at every step in turn, on a fresh copy of the folder and
@@ -119,14 +119,14 @@ void StopAtEveryStep(const fs::path& start, const std::string& command, const st
     const fs::path data = start / "GameDataSets";
     const test::FolderSnapshot before = test::SnapshotFolder(data);
     test::TempFolder whole;
-    fs::copy(start, whole.path(), fs::copy_options::recursive);
+    test::CopyFolder(start, whole.path());
     ASSERT_EQ(run(command, whole.path(), 0).status, 0);
     const test::FolderSnapshot after = test::SnapshotFolder(whole / "GameDataSets");
     int stopped = 0;
     for (int step = 1; step < kSteps; ++step) {
         SCOPED_TRACE("stopped at step " + std::to_string(step));
         test::TempFolder copy;
-        fs::copy(start, copy.path(), fs::copy_options::recursive);
+        test::CopyFolder(start, copy.path());
         const test::CliResult cut = run(command, copy.path(), step);
         if (cut.status == 0) break;
         ASSERT_EQ(cut.status, kStoppedStatus) << cut.err;

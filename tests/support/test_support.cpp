@@ -81,6 +81,16 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    for (const fs::directory_entry& item : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(item.path(), from);
+        if (item.is_directory()) fs::create_directories(target);
+        else fs::copy_file(item.path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
 std::string NativeSeparators(std::string text) {
     std::replace(text.begin(), text.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));
     return text;

@@ -40,6 +40,11 @@ std::tm LocalTime(std::time_t when);
 // system's limit.
 std::string RelativePathOfLength(std::size_t length);
 
+// Copies the folder from, with everything in it, into the folder to (made
+// when missing). std::filesystem::copy refuses folders on Windows: its
+// runtime takes any two files there for the same one.
+void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // text with every "/" turned into the system's separator: expected output
 // that names native paths, written once for both systems.
 std::string NativeSeparators(std::string text);
