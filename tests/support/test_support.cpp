@@ -91,6 +91,14 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
     }
 }
 
+bool CaseTwinsPossible(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / "velquor-case-probe";
+    WriteFileBytes(probe, "");
+    const bool twins = !std::filesystem::exists(folder / "VELQUOR-CASE-PROBE");
+    std::filesystem::remove(probe);
+    return twins;
+}
+
 std::string NativeSeparators(std::string text) {
     std::replace(text.begin(), text.end(), '/', static_cast<char>(std::filesystem::path::preferred_separator));
     return text;

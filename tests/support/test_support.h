@@ -45,6 +45,10 @@ std::string RelativePathOfLength(std::size_t length);
 // runtime takes any two files there for the same one.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// True when the file system of folder holds two names that differ only in
+// case (Linux); false where one name finds the other (Windows).
+bool CaseTwinsPossible(const std::filesystem::path& folder);
+
 // text with every "/" turned into the system's separator: expected output
 // that names native paths, written once for both systems.
 std::string NativeSeparators(std::string text);

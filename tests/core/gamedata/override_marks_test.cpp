@@ -60,6 +60,9 @@ TEST_F(OverrideMarksTest, EntriesWithLooseCopiesFoundAsTheGameFindsThem) {
 // The finder keeps the folder of the entry before: each lookup must still
 // stand on its own, in whatever order the archive lists its entries.
 TEST_F(OverrideMarksTest, EachEntryIsLookedUpOnItsOwnWhateverCameBefore) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: names in two cases, and a ':' in a name, exist only where the file system keeps them";
+#endif
     Write("a/b/x.txt", "x");
     Write("a/b/Y.txt", "y");
     Write("a/b/y.TXT", "y in another case");
