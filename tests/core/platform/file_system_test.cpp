@@ -149,16 +149,28 @@ TEST(FileTimesTest, StampsLastWriteTimeAndLeavesAccessTime) {
 
 #ifdef _WIN32
 
-TEST(ScratchFolderTest, IsVelquorTempOnDriveCAndRemovedWithItsContent) {
+TEST(ScratchFolderTest, IsARunsOwnFolderInVelquorTempRemovedWithItsContent) {
     std::string path;
     {
         ScratchFolder scratch;
         path = scratch.Path();
-        EXPECT_EQ(path, "C:\\VelquorTemp");
+        EXPECT_EQ(path.rfind("C:\\VelquorTemp\\", 0), 0u) << path;
         EXPECT_TRUE(IsFolder(path));
         test::WriteFileBytes(fs::path(path) / "Data/Tables/Ships.txt", "x");
     }
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists("C:\\VelquorTemp"));  // the last run's end takes the shared folder too
+}
+
+// The window and a command at once: one's end leaves the other's files alone.
+TEST(ScratchFolderTest, EachRunGetsItsOwnFolder) {
+    ScratchFolder window;
+    {
+        ScratchFolder command;
+        EXPECT_NE(command.Path(), window.Path());
+        test::WriteFileBytes(fs::path(window.Path()) / "Data/Ships.txt", "extracted");
+    }
+    EXPECT_EQ(test::ReadFileBytes(fs::path(window.Path()) / "Data/Ships.txt"), "extracted");
 }
 
 #else
