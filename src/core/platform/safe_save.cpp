@@ -185,6 +185,20 @@ bool PutInPlace(const std::string& temp, const std::string& target, bool exists)
     return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// An existing file's path with its name as the folder spells it. Windows
+// finds a file by any spelling, but replacing it by another would rename the
+// user's file (a mod's SHIPS.TXT saved as Ships.txt).
+std::string AsSpelledOnDisk(const std::string& path) {
+    if (path.find_first_of("*?") != std::string::npos) return path;  // a pattern, to FindFirstFile
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return path;
+    FindClose(search);
+    const std::size_t slash = path.find_last_of(std::string(kSeparators) + ":");  // "C:name" keeps its drive
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + found.cFileName;
+}
+
 }  // namespace
 
 bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, std::string& errorText) {
@@ -215,7 +229,7 @@ bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, st
     bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
     DWORD error = GetLastError();
     CloseHandle(file);
-    if (ok && !PutInPlace(temp, nativePath, exists)) {
+    if (ok && !PutInPlace(temp, exists ? AsSpelledOnDisk(nativePath) : nativePath, exists)) {
         ok = false;
         error = GetLastError();
     }

@@ -12,7 +12,9 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -201,6 +203,20 @@ TEST(SafeSaveTest, ATargetAtTheSystemsPathLimitIsSaved) {
     ASSERT_TRUE(SaveFileReplacing(path, "second", error)) << error;
     EXPECT_EQ(test::ReadFileBytes(path), "second");
     EXPECT_EQ(CountFiles(fs::path(path).parent_path()), 1u);
+}
+
+// Where names are found in any case, a file replaced through another spelling
+// of its name keeps the name it had: a mod's SHIPS.TXT is not renamed Ships.txt.
+TEST(SafeSaveTest, AFileReplacedThroughAnotherSpellingKeepsItsName) {
+    test::TempFolder folder;
+    test::WriteFileBytes(folder / "SHIPS.TXT", "the mod's");
+    if (!fs::exists(folder / "Ships.txt")) GTEST_SKIP() << "this file system tells the two names apart";
+    std::string error;
+    ASSERT_TRUE(SaveFileReplacing(folder.str() + "/Ships.txt", "saved", error)) << error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"SHIPS.TXT"});
+    EXPECT_EQ(test::ReadFileBytes(folder / "SHIPS.TXT"), "saved");
 }
 
 TEST(SafeSaveTest, MissingFolderAndFolderTargetFail) {
