@@ -1,4 +1,5 @@
 #include "core/platform/native_path.h"
+#include "core/platform/native_text.h"
 
 #include "test_support.h"
 
@@ -127,6 +128,19 @@ TEST(NativePathTest, DriveLinksAreShownAsTheirFolders) {
     for (const Case& c : cases) EXPECT_EQ(ShownNativePath(c.in), c.out) << c.in;
 }
 #endif
+
+// A narrow path with a letter outside ASCII comes back from std::filesystem as
+// it went in (mingw's library would give it back as UTF-8), and a folder of
+// such a name is found again by the text.
+TEST(NativeTextTest, NonAsciiPathsComeBackFromTheFileSystemLibraryAsTheyWentIn) {
+    test::TempFolder folder;
+    const std::string name = Utf8ToNativeText("Moo3 \xc3\xa9" "dition");
+    const std::string native = NativePathText(folder.path()) + kNativeSeparator + name;
+    EXPECT_EQ(NativePathText(std::filesystem::path(native)), native);
+    EXPECT_EQ(NativeTextToUtf8(name), "Moo3 \xc3\xa9" "dition");
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(native)));
+    EXPECT_EQ(NativePathText(std::filesystem::absolute(std::filesystem::path(native)).lexically_normal()), native);
+}
 
 }  // namespace
 }  // namespace velquor
