@@ -30,19 +30,25 @@ function(velquor_add_gtest name)
   endif()
 endfunction()
 
-# velquor_add_qtest(<name> SOURCES <files...>): a Qt Test program over the GUI
-# layer, run offscreen, with the GUI test support library. Its settings go to a
-# folder of its own in the build, never to the user's.
+# velquor_add_qtest(<name> [OWN_MAIN] SOURCES <files...>): a Qt Test program
+# over the GUI layer (OWN_MAIN: a program with a main of its own), run
+# offscreen, with the GUI test support library. Its settings go to a folder of
+# its own in the build, never to the user's.
 function(velquor_add_qtest name)
-  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(P "OWN_MAIN" "" "SOURCES" ${ARGN})
   if(NOT VELQUOR_GUI)
     return()
   endif()
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE velquor_gui_test_support velquor_gui velquor_core Qt6::Test Qt6::Widgets)
-  # Under Wine the platform is given on the command line: the variable does not reach the program.
-  if(CMAKE_CROSSCOMPILING)
+  # Under Wine the platform is given on the command line: Wine passes no QT_
+  # variable to the program. With no console, Qt Test writes to the debugger's
+  # output, so the results go to a file beside the test as well
+  # (scripts/windows.sh shows those of the tests that failed).
+  if(CMAKE_CROSSCOMPILING AND P_OWN_MAIN)
     add_test(NAME ${name} COMMAND ${name} -platform offscreen)
+  elseif(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name} -platform offscreen -o ${name}.txt,txt -o -,txt)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -57,6 +57,9 @@ if command -v ccache >/dev/null; then
 fi
 VELQUOR_WIN_PREFIXES="$libraries;$qt" cmake --preset windows-cross >/dev/null
 scripts/windows/runtime.sh "$build/bin" "$libraries" "$qt"
+# The offscreen platform of the Qt tests takes its fonts from lib/fonts beside the programs.
+mkdir -p "$build/bin/lib"
+ln -sfn /usr/share/fonts/truetype/dejavu "$build/bin/lib/fonts"
 cmake --build "$build" -j "$(nproc)"
 
 step "a fresh Wine prefix"
@@ -68,11 +71,21 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 
 step "tests under Wine"
-# One Wine server for all of them, rather than one started per program.
+# One Wine server for all of them, rather than one started per program. The
+# prefix's first program is not a test: CTest was seen waiting on the first
+# program started in a fresh prefix long after it had ended.
 wineserver -p
-# The Qt tests (label gui) are built, not run: their fake install is found
-# through a Wine prefix's registry file, which Windows does not read.
-ctest --test-dir "$build" --output-on-failure -j 2 --timeout 900 -LE gui
+wine "$build/bin/test_app.exe" --gtest_list_tests >/dev/null 2>&1
+# One at a time: two at once under one Wine server made programs they start
+# (reg, the CLI) fail now and then. The Qt tests run with the offscreen
+# platform; their results are in a file of each (Qt Test writes to the
+# debugger's output where there is no console).
+if ! ctest --test-dir "$build" --output-on-failure -j 1 --timeout 600; then
+  for log in "$build"/tests/ui/*.txt; do
+    grep -q '^Totals: .* 0 failed' "$log" 2>/dev/null || { echo "== $log"; grep -v '^PASS' "$log"; }
+  done
+  exit 1
+fi
 
 step "velquor-cli.exe against the Linux build on the sample data"
 [ -f build/build.ninja ] || scripts/build.sh build >/dev/null

@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 dpkg-dev cmake ninja-build pkg-config nasm
-  xvfb xauth imagemagick python3 python3-pil zip unzip
+  xvfb xauth imagemagick python3 python3-pil zip unzip fonts-dejavu-core
   googletest qt6-base-dev qt6-base-dev-tools
 )
 sudo_cmd=()

@@ -149,7 +149,7 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
 
     CheckEntryNotShownButLooseFileIs(window, archive->children.front().get());
     std::string local;
-    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\" + probe + "\\ships.txt", local));
+    QVERIFY(!window.ExtractEntry(install.gamePath("A.mob\\") + probe + "\\ships.txt", local));
     // Nothing was written anywhere else instead.
     QVERIFY(!fs::exists("/" + probe));
     QVERIFY(!fs::exists(probe));

@@ -33,8 +33,7 @@ FakeInstall::FakeInstall(bool withRegistry) {
 // choice of folder is kept instead.
 void FakeInstall::nameTheInstall() const {
     CAppSettings settings;
-    settings.setInstallFolder(
-        QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/Moo3")).toStdString());
+    settings.setInstallFolder(installPath());
     settings.sync();
 }
 #else
@@ -67,6 +66,22 @@ void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes
 std::filesystem::path FakeInstall::nativeFile(const std::string& relativePath) const {
     return std::filesystem::path(dataFolder().toStdString()) / relativePath;
 }
+
+std::string FakeInstall::installPath() const {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/Moo3")).toStdString();
+#else
+    return "C:\\Moo3";
+#endif
+}
+
+std::string FakeInstall::gamePath(const std::string& relativeWindowsPath) const {
+    std::string path = installPath() + "\\GameDataSets";
+    if (!relativeWindowsPath.empty()) path += "\\" + relativeWindowsPath;
+    return path;
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 void FakeInstall::makeFolder(const QString& relativePath) const {
     QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath);

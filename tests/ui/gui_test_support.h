@@ -32,6 +32,11 @@ public:
     QString dataFolder() const;
     // A native path inside it.
     std::filesystem::path nativeFile(const std::string& relativePath) const;
+    // The install folder and a path below GameDataSets as the window names
+    // them: C:\\Moo3... in the prefix; the folder itself, in the system's
+    // spelling, on Windows.
+    std::string installPath() const;
+    std::string gamePath(const std::string& relativeWindowsPath = {}) const;
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     void makeFolder(const QString& relativePath) const;
 
@@ -71,6 +76,9 @@ public:
     ~ToDoAnswer();
     QStringList questions;
 };
+
+// A path in the system's separators, as messages and labels show it.
+QString Shown(const QString& path);
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
 
