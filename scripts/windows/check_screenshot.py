@@ -31,7 +31,8 @@ def text_bands(region):
 
 
 def grid_lines(region):
-    """Pixel columns that one colour, other than the background, runs down most of the way."""
+    """Pixel columns that one colour, other than the background, runs down far:
+    the rows drawn need not fill the view, so not all of the way."""
     width, height = region.size
     pixels = region.load()
     background = most_common_shade(region)
@@ -39,7 +40,7 @@ def grid_lines(region):
     for x in range(width):
         column = [pixels[x, y] for y in range(height)]
         colour = max(set(column), key=column.count)
-        if colour != background and column.count(colour) > 0.8 * height:
+        if colour != background and column.count(colour) > 0.4 * height:
             lines += 1
     return lines
 

@@ -50,12 +50,12 @@ def main():
         ["diff", COMMON + "\\Data\\Text\\Intro.txt"],
         ["search", "Scout"],
         ["search", "s.*t", DATA, "--regex", "--ignore-case"],
+        ["check"],
+        ["check", "--json"],
+        ["check", "--all"],
     ]
     home = tempfile.mkdtemp()
     linux_env = dict(os.environ, WINEPREFIX=sample_prefix, HOME=home, XDG_CONFIG_HOME=home)
-    help_text = subprocess.run([linux_cli, "--help"], capture_output=True, text=True, env=linux_env).stdout
-    if re.search(r"^\s*velquor-cli check\b", help_text, re.M):
-        commands += [["check"], ["check", "--json"], ["check", "--all"]]
 
     # Arguments that name a file or folder are native paths on each side;
     # diff takes the tree path, which is the same on both.

@@ -15,13 +15,17 @@ shots=$build/screenshots
 rm -rf "$shots"
 mkdir -p "$shots"
 
-version=$(wine "$build/bin/velquor.exe" --version | tr -d '\r')
-echo "velquor.exe --version: $version"
 linux=$("$here/../../build/src/ui/velquor" --version 2>/dev/null || true)
-[ -z "$linux" ] || [ "$version" = "$linux" ] || { echo "Linux says $linux" >&2; exit 1; }
 
-export shots build
+# Everything on the virtual display, --version too: the first program of a
+# Wine session that has no display starts the session's desktop without one,
+# and no window of a later program is ever drawn.
+export shots build linux
 xvfb-run -a -s "-screen 0 1280x800x24" bash -euo pipefail -c '
+  version=$(wine "$build/bin/velquor.exe" --version | tr -d "\r")
+  echo "velquor.exe --version: $version"
+  [ -z "$linux" ] || [ "$version" = "$linux" ] || { echo "Linux says $linux" >&2; exit 1; }
+
   # The demo writes where its views are, then waits for the shot to be taken.
   VELQUOR_DEMO_LAYOUT=$shots/layout.txt wine "$build/bin/velquor-demo.exe" "$shots/demo-grab.png" &
   demo=$!
@@ -33,12 +37,16 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -euo pipefail -c '
 
   wine "$build/bin/velquor.exe" &
   window=$!
-  for _ in $(seq 300); do xwininfo -root -tree | grep -q "\"Velquor" && break; sleep 0.2; done
+  # grep reads to the end: with -q it could stop early, and pipefail would
+  # count xwininfo killed by the closed pipe as no window.
+  shown() { xwininfo -root -tree | grep "\"Velquor" >/dev/null; }
+  for _ in $(seq 300); do shown && break; sleep 0.2; done
   sleep 3
   import -window root "$shots/velquor-start.png"
-  xwininfo -root -tree | grep -q "\"Velquor" || { echo "velquor.exe showed no window" >&2; kill $window; exit 1; }
+  shown || { echo "velquor.exe showed no window" >&2; wine taskkill /f /im velquor.exe >/dev/null 2>&1 || kill $window; exit 1; }
   wine taskkill /im velquor.exe >/dev/null 2>&1 || kill $window
   wait $window || true
 '
-python3 "$here/check_screenshot.py" "$shots/velquor-windows.png" "$shots/layout.txt"
+# Debian's own Python, which has the python3-pil package.
+/usr/bin/python3 "$here/check_screenshot.py" "$shots/velquor-windows.png" "$shots/layout.txt"
 echo "Screenshots: $shots/velquor-windows.png $shots/velquor-start.png"
