@@ -60,6 +60,8 @@ system32=$WINEPREFIX/drive_c/windows/system32
 missing=0
 while IFS= read -r -d '' file; do
   for dll in $(imports "$file"); do
+    # API sets (api-ms-win-*, ext-ms-*) are names Windows' loader resolves to its own DLLs.
+    case "${dll,,}" in api-ms-win-* | ext-ms-*) continue ;; esac
     if [ -z "$(find "$folder" -maxdepth 1 -iname "$dll")" ] && [ -z "$(find "$system32" -maxdepth 1 -iname "$dll")" ]; then
       echo "$(basename "$file") needs $dll, which is neither in the folder nor part of Windows" >&2
       missing=1
