@@ -3,8 +3,9 @@
 # clang-tidy over the core's archive, picture, table and text readers, the
 # Debian package's content and desktop entry, then the core and GUI tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, together with
-# the replay of every fuzz corpus, and the tests that run threads under
-# ThreadSanitizer.
+# the replay of every fuzz corpus, the tests that run threads under
+# ThreadSanitizer, and last the Windows build with its tests under Wine
+# (scripts/windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -30,5 +31,10 @@ ctest --test-dir build-asan --output-on-failure -j 2 --timeout 900
 
 echo "== Threaded tests under ThreadSanitizer =="
 scripts/tsan.sh build-tsan
+
+echo "== Windows: cross build, tests under Wine, the zip =="
+windows_start=$(date +%s)
+scripts/windows.sh
+echo "The Windows steps took $(( $(date +%s) - windows_start )) s."
 
 echo "All tests passed in $(( $(date +%s) - start )) s ($root)."

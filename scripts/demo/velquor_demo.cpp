@@ -2,6 +2,9 @@
 // would: the data folder expanded down to the sample archive, the archive
 // listed, a table document selected. Then it saves a screenshot of the screen.
 // Usage: velquor-demo <screenshot.png> [entry of the sample archive to show]
+// With VELQUOR_DEMO_LAYOUT set to a file name, it also writes there where on
+// the screen the tree and the shown grid are and how many rows each shows, for
+// a check of the screenshot, and waits for "<that file>.done" before it goes on.
 
 #include "core/platform/scratch_folder.h"
 #include "ui/app/browser_dlg.h"
@@ -9,12 +12,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTableView>
 #include <QThread>
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -43,6 +49,32 @@ TreeNode* OpenChild(CBrowserDlg& window, TreeNode* parent, const std::string& te
         Settle(30);
     } while (timer.elapsed() < waitMs);
     return nullptr;
+}
+
+// One line per view: its name, its viewport's place on the screen (x y width
+// height) and the number of rows it holds.
+void WriteLayout(CBrowserDlg& window, const char* fileName) {
+    QFile file(QString::fromLocal8Bit(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    const auto line = [&](const char* name, QAbstractItemView* view, int rows) {
+        const QWidget* viewport = view->viewport();
+        const QPoint at = viewport->mapToGlobal(QPoint(0, 0));
+        file.write(QString("%1 %2 %3 %4 %5 %6\n")
+                       .arg(name)
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(viewport->width())
+                       .arg(viewport->height())
+                       .arg(rows)
+                       .toUtf8());
+    };
+    int treeRows = 0;
+    for (QModelIndex index = window.tree()->indexAt(QPoint(1, 1)); index.isValid();
+         index = window.tree()->indexBelow(index))
+        ++treeRows;
+    line("tree", window.tree(), treeRows);
+    for (QTableView* grid : window.findChildren<QTableView*>())
+        if (grid->isVisible() && grid->model()) line("table", grid, grid->model()->rowCount());
 }
 
 }  // namespace
@@ -78,6 +110,14 @@ int main(int argc, char** argv) {
             window.tree()->setCurrentIndex(window.treeModel()->IndexFromNode(item));
         }
         Settle(800);
+        if (const char* layout = std::getenv("VELQUOR_DEMO_LAYOUT"); layout && *layout) {
+            WriteLayout(window, layout);
+            // A screenshot is taken from outside meanwhile; it says so with "<layout>.done".
+            const QString done = QString::fromLocal8Bit(layout) + ".done";
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(done) && waited.elapsed() < 60000) Settle(100);
+        }
 
         const QPixmap shot = QApplication::primaryScreen()->grabWindow(0);
         if (!shot.save(QString::fromLocal8Bit(argv[1]))) {

@@ -5,6 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_output.h"
 #include "core/platform/file_reading.h"
+#include "core/platform/native_text.h"
 #include "core/platform/safe_save.h"
 #include "core/tables/csv_file_names.h"
 #include "core/tables/table_csv.h"
@@ -72,7 +73,7 @@ int RunExport(const Args& args) {
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     for (std::size_t table : tables) {
-        const std::string path = (folder / fileNames[table]).string();
+        const std::string path = NativePathText(folder / fileNames[table]);
         std::string error;
         if (!SaveFileReplacing(path, ExportTableCsv(*document, table, separator), error))
             return Fail("cannot write " + path + ": " + error);

@@ -3,6 +3,7 @@
 #include "cli/cli_settings.h"
 #include "core/platform/code_page.h"
 #include "core/platform/install_folder.h"
+#include "core/platform/native_text.h"
 #include "core/platform/wine_prefix.h"
 
 #include <iostream>
@@ -27,8 +28,9 @@ int RunInstallFolder(const Args& args) {
     // registry is in the game's 8-bit code page.
     const bool native =
         found.source == InstallFolderSource::CommandLine || found.source == InstallFolderSource::Settings;
-    std::cout << (native ? found.folder : CodePageToUtf8(found.folder)) << '\t' << InstallFolderSourceName(found.source)
-              << '\t' << found.nativeFolder << '\t' << found.winePrefix << '\n';
+    std::cout << (native ? NativeTextToUtf8(found.folder) : CodePageToUtf8(found.folder)) << '\t'
+              << InstallFolderSourceName(found.source) << '\t' << NativeTextToUtf8(found.nativeFolder) << '\t'
+              << NativeTextToUtf8(found.winePrefix) << '\n';
     return 0;
 }
 

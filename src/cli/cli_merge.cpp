@@ -13,6 +13,7 @@
 #include "core/mods/merge_record.h"
 #include "core/platform/code_page.h"
 #include "core/platform/file_reading.h"
+#include "core/platform/native_text.h"
 #include "core/platform/safe_save.h"
 #include "core/platform/scratch_folder.h"
 #include "core/text/text_codec.h"
@@ -26,7 +27,7 @@ namespace {
 std::string Absolute(const std::string& nativePath) {
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(nativePath, ignored);
-    return absolute.empty() ? nativePath : absolute.lexically_normal().string();
+    return absolute.empty() ? nativePath : NativePathText(absolute.lexically_normal());
 }
 
 // The copy preferred, from 0; false when N is not a copy's number.

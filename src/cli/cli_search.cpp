@@ -7,6 +7,7 @@
 #include "core/platform/code_page.h"
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
+#include "core/platform/native_text.h"
 #include "core/search/data_folder_search.h"
 #include "core/search/search_pattern.h"
 #include "core/text/text_codec.h"
@@ -70,7 +71,7 @@ std::string DataFolderTreePath(const std::string& given, const InstallFolder& in
     std::error_code error;
     if (std::filesystem::equivalent(given, ToNativePath(installed), error)) return installed;
     const std::filesystem::path absolute = std::filesystem::absolute(given, error).lexically_normal();
-    std::string native = absolute.string();
+    std::string native = NativePathText(absolute);
     while (native.size() > 1 && (native.back() == '/' || native.back() == '\\')) native.pop_back();
     return FromNativePath(native).value_or(std::string());
 }

@@ -1,5 +1,7 @@
 #include "cli/cli_settings.h"
 
+#include "core/platform/native_text.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -116,7 +118,8 @@ std::string RememberedFolder() {
     if (!in) return {};
     std::stringstream text;
     text << in.rdbuf();
-    return ReadRememberedFolder(text.str()).value_or(std::string());
+    // The file is UTF-8; a native path on Windows is in the system's code page.
+    return Utf8ToNativeText(ReadRememberedFolder(text.str()).value_or(std::string()));
 }
 
 }  // namespace velquor::cli

@@ -4,6 +4,7 @@
 #include "core/gamedata/archive_paths.h"
 #include "core/platform/install_folder.h"
 #include "core/platform/native_path.h"
+#include "core/platform/native_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +53,7 @@ std::string TreePathOfArgument(const std::string& given) {
         !given.empty() && given.front() != '/' && given.find('\\') == std::string::npos && ExistsOnDisk(given);
     if (given.empty() || (given.front() != '/' && !relativeNative)) return given;
     const std::string argument =
-        relativeNative ? std::filesystem::absolute(given, ignored).lexically_normal().string() : given;
+        relativeNative ? NativePathText(std::filesystem::absolute(given, ignored).lexically_normal()) : given;
     const InstallFolder install = LocateInstallFolder({});
     // The install folder as the lookup spells it ("<prefix>/dosdevices/c:/..."),
     // or as the file manager does ("<prefix>/drive_c/..."), or any other way
@@ -65,7 +66,7 @@ std::string TreePathOfArgument(const std::string& given) {
     const std::filesystem::path resolvedFolder = std::filesystem::weakly_canonical(install.nativeFolder, folderError);
     if (!argumentError && !folderError)
         if (const std::optional<std::string> below =
-                PathBelow(resolvedFolder.string(), (resolvedParent / named.filename()).string()))
+                PathBelow(NativePathText(resolvedFolder), NativePathText(resolvedParent / named.filename())))
             return install.folder + *below;
     return FromNativePath(argument).value_or(argument);
 }

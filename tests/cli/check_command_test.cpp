@@ -20,6 +20,10 @@ namespace fs = std::filesystem;
 class CheckCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against "
+                        "the registry is compared with Linux by scripts/windows.sh)";
+#endif
         const fs::path prefix = m_prefix.path();
         m_data = test::InstallGameInPrefix(prefix);
         test::WriteZip(m_data / "Data.mob", {{"Tables/Techs.txt",

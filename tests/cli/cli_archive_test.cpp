@@ -20,13 +20,15 @@ using RunResult = test::CliResult;
 class CliArchiveTest : public ::testing::Test {
 protected:
     RunResult Run(const std::string& arguments) { return test::RunCli(VELQUOR_CLI, arguments); }
+    // A path as one word of the command line, its backslashes (Windows) kept.
+    static std::string Q(const fs::path& path) { return "'" + path.string() + "'"; }
     std::string Archive() {
         const fs::path path = m_temp / "A.mob";
         test::WriteZip(path, {{"data/", "", test::kFixtureDosTime, false},
                               {"data/ships.txt", "ships", test::kFixtureDosTime, true, "note"},
                               {"caf\xE9.txt", "cafe"},
                               {"../evil.txt", "evil"}});
-        return path.string();
+        return Q(path);
     }
     test::TempFolder m_temp;
 };
@@ -52,7 +54,7 @@ TEST_F(CliArchiveTest, ListsEveryFieldAsJson) {
     EXPECT_EQ(result.out.substr(result.out.size() - 4), "}\n]\n");
 
     test::WriteZip(m_temp / "empty.mob", {});
-    EXPECT_EQ(Run("list --json " + (m_temp / "empty.mob").string()).out, "[]\n");
+    EXPECT_EQ(Run("list --json " + Q(m_temp / "empty.mob")).out, "[]\n");
 }
 
 TEST_F(CliArchiveTest, ExtractsByPathOrBareName) {
@@ -65,9 +67,9 @@ TEST_F(CliArchiveTest, ExtractsByPathOrBareName) {
     for (const Case& c : cases) {
         const fs::path destination = m_temp / "out" / "new";
         fs::remove_all(m_temp / "out");
-        const RunResult result = Run("extract " + archive + " " + c.entry + " " + destination.string());
+        const RunResult result = Run("extract " + archive + " " + c.entry + " " + Q(destination));
         EXPECT_EQ(result.status, 0) << c.entry << result.err;
-        EXPECT_EQ(result.out, (destination / c.written).string() + "\n");
+        EXPECT_EQ(result.out, (destination / c.written).make_preferred().string() + "\n");
         EXPECT_EQ(test::ReadFileBytes(destination / c.written), "ships");
     }
 }
@@ -80,11 +82,11 @@ TEST_F(CliArchiveTest, ReportsFailuresOnOneLine) {
         int status;
         const char* message;  // the start of the one stderr line
     } cases[] = {
-        {"list " + (m_temp / "missing.mob").string(), 1, "velquor-cli: cannot open the archive "},
-        {"extract " + archive + " nothing.txt " + m_temp.str(), 1, "velquor-cli: no entry nothing.txt in "},
-        {"extract " + archive + " ../evil.txt " + (m_temp / "out").string(), 1, "velquor-cli: cannot extract "},
-        {"extract " + archive + " data/ " + m_temp.str(), 1, "velquor-cli: the entry data/ is a folder"},
-        {"extract " + archive + " data/ships.txt " + (m_temp / "file").string(), 1, "velquor-cli: cannot extract "},
+        {"list " + Q(m_temp / "missing.mob"), 1, "velquor-cli: cannot open the archive "},
+        {"extract " + archive + " nothing.txt " + Q(m_temp.path()), 1, "velquor-cli: no entry nothing.txt in "},
+        {"extract " + archive + " ../evil.txt " + Q(m_temp / "out"), 1, "velquor-cli: cannot extract "},
+        {"extract " + archive + " data/ " + Q(m_temp.path()), 1, "velquor-cli: the entry data/ is a folder"},
+        {"extract " + archive + " data/ships.txt " + Q(m_temp / "file"), 1, "velquor-cli: cannot extract "},
         {"list", 2, "usage: "},
         {"list a b", 2, "usage: "},
         {"list --bogus " + archive, 2, "usage: "},

@@ -87,6 +87,9 @@ TEST(CliHelpTest, HelpIsWrappedAndListsWhatTheCommandsPrint) {
 // The manual page the build writes: every command in it, and nothing that
 // groff warns about.
 TEST(CliHelpTest, TheBuiltManualPageHoldsTheCommandsAndFormats) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the manual page is made for Linux systems' install";
+#endif
     const std::string page = test::ReadFileBytes(VELQUOR_CLI_MANUAL);
     ASSERT_FALSE(page.empty()) << VELQUOR_CLI_MANUAL;
     EXPECT_EQ(page.find('@'), std::string::npos) << "a placeholder left in the page";

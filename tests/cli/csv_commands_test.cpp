@@ -22,14 +22,14 @@ TEST(CliCsv, ExportWritesAFilePerTableAndPrintsItsPath) {
 
     const test::CliResult all = test::RunCli(VELQUOR_CLI, "export " + Quote(document) + " " + Quote(out));
     EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(all.out, out + "/Ships.csv\n" + out + "/ships-2.csv\n");
+    EXPECT_EQ(all.out, test::NativeSeparators(out + "/Ships.csv\n" + out + "/ships-2.csv\n"));
     EXPECT_EQ(test::ReadFileBytes(folder / "out" / "Ships.csv"), ",Cost,Name\r\nScout,10,\"Scout, \"\"light\"\"\"\r\n");
     EXPECT_EQ(test::ReadFileBytes(folder / "out" / "ships-2.csv"), ",Hull\r\nFrigate,\xC3\xA9\r\n");
 
     const test::CliResult one =
         test::RunCli(VELQUOR_CLI, "export " + Quote(document) + " " + Quote(out) + " --table ships --tsv");
     EXPECT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(one.out, out + "/ships-2.tsv\n");
+    EXPECT_EQ(one.out, test::NativeSeparators(out + "/ships-2.tsv\n"));
     EXPECT_EQ(test::ReadFileBytes(folder / "out" / "ships-2.tsv"), "\tHull\r\nFrigate\t\xC3\xA9\r\n");
 
     for (const std::string& arguments : {"export " + Quote(document) + " " + Quote(out) + " --table Hulls",
@@ -53,7 +53,7 @@ TEST(CliCsv, ExportAndImportRoundTripByteForByte) {
         "Scout\t10\tScout, \"light\"\r\nFrigate\t25\tFr\xE9gate \x80\x81\r\nTableEnd\t\t\r\n";
     test::WriteFileBytes(document, original);
     const std::string out = (folder / "csv").string();
-    const std::string csv = out + "/Ships.csv";
+    const std::string csv = test::NativeSeparators(out + "/Ships.csv");
     const std::string exported =
         ",Cost,Name\r\nScout,10,\"Scout, \"\"light\"\"\"\r\n"
         "Frigate,25,Fr\xC3\xA9gate \xE2\x82\xAC\xC2\x81\r\n";

@@ -36,6 +36,9 @@ struct CliHome {
 };
 
 TEST(CliTest, InstallFolderPrintsFolderSourceNativeFolderAndPrefix) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
+#endif
     CliHome env;
     const test::CliResult fallback = test::RunCli(VELQUOR_CLI, "install-folder", env.Env());
     EXPECT_EQ(fallback.status, 0);

@@ -34,6 +34,10 @@ const std::string kEntryPath = "C:\\Moo3\\GameDataSets\\Sub\\Data.mob\\Tables\\S
 class MergeCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against "
+                        "the registry is compared with Linux by scripts/windows.sh)";
+#endif
         const fs::path prefix = m_prefix.path();
         m_data = test::InstallGameInPrefix(prefix);
         fs::create_directories(m_data / "Sub");

@@ -57,30 +57,33 @@ TEST_F(ModsCommandTest, EachCommandPrintsWhatItDid) {
     const std::string data = m_data.string();
     test::CliResult run = Run("install-mod " + PackageArg("A"));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "replaced\t" + data + "/Tables/SHIPS.TXT\nadded\t" + data + "/New/A.txt\n");
+    EXPECT_EQ(run.out,
+              test::NativeSeparators("replaced\t" + data + "/Tables/SHIPS.TXT\nadded\t" + data + "/New/A.txt\n"));
     run = Run("install-mod " + PackageArg("B"));
-    EXPECT_EQ(run.out, "replaced\t" + data + "/Tables/SHIPS.TXT\nadded\t" + data + "/New/B.txt\nadded\t" + data +
-                           "/Text/Intro.txt\n");
+    EXPECT_EQ(run.out, test::NativeSeparators("replaced\t" + data + "/Tables/SHIPS.TXT\nadded\t" + data +
+                                              "/New/B.txt\nadded\t" + data + "/Text/Intro.txt\n"));
     EXPECT_EQ(Run("mods").out, "A\t2\nB\t3\n");
-    EXPECT_EQ(Run("mods --files").out, "A\t2\n\t" + data + "/Tables/SHIPS.TXT\n\t" + data + "/New/A.txt\nB\t3\n\t" +
-                                           data + "/Tables/SHIPS.TXT\n\t" + data + "/New/B.txt\n\t" + data +
-                                           "/Text/Intro.txt\n");
+    EXPECT_EQ(Run("mods --files").out, test::NativeSeparators("A\t2\n\t" + data + "/Tables/SHIPS.TXT\n\t" + data +
+                                                              "/New/A.txt\nB\t3\n\t" + data + "/Tables/SHIPS.TXT\n\t" +
+                                                              data + "/New/B.txt\n\t" + data + "/Text/Intro.txt\n"));
     EXPECT_EQ(Run("install-mod " + PackageArg("A")).status, 1);
 
     // The package of the folder as it stands: every loose file, CHANGES.txt first.
     const fs::path out = m_packages / "Both.zip";
     run = Run("package '" + out.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, data + "/New/A.txt\n" + data + "/New/B.txt\n" + data + "/Tables/SHIPS.TXT\n" + data +
-                           "/Text/Intro.txt\n");
+    EXPECT_EQ(run.out, test::NativeSeparators(data + "/New/A.txt\n" + data + "/New/B.txt\n" + data +
+                                              "/Tables/SHIPS.TXT\n" + data + "/Text/Intro.txt\n"));
 
     test::WriteFileBytes(m_data / "Text" / "Intro.txt", "edited intro");
     run = Run("uninstall-mod A");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "covered\t" + data + "/Tables/SHIPS.TXT\tB\nremoved\t" + data + "/New/A.txt\n");
+    EXPECT_EQ(run.out,
+              test::NativeSeparators("covered\t" + data + "/Tables/SHIPS.TXT\tB\nremoved\t" + data + "/New/A.txt\n"));
     run = Run("uninstall-mod B");
-    EXPECT_EQ(run.out, "restored\t" + data + "/Tables/SHIPS.TXT\nremoved\t" + data + "/New/B.txt\nkept\t" + data +
-                           "/Text/Intro.txt\t" + data + "/Text/Intro.txt\n");
+    EXPECT_EQ(run.out,
+              test::NativeSeparators("restored\t" + data + "/Tables/SHIPS.TXT\nremoved\t" + data +
+                                     "/New/B.txt\nkept\t" + data + "/Text/Intro.txt\t" + data + "/Text/Intro.txt\n"));
     EXPECT_EQ(test::ReadFileBytes(m_data / "Tables" / "SHIPS.TXT"), "user ships");
     EXPECT_EQ(Run("mods").out, "");
 
@@ -97,12 +100,13 @@ TEST_F(ModsCommandTest, PackageLeavesOutEqualCopies) {
     const fs::path out = m_packages / "Mine.zip";
     const test::CliResult run = Run("package '" + out.string() + "'");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, m_data.string() + "/Tables/SHIPS.TXT\nleft out\t" + m_data.string() + "/Text/Intro.txt\n");
+    EXPECT_EQ(run.out, test::NativeSeparators(m_data.string() + "/Tables/SHIPS.TXT\nleft out\t" + m_data.string() +
+                                              "/Text/Intro.txt\n"));
     const std::string first = test::ReadFileBytes(out);
     EXPECT_EQ(Run("package '" + out.string() + "'").status, 0);
     EXPECT_EQ(test::ReadFileBytes(out), first);
     EXPECT_EQ(Run("package '" + out.string() + "' --include-same").out,
-              m_data.string() + "/Tables/SHIPS.TXT\n" + m_data.string() + "/Text/Intro.txt\n");
+              test::NativeSeparators(m_data.string() + "/Tables/SHIPS.TXT\n" + m_data.string() + "/Text/Intro.txt\n"));
 }
 
 // Stops the command at every step in turn, on a fresh copy of the folder and
@@ -115,14 +119,14 @@ void StopAtEveryStep(const fs::path& start, const std::string& command, const st
     const fs::path data = start / "GameDataSets";
     const test::FolderSnapshot before = test::SnapshotFolder(data);
     test::TempFolder whole;
-    fs::copy(start, whole.path(), fs::copy_options::recursive);
+    test::CopyFolder(start, whole.path());
     ASSERT_EQ(run(command, whole.path(), 0).status, 0);
     const test::FolderSnapshot after = test::SnapshotFolder(whole / "GameDataSets");
     int stopped = 0;
     for (int step = 1; step < kSteps; ++step) {
         SCOPED_TRACE("stopped at step " + std::to_string(step));
         test::TempFolder copy;
-        fs::copy(start, copy.path(), fs::copy_options::recursive);
+        test::CopyFolder(start, copy.path());
         const test::CliResult cut = run(command, copy.path(), step);
         if (cut.status == 0) break;
         ASSERT_EQ(cut.status, kStoppedStatus) << cut.err;

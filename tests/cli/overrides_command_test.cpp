@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 class OverridesCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
+#endif
         const fs::path prefix = m_prefix.path();
         m_data = test::InstallGameInPrefix(prefix);
         fs::create_directories(m_data / "Sub" / "TABLES");

@@ -21,6 +21,9 @@ std::vector<std::string> SortedLines(const std::string& text) {
 }
 
 TEST(CliSearch, PrintsEveryHitOfTheInstallFoldersDataFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: the game is found through a Wine prefix's registry file (velquor-cli.exe against the registry is compared with Linux by scripts/windows.sh)";
+#endif
     test::TempFolder prefix;
     const std::filesystem::path data = test::InstallGameInPrefix(prefix.path());
     std::filesystem::create_directories(data / "Tables");

@@ -13,6 +13,26 @@
 
 #include <cstdio>
 
+namespace {
+
+// The scratch folders there are, as full paths: one of each run's own, in
+// $TMPDIR, or in C:\VelquorTemp on Windows.
+QStringList ScratchFolders(const QString& tmp) {
+#ifdef _WIN32
+    Q_UNUSED(tmp);
+    const QString parent = QStringLiteral("C:/VelquorTemp");
+    const QStringList names = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+#else
+    const QString parent = tmp;
+    const QStringList names = QDir(tmp).entryList({QStringLiteral("velquor-*")}, QDir::Dirs);
+#endif
+    QStringList folders;
+    for (const QString& name : names) folders << parent + QLatin1Char('/') + name;
+    return folders;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QTemporaryDir tmp;
     qputenv("TMPDIR", tmp.path().toLocal8Bit());
@@ -23,10 +43,10 @@ int main(int argc, char** argv) {
     QStringList scratchFolders;
     bool searchBlocked = true;
     QTimer::singleShot(0, [&] {
-        scratchFolders = QDir(tmp.path()).entryList({QStringLiteral("velquor-*")}, QDir::Dirs);
+        scratchFolders = ScratchFolders(tmp.path());
         if (scratchFolders.size() == 1) {
-            QDir(tmp.path()).mkpath(scratchFolders[0] + QStringLiteral("/Data/Tables"));
-            QFile file(tmp.path() + QLatin1Char('/') + scratchFolders[0] + QStringLiteral("/Data/Tables/a.txt"));
+            QDir().mkpath(scratchFolders[0] + QStringLiteral("/Data/Tables"));
+            QFile file(scratchFolders[0] + QStringLiteral("/Data/Tables/a.txt"));
             if (file.open(QIODevice::WriteOnly)) file.write("extracted");
         }
         velquor::CBrowserDlg* window = nullptr;
@@ -48,7 +68,7 @@ int main(int argc, char** argv) {
                      static_cast<long long>(scratchFolders.size()));
         return 1;
     }
-    if (QDir(tmp.path() + QLatin1Char('/') + scratchFolders[0]).exists()) {
+    if (QDir(scratchFolders[0]).exists()) {
         std::fprintf(stderr, "the scratch folder is still there after exit\n");
         return 1;
     }

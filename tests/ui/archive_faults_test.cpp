@@ -125,6 +125,9 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
         scratch = (parent.path() + QStringLiteral("/scratch")).toStdString();
         test::WriteFileBytes(scratch, "not a folder");
     } else if (kind == QLatin1String("read-only")) {
+#ifdef _WIN32
+        QSKIP("POSIX only: Windows ignores a folder's read-only attribute, so no folder is unwritable this way");
+#else
         scratch = parent.path().toStdString();
         // Permissions do not bind root: there a read-only file system is mounted instead.
         if (geteuid() == 0) {
@@ -134,6 +137,7 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
         } else {
             fs::permissions(scratch, fs::perms::owner_read | fs::perms::owner_exec);
         }
+#endif
     }
 
     CBrowserDlg window(scratch);
@@ -145,7 +149,7 @@ void ArchiveFaultsTest::scratchFolderUnwritable() {
 
     CheckEntryNotShownButLooseFileIs(window, archive->children.front().get());
     std::string local;
-    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\" + probe + "\\ships.txt", local));
+    QVERIFY(!window.ExtractEntry(install.gamePath("A.mob\\") + probe + "\\ships.txt", local));
     // Nothing was written anywhere else instead.
     QVERIFY(!fs::exists("/" + probe));
     QVERIFY(!fs::exists(probe));

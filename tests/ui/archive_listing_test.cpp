@@ -97,7 +97,7 @@ void ArchiveListingTest::listsEntriesWithProgressInArchiveOrder() {
     QCOMPARE(recorder.texts, expected);
     // The progress is shown, never taken into paths: an entry opened while the
     // archive is listed is found in it.
-    const std::vector<std::string> paths(expected.size(), "C:\\Moo3\\GameDataSets\\A.mob");
+    const std::vector<std::string> paths(expected.size(), install.gamePath("A.mob"));
     QCOMPARE(recorder.paths, paths);
     QCOMPARE(archive->children.size(), std::size_t(250));
     for (int i = 0; i < 250; ++i) {
@@ -257,36 +257,37 @@ void ArchiveListingTest::showEntryExtractsAnArchiveEntry() {
     QCOMPARE(archive->children.size(), std::size_t(3));
 
     window.ShowEntry(ChildNamed(archive, "data\\ships.txt"));
-    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt"));
+    QCOMPARE(window.currentPath(), install.gamePath("A.mob\\data\\ships.txt"));
     QFile extracted(scratch.path() + QStringLiteral("/data/ships.txt"));
     QVERIFY(extracted.open(QIODevice::ReadOnly));
     QCOMPARE(extracted.readAll(), QByteArray("ShipTable"));
+    extracted.close();  // Windows writes no file another has open
 
     std::string local;
-    QVERIFY(window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt", local));
+    QVERIFY(window.ExtractEntry(install.gamePath("A.mob\\data\\ships.txt"), local));
     QCOMPARE(local, scratchFolder + "\\data\\ships.txt");
-    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\A.mob\\missing.txt", local));
-    QVERIFY(!window.ExtractEntry("C:\\Moo3\\GameDataSets\\loose.txt", local));
+    QVERIFY(!window.ExtractEntry(install.gamePath("A.mob\\missing.txt"), local));
+    QVERIFY(!window.ExtractEntry(install.gamePath("loose.txt"), local));
 
     // A name reaching out of the scratch folder is listed, never extracted, never made current.
     window.ShowEntry(ChildNamed(archive, "..\\evil.txt"));
-    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\data\\ships.txt"));
+    QCOMPARE(window.currentPath(), install.gamePath("A.mob\\data\\ships.txt"));
     QVERIFY(!QFile::exists(scratch.path() + QStringLiteral("/../evil.txt")));
 
     // Extracted but shown by no viewer: still the current path; nothing is shown.
     window.ShowEntry(ChildNamed(archive, "pic.bmp"));
-    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\A.mob\\pic.bmp"));
+    QCOMPARE(window.currentPath(), install.gamePath("A.mob\\pic.bmp"));
     QCOMPARE(window.viewMode(), ViewMode::None);
 
     // A loose file is read where it is; nothing more is extracted.
     const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     window.ShowEntry(ChildNamed(model->Root()->children.front().get(), "loose.txt"));
-    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\loose.txt"));
+    QCOMPARE(window.currentPath(), install.gamePath("loose.txt"));
     QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 
     // The archive item itself and a folder-like item show nothing and keep the current path.
     window.ShowEntry(archive);
-    QCOMPARE(window.currentPath(), std::string("C:\\Moo3\\GameDataSets\\loose.txt"));
+    QCOMPARE(window.currentPath(), install.gamePath("loose.txt"));
     QCOMPARE(window.viewMode(), ViewMode::None);
 }
 
@@ -309,7 +310,7 @@ void ArchiveListingTest::entriesOfAListedArchiveOpenWithoutReadingItsDirectory()
     const std::uint64_t listed = CArchiveIndex::DirectoriesRead();
     for (const char* name : {"data\\t299.txt", "data\\t0.txt", "data\\t150.txt"}) {
         window.ShowEntry(ChildNamed(archive, name));
-        QCOMPARE(window.currentPath(), "C:\\Moo3\\GameDataSets\\A.mob\\" + std::string(name));
+        QCOMPARE(window.currentPath(), install.gamePath("A.mob\\") + std::string(name));
     }
     QCOMPARE(CArchiveIndex::DirectoriesRead(), listed);
 

@@ -279,7 +279,8 @@ void DocumentsTest::archiveEntrySavesBesideTheArchive() {
     QCOMPARE(window.dialog.viewMode(), ViewMode::Text);
     window.dialog.OnSave();
     QCOMPARE(messages.texts.size(), 1);
-    QVERIFY(messages.texts.front().contains(install.dataFolder() + QStringLiteral("/Common/Blocked/notes.txt")));
+    QVERIFY(messages.texts.front().contains(
+        test::Shown(install.dataFolder() + QStringLiteral("/Common/Blocked/notes.txt"))));
     QCOMPARE(ReadFile(install.dataFolder() + "/Common/Blocked"), QByteArray("a file where a folder would go"));
 }
 
@@ -359,10 +360,17 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
         // It names which of the two it is, and how far the copy on disk is from what is shown.
-        QCOMPARE(answer.questions.front(),
-                 QStringLiteral("%1 is a loose copy that the game reads in place of this archive entry. It differs "
-                                "from what is shown here in 2 lines.\n\nOverwrite it with what is shown here?")
-                     .arg(modFile));
+        const QString expected =
+            QStringLiteral(
+                "%1 is a loose copy that the game reads in place of this archive entry. It differs "
+                "from what is shown here in 2 lines.\n\nOverwrite it with what is shown here?")
+                .arg(test::Shown(modFile));
+#ifdef _WIN32
+        // Windows opens the copy by the entry's own spelling of its name.
+        QCOMPARE(answer.questions.front().toLower(), expected.toLower());
+#else
+        QCOMPARE(answer.questions.front(), expected);
+#endif
     }
     QCOMPARE(ReadFile(modFile), mod);
     // Overwrite replaces that very file; no second one appears beside it.
@@ -374,7 +382,7 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
     QCOMPARE(ReadFile(modFile), QByteArray("entry as archived\r\nx"));
     QCOMPARE(QDir(install.dataFolder() + "/SPREADSHEETS").entryList(QDir::Files),
              (QStringList{"DEATABLES.TXT", "same.txt"}));
-    QVERIFY(!QFile::exists(install.dataFolder() + "/Spreadsheets"));
+    QVERIFY(!QDir(install.dataFolder()).entryList().contains(QStringLiteral("Spreadsheets")));
     // Saved again after more edits: the file holds what was saved last, so no question.
     type(QStringLiteral("y"));
     {
@@ -392,8 +400,9 @@ void DocumentsTest::aModsLooseCopyIsNeverReplacedWithoutAWord() {
         OverwriteAnswer answer(OverwriteChoice::Cancel);
         window.dialog.OnSave();
         QCOMPARE(answer.questions.size(), 1);
-        QVERIFY(answer.questions.front().startsWith(modFile + " was changed on disk since this document was read. "
-                                                              "It differs from what is shown here in 2 lines."));
+        QVERIFY(answer.questions.front().startsWith(test::Shown(modFile) +
+                                                    " was changed on disk since this document was read. "
+                                                    "It differs from what is shown here in 2 lines."));
     }
     QCOMPARE(ReadFile(modFile), QByteArray("changed elsewhere"));
     window.dialog.textEditor()->DiscardEdits();

@@ -9,6 +9,7 @@
 #include "ui/app/app_settings.h"
 
 #include "cli_runner.h"
+#include "gui_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 using namespace velquor;
+using velquor::test::Shown;
 
 class GameFolderTest : public QObject {
     Q_OBJECT
@@ -107,24 +109,26 @@ void GameFolderTest::aChosenFolderIsFoundAgainAtTheNextStart() {
         const std::optional<InstallFolder> chosen = ChooseGameFolder(game + QLatin1Char('/'), settings, error);
         QVERIFY(chosen);
         QVERIFY(error.isEmpty());
-        QCOMPARE(QString::fromStdString(chosen->nativeFolder), game);
+        QCOMPARE(QString::fromStdString(chosen->nativeFolder), Shown(game));
         QVERIFY(chosen->hasDataFolder);
         QVERIFY(GameFolderStatusText(*chosen).isEmpty());
         // Tree paths below it reach the file system from now on.
         QCOMPARE(QString::fromStdString(ToNativePath(chosen->folder + "\\GameDataSets")),
-                 game + QStringLiteral("/GameDataSets"));
+                 Shown(game + QStringLiteral("/GameDataSets")));
     }
     CAppSettings nextStart;
     const InstallFolder found = LocateGameFolder({}, nextStart);
     QCOMPARE(found.source, InstallFolderSource::Settings);
-    QCOMPARE(QString::fromStdString(found.nativeFolder), game);
+    QCOMPARE(QString::fromStdString(found.nativeFolder), Shown(game));
     // The folder chosen is used without a word about the registry.
     QVERIFY(!found.missingMessageDue);
 
+#ifndef _WIN32  // on Windows a backslash separates folders
     QString error;
     QVERIFY(!ChooseGameFolder(makeFolder(QStringLiteral("back\\slash")), nextStart, error));
     QVERIFY(error.contains(QStringLiteral("backslash")));
     QCOMPARE(QString::fromStdString(CAppSettings().installFolder()), game);  // unchanged
+#endif
 }
 
 void GameFolderTest::theCommandLineFolderComesFirst() {
@@ -139,19 +143,24 @@ void GameFolderTest::theCommandLineFolderComesFirst() {
     reg.close();
     const InstallFolder fromCommandLine = LocateGameFolder(named.toStdString(), settings);
     QCOMPARE(fromCommandLine.source, InstallFolderSource::CommandLine);
-    QCOMPARE(QString::fromStdString(fromCommandLine.nativeFolder), named);
+    QCOMPARE(QString::fromStdString(fromCommandLine.nativeFolder), Shown(named));
     QVERIFY(!fromCommandLine.missingMessageDue);
     // Then the folder the user chose, over the prefix that names the game, until it is forgotten.
     const InstallFolder chosen = LocateGameFolder({}, settings);
     QCOMPARE(chosen.source, InstallFolderSource::Settings);
-    QCOMPARE(QString::fromStdString(chosen.nativeFolder), makeFolder(QStringLiteral("remembered")));
+    QCOMPARE(QString::fromStdString(chosen.nativeFolder), Shown(makeFolder(QStringLiteral("remembered"))));
     QVERIFY(!chosen.missingMessageDue);
-    const InstallFolder fromPrefix = ForgetChosenGameFolder(settings);
-    QCOMPARE(fromPrefix.source, InstallFolderSource::Wine);
-    QCOMPARE(fromPrefix.folder, std::string("C:\\Moo3"));
-    QVERIFY(!fromPrefix.missingMessageDue);
+    const InstallFolder forgotten = ForgetChosenGameFolder(settings);
     QCOMPARE(CAppSettings().installFolder(), std::string());
+#ifdef _WIN32
+    // The system's registry names no game here; the prefix's file is not read.
+    QCOMPARE(forgotten.source, InstallFolderSource::Default);
+#else
+    QCOMPARE(forgotten.source, InstallFolderSource::Wine);
+    QCOMPARE(forgotten.folder, std::string("C:\\Moo3"));
+    QVERIFY(!forgotten.missingMessageDue);
     QCOMPARE(LocateGameFolder({}, settings).source, InstallFolderSource::Wine);
+#endif
 }
 
 // The folder dialog opens where the folder in use is on disk, or as near as exists.
@@ -160,12 +169,21 @@ void GameFolderTest::theFolderDialogOpensAtTheNativeFolder() {
     QDir(prefix).mkpath(QStringLiteral("drive_c/Games"));
     InstallFolder folder;
     folder.folder = "C:\\Games\\Moo3";
+#ifdef _WIN32
+    folder.nativeFolder = Shown(prefix + QStringLiteral("/drive_c/Games/Moo3")).toStdString();
+#else
     folder.nativeFolder = ToNativePath(folder.folder, prefix.toStdString());
+#endif
     QCOMPARE(GameFolderDialogStart(folder), prefix + QStringLiteral("/drive_c/Games"));
     QDir(prefix).mkpath(QStringLiteral("drive_c/Games/Moo3"));
     QCOMPARE(GameFolderDialogStart(folder), prefix + QStringLiteral("/drive_c/Games/Moo3"));
     folder.nativeFolder = "relative/nowhere";
     QCOMPARE(GameFolderDialogStart(folder), QDir::homePath());
+#ifdef _WIN32
+    // Up to the drive's root, which is "C:/": "C:" alone is a folder relative to the drive's current one.
+    folder.nativeFolder = "C:\\no such folder\\Moo3";
+    QCOMPARE(GameFolderDialogStart(folder), QStringLiteral("C:/"));
+#endif
 }
 
 void GameFolderTest::aFolderWithoutGameDataSetsGetsAStatusLine() {
@@ -175,12 +193,13 @@ void GameFolderTest::aFolderWithoutGameDataSetsGetsAStatusLine() {
     QVERIFY(found.folderExists);
     QVERIFY(!found.hasDataFolder);
     QCOMPARE(GameFolderStatusText(found),
-             empty + QStringLiteral(" holds no GameDataSets folder: choose the game folder with \"Open game "
-                                    "folder...\" (Ctrl+O)"));
+             Shown(empty) + QStringLiteral(" holds no GameDataSets folder: choose the game folder with \"Open game "
+                                           "folder...\" (Ctrl+O)"));
     const InstallFolder gone = LocateGameFolder((empty + QStringLiteral("/gone")).toStdString(), settings);
     QVERIFY(!gone.folderExists);
-    QVERIFY(GameFolderStatusText(gone).startsWith(QStringLiteral("The game folder ") + empty +
-                                                  QStringLiteral("/gone does not exist")));
+    QVERIFY(GameFolderStatusText(gone).startsWith(QStringLiteral("The game folder ") +
+                                                  Shown(empty + QStringLiteral("/gone")) +
+                                                  QStringLiteral(" does not exist")));
 }
 
 void GameFolderTest::velquorCliReadsTheChosenFolder() {
@@ -192,13 +211,14 @@ void GameFolderTest::velquorCliReadsTheChosenFolder() {
     }
     const std::string env = "HOME='" + QFile::encodeName(m_root->path()).toStdString() + "/home' XDG_CONFIG_HOME='" +
                             QFile::encodeName(m_root->path()).toStdString() + "/config' WINEPREFIX='" +
-                            QFile::encodeName(m_root->path()).toStdString() + "/prefix'";
+                            QFile::encodeName(m_root->path()).toStdString() + "/prefix' APPDATA='" +
+                            QFile::encodeName(m_root->path()).toStdString() + "/config'";
     const test::CliResult result = test::RunCli(VELQUOR_CLI, "install-folder", env);
     QCOMPARE(result.status, 0);
     const QStringList fields = QString::fromUtf8(result.out).chopped(1).split(QLatin1Char('\t'));
     QCOMPARE(fields.size(), 4);
     QCOMPARE(fields[1], QStringLiteral("settings"));
-    QCOMPARE(fields[2], game);
+    QCOMPARE(fields[2], Shown(game));
 }
 
 QTEST_MAIN(GameFolderTest)

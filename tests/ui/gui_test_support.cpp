@@ -1,5 +1,6 @@
 #include "gui_test_support.h"
 
+#include "ui/app/app_settings.h"
 #include "ui/app/browser_dlg.h"
 
 #include <QAction>
@@ -23,14 +24,27 @@ FakeInstall::FakeInstall(bool withRegistry) {
     // reaches the next test.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path() + QStringLiteral("/.config"));
     QDir().mkpath(dataFolder());
-    if (withRegistry) {
-        QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
-        if (reg.open(QIODevice::WriteOnly))
-            reg.write(
-                "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
-                "\"Program Location\"=\"C:\\\\Moo3\"\n");
-    }
+    if (withRegistry) nameTheInstall();
 }
+
+#ifdef _WIN32
+// Windows reads no prefix's registry file, and the system's registry is one
+// for every test running at once: the install is named where the user's
+// choice of folder is kept instead.
+void FakeInstall::nameTheInstall() const {
+    CAppSettings settings;
+    settings.setInstallFolder(installPath());
+    settings.sync();
+}
+#else
+void FakeInstall::nameTheInstall() const {
+    QFile reg(m_prefix.path() + QStringLiteral("/system.reg"));
+    if (reg.open(QIODevice::WriteOnly))
+        reg.write(
+            "WINE REGISTRY Version 2\n\n[Software\\\\Infogrames\\\\Master Of Orion III] 1\n"
+            "\"Program Location\"=\"C:\\\\Moo3\"\n");
+}
+#endif
 
 FakeInstall::~FakeInstall() {
     if (m_hadPrefix) qputenv("WINEPREFIX", m_oldPrefix);
@@ -52,6 +66,22 @@ void FakeInstall::writeFile(const QString& relativePath, const QByteArray& bytes
 std::filesystem::path FakeInstall::nativeFile(const std::string& relativePath) const {
     return std::filesystem::path(dataFolder().toStdString()) / relativePath;
 }
+
+std::string FakeInstall::installPath() const {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(m_prefix.path() + QStringLiteral("/drive_c/Moo3")).toStdString();
+#else
+    return "C:\\Moo3";
+#endif
+}
+
+std::string FakeInstall::gamePath(const std::string& relativeWindowsPath) const {
+    std::string path = installPath() + "\\GameDataSets";
+    if (!relativeWindowsPath.empty()) path += "\\" + relativeWindowsPath;
+    return path;
+}
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 void FakeInstall::makeFolder(const QString& relativePath) const {
     QDir().mkpath(dataFolder() + QLatin1Char('/') + relativePath);

@@ -32,10 +32,19 @@ public:
     QString dataFolder() const;
     // A native path inside it.
     std::filesystem::path nativeFile(const std::string& relativePath) const;
+    // The install folder and a path below GameDataSets as the window names
+    // them: C:\\Moo3... in the prefix; the folder itself, in the system's
+    // spelling, on Windows.
+    std::string installPath() const;
+    std::string gamePath(const std::string& relativeWindowsPath = {}) const;
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     void makeFolder(const QString& relativePath) const;
 
 private:
+    // Makes the window find the install at start: the prefix's registry on
+    // Linux, the chosen folder in the settings on Windows.
+    void nameTheInstall() const;
+
     QTemporaryDir m_prefix;
     QTemporaryDir m_home;
     QByteArray m_oldPrefix;
@@ -67,6 +76,9 @@ public:
     ~ToDoAnswer();
     QStringList questions;
 };
+
+// A path in the system's separators, as messages and labels show it.
+QString Shown(const QString& path);
 
 TreeNode* ChildNamed(TreeNode* parent, const std::string& text);
 

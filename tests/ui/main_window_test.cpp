@@ -70,9 +70,10 @@ void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
     QTemporaryDir scratch;
     CBrowserDlg window(scratch.path().toStdString());
     QCOMPARE(messages.texts.size(), 0);
-    QCOMPARE(window.windowTitle(),
-             QStringLiteral("Velquor (%1)").arg(QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."))));
-    QCOMPARE(window.installFolder(), std::string("C:\\Moo3"));
+    QCOMPARE(
+        window.windowTitle(),
+        QStringLiteral("Velquor (%1)").arg(test::Shown(QDir::cleanPath(install.dataFolder() + QStringLiteral("/..")))));
+    QCOMPARE(window.installFolder(), install.installPath());
     QCOMPARE(window.viewMode(), ViewMode::None);
 
     TreeNode* root = window.treeModel()->Root();
@@ -80,7 +81,7 @@ void MainWindowTest::opensOnTheDataFolderWithViewersHidden() {
     TreeNode* top = root->children.front().get();
     QCOMPARE(top->text, std::string("GameDataSets"));
     QVERIFY(top->HasPlaceholderOnly());
-    QCOMPARE(window.BuildItemPath(top), std::string("C:\\Moo3\\GameDataSets"));
+    QCOMPARE(window.BuildItemPath(top), install.gamePath());
 
     window.show();
     QVERIFY(window.tree()->isVisible());
@@ -111,9 +112,13 @@ void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
     window.show();
     CFirstStartPanel* panel = window.firstStart();
     QVERIFY(panel->isVisible());
+    QVERIFY(panel->text().contains(QStringLiteral("Master of Orion 3")));
+    QVERIFY(panel->text().contains(QStringLiteral("does not exist")));
+#ifdef _WIN32
+    QSKIP("the rest is about the Wine prefix the panel names, which Windows has none of");
+#endif
     const QString prefix = QDir::cleanPath(install.dataFolder() + QStringLiteral("/../../.."));
     QVERIFY(panel->text().contains(prefix));
-    QVERIFY(panel->text().contains(QStringLiteral("Master of Orion 3 does not exist")));
     QCOMPARE(window.folderStatusText(), QString());  // the panel says it all, not a line cut short
     QVERIFY(panel->height() >= panel->heightForWidth(panel->width()));
     QVERIFY(panel->height() >= panel->minimumSizeHint().height());
@@ -144,6 +149,9 @@ void MainWindowTest::missingInstallFolderWarnsOnceAndUsesTheDefault() {
 // prefix that names the game, until the user goes back to the registered one;
 // the title says which is loaded.
 void MainWindowTest::aChosenFolderWinsOverThePrefixAtTheNextStart() {
+#ifdef _WIN32
+    QSKIP("the fake install is a chosen folder on Windows: no registry names one for all tests");
+#endif
     FakeInstall install;
     const QString registered = QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."));
     QTemporaryDir other;
@@ -169,10 +177,10 @@ void MainWindowTest::aChosenFolderWinsOverThePrefixAtTheNextStart() {
     QAction* registeredAction = again.actions()->Action("useRegisteredFolder");
     QVERIFY(registeredAction->isEnabled());
     registeredAction->trigger();
-    QCOMPARE(again.installFolder(), std::string("C:\\Moo3"));
+    QCOMPARE(again.installFolder(), install.installPath());
     QCOMPARE(again.windowTitle(), QStringLiteral("Velquor (%1)").arg(registered));
     CBrowserDlg third(scratch.path().toStdString());
-    QCOMPARE(third.installFolder(), std::string("C:\\Moo3"));
+    QCOMPARE(third.installFolder(), install.installPath());
     QCOMPARE(messages.texts, QStringList());
 }
 
@@ -213,7 +221,7 @@ void MainWindowTest::expandingAFolderListsItInFileSystemOrder() {
     window.tree()->expand(model->IndexFromNode(orion));
     TreeNode* gameData = ChildNamed(orion, "GameData");
     QVERIFY(gameData);
-    QCOMPARE(window.BuildItemPath(gameData), std::string("C:\\Moo3\\GameDataSets\\Orion\\GameData"));
+    QCOMPARE(window.BuildItemPath(gameData), install.gamePath("Orion\\GameData"));
     window.tree()->collapse(model->IndexFromNode(orion));
     window.tree()->expand(model->IndexFromNode(orion));
     QCOMPARE(orion->children.size(), std::size_t(1));

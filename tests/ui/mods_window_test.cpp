@@ -41,7 +41,8 @@ std::map<std::string, QByteArray> Snapshot(const QString& folder) {
     const fs::path root = folder.toStdString();
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = ReadFile(QString::fromStdString(entry.path()));
+            files[fs::relative(entry.path(), root).generic_string()] =
+                ReadFile(QString::fromStdString(entry.path().string()));
     return files;
 }
 
@@ -216,7 +217,7 @@ void ModsTest::installThenUninstallGivesTheFolderBack() {
     QVERIFY(window.dialog.modActions()->InstallPackage(first));
     QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral("/Tables/Ships.txt")), QByteArray("the mod's ships\r\n"));
     QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral("/Extra/Added.txt")), QByteArray("added\r\n"));
-    QVERIFY(!QFile::exists(install.dataFolder() + QStringLiteral("/TABLES")));
+    QVERIFY(!QDir(install.dataFolder()).entryList().contains(QStringLiteral("TABLES")));
 
     // The tree shows the new folder at once; the package's files are marked and name it.
     TreeNode* ships = ChildNamed(ChildNamed(window.top, "Tables"), "Ships.txt");
@@ -279,12 +280,12 @@ void ModsTest::aFileEditedAfterTheInstallIsKeptAndNamed() {
     const qsizetype at = report.indexOf(marker);
     QVERIFY2(at >= 0, qPrintable(report));
     const QString keptAt = report.mid(at + marker.size()).section(QLatin1Char('\n'), 0, 0);
-    QVERIFY2(keptAt.startsWith(StoreFolder(install)), qPrintable(keptAt));
+    QVERIFY2(keptAt.startsWith(Shown(StoreFolder(install))), qPrintable(keptAt));
     QCOMPARE(ReadFile(keptAt), QByteArray("edited after the install\r\n"));
     // With nothing below it, the edited file stays where it is.
     QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral("/Extra/Added.txt")), QByteArray("added, then edited\r\n"));
     QVERIFY(report.contains(QStringLiteral("Extra\\Added.txt was changed since the package wrote it; it is kept at ") +
-                            install.dataFolder() + QStringLiteral("/Extra/Added.txt")));
+                            Shown(install.dataFolder() + QStringLiteral("/Extra/Added.txt"))));
 }
 
 void ModsTest::anInstallCutShortIsFinishedWhenTheWindowOpens() {

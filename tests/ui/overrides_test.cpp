@@ -70,14 +70,14 @@ void OverridesTest::entriesAndLooseFilesAreMarked() {
     QVERIFY(ships && races && intro);
     QTRY_COMPARE(ships->mark.state, CopyState::Differs);
     QCOMPARE(ships->mark.kind, TreeMark::Kind::Overridden);
-    QCOMPARE(QString::fromStdString(ships->mark.loosePath), install.dataFolder() + "/TABLES/SHIPS.TXT");
+    QCOMPARE(QString::fromStdString(ships->mark.loosePath), Shown(install.dataFolder() + "/TABLES/SHIPS.TXT"));
     QVERIFY(ToolTip(window.dialog, ships).startsWith(QStringLiteral("The game reads the loose copy ")));
     QVERIFY(ToolTip(window.dialog, ships).contains(QStringLiteral("differs")));
     QCOMPARE(intro->mark.state, CopyState::Same);
     QCOMPARE(races->mark.kind, TreeMark::Kind::None);
     QCOMPARE(ToolTip(window.dialog, races), QStringLiteral("Tables\\Races.txt"));
     // Item texts stay as they were, so tree paths still work.
-    QCOMPARE(window.dialog.BuildItemPath(ships), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    QCOMPARE(window.dialog.BuildItemPath(ships), install.gamePath("Data.mob\\Tables\\Ships.txt"));
     const QModelIndex shipsIndex = window.dialog.treeModel()->IndexFromNode(ships);
     QVERIFY(window.dialog.treeModel()->data(shipsIndex, Qt::FontRole).value<QFont>().italic());
     // A copy that differs (what a mod changes) looks other than one that holds the same bytes.
@@ -93,10 +93,10 @@ void OverridesTest::entriesAndLooseFilesAreMarked() {
     TreeNode* loose = ChildNamed(ChildNamed(window.top, "TABLES"), "SHIPS.TXT");
     QVERIFY(loose);
     QTRY_COMPARE(loose->mark.kind, TreeMark::Kind::Overriding);
-    QCOMPARE(loose->mark.archiveTreePath, std::string("C:\\Moo3\\GameDataSets\\Data.mob"));
+    QCOMPARE(loose->mark.archiveTreePath, install.gamePath("Data.mob"));
     QCOMPARE(loose->mark.entryName, std::string("Tables\\Ships.txt"));
     QCOMPARE(ToolTip(window.dialog, loose),
-             QStringLiteral("Overrides %1/Data.mob Tables\\Ships.txt").arg(install.dataFolder()));
+             QStringLiteral("Overrides %1 Tables\\Ships.txt").arg(Shown(install.dataFolder() + "/Data.mob")));
 }
 
 void OverridesTest::aSaveAndF5UpdateTheTree() {
@@ -148,10 +148,12 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     FakeInstall install;
     WriteZip(install.nativeFile("Data.mob"), {{"Tables/Ships.txt", "archived"}, {"Tables/Races.txt", "races"}});
     install.writeFile(QStringLiteral("TABLES/SHIPS.TXT"), "the mod's");
+#ifndef _WIN32
     // Wine's drive link: paths are still shown as the file manager shows them, through drive_c.
     const QString prefix = QDir::cleanPath(install.dataFolder() + QStringLiteral("/../../.."));
     QVERIFY(QDir(prefix).mkpath(QStringLiteral("dosdevices")));
     QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:")));
+#endif
     Window window;
     TreeNode* archive = ChildNamed(window.top, "Data.mob");
     ListArchive(window, archive);
@@ -163,9 +165,8 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     const QRect withoutBanner = window.dialog.textView()->geometry();
     QVERIFY(window.Select({"Data.mob", "Tables\\Ships.txt"}));
     QVERIFY(banner->isVisible());
-    QCOMPARE(
-        banner->text(),
-        QStringLiteral("The game reads the loose copy %1 instead").arg(install.dataFolder() + "/TABLES/SHIPS.TXT"));
+    QCOMPARE(banner->text(), QStringLiteral("The game reads the loose copy %1 instead")
+                                 .arg(Shown(install.dataFolder() + "/TABLES/SHIPS.TXT")));
     // The document moves down below the banner.
     QVERIFY(window.dialog.textView()->geometry().top() >= banner->geometry().bottom());
     QCOMPARE(window.dialog.textView()->geometry().bottom(), withoutBanner.bottom());
@@ -174,10 +175,11 @@ void OverridesTest::theBannerLeadsToTheCopyTheGameReads() {
     QTest::mouseClick(banner->button(), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("the mod's"));
-    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
+    QCOMPARE(window.dialog.currentPath(), install.gamePath("TABLES\\SHIPS.TXT"));
     // On the loose copy the banner names the entry it overrides.
     QVERIFY(banner->isVisible());
-    QCOMPARE(banner->text(), QStringLiteral("Overrides %1/Data.mob Tables\\Ships.txt").arg(install.dataFolder()));
+    QCOMPARE(banner->text(),
+             QStringLiteral("Overrides %1 Tables\\Ships.txt").arg(Shown(install.dataFolder() + "/Data.mob")));
     QCOMPARE(banner->button()->text(), QStringLiteral("Compare with the original"));
     // Which compares it with the archive's entry.
     QVERIFY(!window.dialog.textEditor()->IsComparing());
@@ -208,7 +210,7 @@ void OverridesTest::theCounterpartOpensOnTheTableShown() {
     window.ChooseTable(QStringLiteral("Ships"));
 
     window.dialog.actions()->Action("openLooseCopy")->trigger();
-    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Tables\\Ships.txt"));
+    QCOMPARE(window.dialog.currentPath(), install.gamePath("Tables\\Ships.txt"));
     QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Ships"));
     QCOMPARE(window.dialog.shownGrid()->CellText(1, 0), QStringLiteral("Scout"));
 
@@ -217,7 +219,7 @@ void OverridesTest::theCounterpartOpensOnTheTableShown() {
     QAction* back = window.dialog.actions()->Action("openOriginal");
     QVERIFY(back->isEnabled());
     back->trigger();
-    QTRY_COMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    QTRY_COMPARE(window.dialog.currentPath(), install.gamePath("Data.mob\\Tables\\Ships.txt"));
     QCOMPARE(window.dialog.tableCombo()->currentText(), QStringLiteral("Armour"));
     QVERIFY(!window.dialog.actions()->Action("openOriginal")->isEnabled());
     QCOMPARE(messages.texts, QStringList());
@@ -291,7 +293,7 @@ void OverridesTest::restoringTheOriginalKeepsTheLooseCopy() {
         ToDoAnswer no(false);
         restore->trigger();
         QCOMPARE(no.questions.size(), 1);
-        QVERIFY(no.questions[0].contains(loose));
+        QVERIFY(no.questions[0].contains(Shown(loose)));
     }
     QCOMPARE(ReadFile(loose), QByteArray("the mod's"));
     {
@@ -301,7 +303,7 @@ void OverridesTest::restoringTheOriginalKeepsTheLooseCopy() {
     QVERIFY(!QFile::exists(loose));
     QCOMPARE(ReadFile(install.dataFolder() + QStringLiteral(".velquor-mods/kept/restored/Tables/Ships.txt")),
              QByteArray("the mod's"));
-    QTRY_COMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\Data.mob\\Tables\\Ships.txt"));
+    QTRY_COMPARE(window.dialog.currentPath(), install.gamePath("Data.mob\\Tables\\Ships.txt"));
     QCOMPARE(window.dialog.textView()->toPlainText(), QStringLiteral("archived"));
     QVERIFY(!window.dialog.banner()->isVisible());
     QVERIFY(!ChildNamed(ChildNamed(window.top, "Tables"), "Ships.txt"));

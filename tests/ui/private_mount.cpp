@@ -2,12 +2,16 @@
 
 #include "private_mount.h"
 
+#ifdef __linux__
 #include <sched.h>
 #include <sys/mount.h>
+#endif
 #include <cerrno>
 #include <cstring>
 
 namespace velquor::test {
+
+#ifdef __linux__
 namespace {
 
 // Mounts made from here on stay in this thread's own mount namespace. Done once.
@@ -33,5 +37,15 @@ CPrivateMount::CPrivateMount(const QString& folder, const char* size, bool readO
 CPrivateMount::~CPrivateMount() {
     if (m_mounted) umount2(m_folder.constData(), MNT_DETACH);
 }
+
+#else
+
+// Mount namespaces are Linux's: elsewhere the fault tests that need one skip.
+CPrivateMount::CPrivateMount(const QString& folder, const char*, bool)
+    : m_folder(folder.toLocal8Bit()), m_why(QStringLiteral("no mount namespaces on this system")) {}
+
+CPrivateMount::~CPrivateMount() = default;
+
+#endif
 
 }  // namespace velquor::test

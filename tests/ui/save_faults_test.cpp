@@ -15,7 +15,9 @@
 #include <QTest>
 
 #include <fcntl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -55,6 +57,7 @@ bool FillUp(const QString& path) {
     return full;
 }
 
+#ifndef _WIN32
 // While it lives, a file can grow to only a few bytes, and growing past that
 // fails with EFBIG instead of ending the process.
 class FileSizeLimit {
@@ -79,6 +82,8 @@ private:
     rlimit m_oldLimit{};
     bool m_set = false;
 };
+
+#endif
 
 QStringList FolderContent(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -123,6 +128,9 @@ void SaveFaultsTest::refusedSaveKeepsTheOldFileAndTheEdit() {
     const QString name = table ? QStringLiteral("armour.txt") : QStringLiteral("notes.txt");
     const QByteArray old = table ? kArmour : kNotes;
 
+#ifdef _WIN32
+    if (fault == Fault::FileTooLarge) QSKIP("POSIX only: Windows sets no limit on the size of a process's files");
+#endif
     FakeInstall install;
     const QString folder = install.dataFolder();
     const QString path = folder + QLatin1Char('/') + name;
@@ -154,11 +162,13 @@ void SaveFaultsTest::refusedSaveKeepsTheOldFileAndTheEdit() {
 
     if (fault == Fault::ReadOnly) QCOMPARE(chmod(path.toLocal8Bit().constData(), 0444), 0);
     {
+#ifndef _WIN32
         std::optional<FileSizeLimit> limit;
         if (fault == Fault::FileTooLarge) {
             limit.emplace(16);
             QVERIFY(limit->set());
         }
+#endif
         window.dialog.OnSave();
     }
 

@@ -210,10 +210,18 @@ void SearchPanelTest::aHitShowsItsMatchWhateverTheLineLength() {
     const QRect cell = panel->results()->visualRect(longHit);
     QVERIFY(cell.isValid());
     const QImage picture = panel->results()->viewport()->grab().toImage();
+    // Columns of the cell where the marker shows between the letters' strokes.
     int marked = 0;
-    for (int x = cell.left(); x <= std::min(cell.right(), picture.width() - 1); ++x)
-        if (picture.pixelColor(x, cell.center().y()) == QColor(255, 214, 92)) ++marked;
-    QVERIFY2(marked > 10, qPrintable(QStringLiteral("%1 marked pixels").arg(marked)));
+    for (int x = cell.left(); x <= std::min(cell.right(), picture.width() - 1); ++x) {
+        bool markerShows = false;
+        for (int y = cell.top(); y <= std::min(cell.bottom(), picture.height() - 1) && !markerShows; ++y)
+            markerShows = picture.pixelColor(x, y) == QColor(255, 214, 92);
+        if (markerShows) ++marked;
+    }
+    // About the match's width, whatever font the platform draws with.
+    const int matchWidth = metrics.horizontalAdvance(QStringLiteral("Needle"));
+    QVERIFY2(marked >= matchWidth / 2,
+             qPrintable(QStringLiteral("%1 marked pixels, the match %2 wide").arg(marked).arg(matchWidth)));
 }
 
 void SearchPanelTest::aCancelledSearchStopsAndKeepsItsHits() {

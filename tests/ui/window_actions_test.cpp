@@ -193,7 +193,7 @@ void WindowActionsTest::theCounterpartAndTheComparisonAreActionsToo() {
     QVERIFY(Enabled(window, "openLooseCopy") && !Enabled(window, "compareWithOriginal"));
     actions->Action("openLooseCopy")->trigger();
     QCoreApplication::processEvents();
-    QCOMPARE(window.dialog.currentPath(), std::string("C:\\Moo3\\GameDataSets\\TABLES\\SHIPS.TXT"));
+    QCOMPARE(window.dialog.currentPath(), install.gamePath("TABLES\\SHIPS.TXT"));
     QVERIFY(!Enabled(window, "openLooseCopy") && Enabled(window, "compareWithOriginal"));
 
     // A cell still being typed in is part of the document the window's step sees.

@@ -48,7 +48,8 @@ void WindowTest::titleNamesTheFileAndMarksUnsavedEdits() {
     install.writeFile(QStringLiteral("notes.txt"), "plain\r\n");
     Window window;
     // The installation loaded, always.
-    const QString folder = QStringLiteral(" (%1)").arg(QDir::cleanPath(install.dataFolder() + QStringLiteral("/..")));
+    const QString folder =
+        QStringLiteral(" (%1)").arg(Shown(QDir::cleanPath(install.dataFolder() + QStringLiteral("/.."))));
     QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor") + folder);
     QVERIFY(window.Select({"notes.txt"}));
     QCOMPARE(window.dialog.windowTitle(), QStringLiteral("Velquor - notes.txt[*]") + folder);
@@ -108,7 +109,8 @@ void WindowTest::aFileChangedOnDiskIsReadAgain() {
         QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
         QTest::keyClick(window.dialog.tree(), Qt::Key_F5);
         QCOMPARE(keep.questions.size(), 1);
-        QVERIFY(keep.questions[0].contains(install.dataFolder() + QStringLiteral("/ships.txt was changed on disk")));
+        QVERIFY(keep.questions[0].contains(Shown(install.dataFolder() + QStringLiteral("/ships.txt")) +
+                                           QStringLiteral(" was changed on disk")));
         QCOMPARE(window.dialog.shownGrid()->CellText(1, 1), QStringLiteral("mine"));
     }
     install.writeFile(QStringLiteral("ships.txt"), changed.replace("y\t5", "y\t6"));
@@ -129,13 +131,14 @@ void WindowTest::statusLineTellsWhereAndHow() {
     WriteZip(install.nativeFile("A.mob"), {{"data/x.txt", std::string("\xFE\xFF\0a\0\r\0\n", 8)}});
     Window window;
     QVERIFY(window.Select({"notes.txt"}));
-    QCOMPARE(window.dialog.fileStatusText(), install.dataFolder() + QStringLiteral("/notes.txt  -  8-bit, LF"));
+    QCOMPARE(window.dialog.fileStatusText(),
+             Shown(install.dataFolder() + QStringLiteral("/notes.txt")) + QStringLiteral("  -  8-bit, LF"));
     TreeNode* archive = ChildNamed(window.top, "A.mob");
     window.dialog.tree()->expand(window.dialog.treeModel()->IndexFromNode(archive));
     QTRY_VERIFY(Listed(window.dialog, archive));
     QVERIFY(window.Select({"A.mob", "data\\x.txt"}));
-    QCOMPARE(window.dialog.fileStatusText(),
-             install.dataFolder() + QStringLiteral("/A.mob : data\\x.txt  -  UTF-16 big-endian, CR LF"));
+    QCOMPARE(window.dialog.fileStatusText(), Shown(install.dataFolder() + QStringLiteral("/A.mob")) +
+                                                 QStringLiteral(" : data\\x.txt  -  UTF-16 big-endian, CR LF"));
     QVERIFY(window.Select({}));
     QCOMPARE(window.dialog.fileStatusText(), QString());
 }

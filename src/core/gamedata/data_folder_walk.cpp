@@ -61,7 +61,7 @@ private:
         for (const FolderEntry& entry : ListFolder(native)) {
             if (Stopped()) return;
             const std::string path = treePath + "\\" + entry.name;
-            const std::string nativePath = native + "/" + entry.name;
+            const std::string nativePath = native + kNativeSeparator + entry.name;
             if (PathExtension(entry.name).empty() && entry.isFolder) {
                 Folder(path, nativePath);
                 continue;

@@ -1,6 +1,7 @@
 #include "core/gamedata/loose_copies.h"
 
 #include "core/platform/file_reading.h"
+#include "core/platform/native_path.h"
 #include "core/platform/path_rules.h"
 
 #include <zlib.h>
@@ -88,7 +89,7 @@ const CLooseCopyFinder::Folder* CLooseCopyFinder::FindFolder(std::string_view fo
         if (name.empty()) return nullptr;
         const FolderEntry* entry = FindName(*found, name);
         if (!entry || !entry->isFolder) return nullptr;
-        nativePath += '/';
+        nativePath += kNativeSeparator;
         nativePath += entry->name;
         found = &Read(nativePath);
         begin = slash + 1;
@@ -117,7 +118,7 @@ std::string CLooseCopyFinder::Find(std::string_view entryName) {
     if (!IsSafeEntryName(entryName)) return {};
     const FolderEntry* entry = FindName(*m_lastFound, std::string(name));
     if (!entry || entry->isFolder) return {};
-    return m_lastNativePath + '/' + entry->name;
+    return m_lastNativePath + kNativeSeparator + entry->name;
 }
 
 CopyState CompareLooseCopy(const std::string& looseNative, std::uint64_t entrySize, std::uint32_t entryCrc) {

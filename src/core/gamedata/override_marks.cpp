@@ -89,7 +89,8 @@ std::vector<LooseOverride> FindLooseOverrides(const std::string& folderTreePath,
         const std::string native = ToNativePath(levels[level].folder);
         for (const FolderEntry& entry : ListFolder(native))
             if (!entry.isFolder && IsArchiveName(entry.name))
-                archivesOfLevel[level].push_back({levels[level].folder + "\\" + entry.name, native + "/" + entry.name});
+                archivesOfLevel[level].push_back(
+                    {levels[level].folder + "\\" + entry.name, native + kNativeSeparator + entry.name});
     }
 
     for (const std::string& file : fileNames) {

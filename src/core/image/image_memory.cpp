@@ -1,11 +1,16 @@
 #include "core/image/image_memory.h"
 
-#include <sys/mman.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace velquor {
 
@@ -30,9 +35,23 @@ constexpr int kSpares = 2;
 std::mutex g_spareLock;
 void* g_spares[kSpares] = {};
 
+// Fresh zeroed pages of the system, or nothing.
+void* MapPages(std::size_t length) {
+#ifdef _WIN32
+    return VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return base == MAP_FAILED ? nullptr : base;
+#endif
+}
+
 void Unmap(void* block) {
     const Record record = *RecordOf(block);
+#ifdef _WIN32
+    VirtualFree(record.base, 0, MEM_RELEASE);
+#else
     munmap(record.base, record.length);
+#endif
 }
 
 void* TakeSpare(std::size_t bytes) {
@@ -61,8 +80,8 @@ void* AllocateImageMemory(std::size_t bytes, bool zeroed) {
     }
     // Room to start on a huge-page boundary; the part before it is never touched.
     const std::size_t length = bytes + kPrefix + kHugePage;
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return nullptr;
+    void* base = MapPages(length);
+    if (!base) return nullptr;
     const auto start = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
     char* aligned = reinterpret_cast<char*>(start);
 #ifdef MADV_HUGEPAGE

@@ -15,6 +15,17 @@ std::string Key(std::string_view path) {
     return key;
 }
 
+#ifdef _WIN32
+// Windows finds a name in any case, so the path as the package spells it
+// reaches the file; the name as the folder holds it is what is reported and
+// recorded, as where names are looked up by hand.
+std::string AsSpelledInFolder(const std::string& folder, std::string name) {
+    for (const FolderEntry& entry : ListFolder(folder))
+        if (EqualsIgnoringCase(entry.name, name)) return entry.name;
+    return name;
+}
+#endif
+
 }  // namespace
 
 CDataFolderPlacer::CDataFolderPlacer(std::string dataFolder) : m_tree(std::move(dataFolder)) {
@@ -53,12 +64,17 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
     std::string native = m_native;
     bool missing = false;
     for (std::size_t i = 0; i < found.size(); ++i) {
+        std::string name(found[i]);
+        const std::string candidate = native + kNativeSeparator + name;
+        if (!missing && !PathExists(candidate) && !IsLink(candidate)) missing = true;
+#ifdef _WIN32
+        if (!missing) name = AsSpelledInFolder(native, std::move(name));
+#endif
         if (i > 0) placement.path += '\\';
-        placement.path += found[i];
+        placement.path += name;
         native += kNativeSeparator;
-        native += found[i];
+        native += name;
         const bool last = i + 1 == found.size();
-        if (!missing && !PathExists(native) && !IsLink(native)) missing = true;
         if (missing) {
             if (!last && !m_planned.count(Key(placement.path))) placement.foldersToMake.push_back(placement.path);
             continue;
@@ -75,6 +91,7 @@ Placement CDataFolderPlacer::Place(std::string_view path) {
         }
         if (!placement.error.empty()) return placement;
     }
+    placement.native = native;
     for (const std::string& folder : placement.foldersToMake) m_planned.emplace(Key(folder), folder);
     return placement;
 }

@@ -6,17 +6,43 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
 namespace velquor {
+
+#ifdef _WIN32
+
+// The C library's stat on Windows has 32-bit sizes (it fails for files of
+// 2 GiB and more) and whole seconds: the system's own attributes have neither limit.
+bool PathExists(const std::string& nativePath) {
+    return !nativePath.empty() && GetFileAttributesA(nativePath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const std::string& nativePath) {
+    if (nativePath.empty()) return false;
+    const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileStamp StampOf(const std::string& nativePath) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (nativePath.empty() || !GetFileAttributesExA(nativePath.c_str(), GetFileExInfoStandard, &data)) return {};
+    // 100-nanosecond ticks since 1601 to nanoseconds since 1970.
+    constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+    const std::int64_t ticks = static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                                         data.ftLastWriteTime.dwLowDateTime);
+    const std::int64_t size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    return {size, (ticks - kTicksFrom1601To1970) * 100};
+}
+
+#else
 
 bool PathExists(const std::string& nativePath) {
     struct stat st {};
@@ -27,6 +53,15 @@ bool IsFolder(const std::string& nativePath) {
     struct stat st {};
     return !nativePath.empty() && stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+FileStamp StampOf(const std::string& nativePath) {
+    struct stat st {};
+    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return {};
+    const std::int64_t time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return {static_cast<std::int64_t>(st.st_size), time};
+}
+
+#endif
 
 bool IsLink(const std::string& nativePath) {
     if (nativePath.empty()) return false;
@@ -84,17 +119,6 @@ bool IsInsideFolder(const std::string& resolvedPath, const std::string& resolved
     if (!same(head, resolvedFolder)) return false;
     // The root folder ends in its separator already.
     return resolvedFolder.back() == kNativeSeparator || resolvedPath[resolvedFolder.size()] == kNativeSeparator;
-}
-
-FileStamp StampOf(const std::string& nativePath) {
-    struct stat st {};
-    if (nativePath.empty() || stat(nativePath.c_str(), &st) != 0) return {};
-#ifdef _WIN32
-    const std::int64_t time = static_cast<std::int64_t>(st.st_mtime) * 1000000000;
-#else
-    const std::int64_t time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-#endif
-    return {static_cast<std::int64_t>(st.st_size), time};
 }
 
 bool MakeFolder(const std::string& nativePath) {

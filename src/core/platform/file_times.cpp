@@ -29,9 +29,14 @@ std::optional<std::time_t> DosDateTimeToUnixTime(std::uint32_t dosDateTime) {
 
 bool SetFileTimeFromDos(const std::string& nativePath, std::uint32_t dosDateTime) {
 #ifdef _WIN32
+    // The stamp is local time of its own date: TzSpecificLocalTimeToSystemTime
+    // applies the daylight saving rule of that date, where LocalFileTimeToFileTime
+    // would apply today's (an hour off for a summer stamp set in winter).
     FILETIME local, utc;
+    SYSTEMTIME localParts, utcParts;
     if (!DosDateTimeToFileTime(static_cast<WORD>(dosDateTime >> 16), static_cast<WORD>(dosDateTime & 0xFFFF), &local) ||
-        !LocalFileTimeToFileTime(&local, &utc))
+        !FileTimeToSystemTime(&local, &localParts) ||
+        !TzSpecificLocalTimeToSystemTime(nullptr, &localParts, &utcParts) || !SystemTimeToFileTime(&utcParts, &utc))
         return false;
     HANDLE file = CreateFileA(nativePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

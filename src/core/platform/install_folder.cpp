@@ -2,6 +2,7 @@
 
 #include "core/platform/file_system.h"
 #include "core/platform/native_path.h"
+#include "core/platform/native_text.h"
 #include "core/platform/path_rules.h"
 #include "core/platform/wine_prefix.h"
 
@@ -238,7 +239,7 @@ std::optional<InstallFolder> NativeInstallFolder(std::string_view nativeFolder, 
     if (ec) return std::nullopt;
     path = path.lexically_normal();
     if (!path.has_filename() && path != path.root_path()) path = path.parent_path();  // "/a/b/" is "/a/b"
-    const std::optional<std::string> folder = FromNativePath(path.string());
+    const std::optional<std::string> folder = FromNativePath(NativePathText(path));
     if (!folder) return std::nullopt;
     InstallFolder found;
     found.folder = *folder;

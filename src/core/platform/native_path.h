@@ -9,7 +9,7 @@
 
 namespace velquor {
 
-// What separates the components of a native path.
+// The separator of native paths: "\" on Windows, "/" elsewhere.
 #ifdef _WIN32
 inline constexpr char kNativeSeparator = '\\';
 #else

@@ -1,10 +1,8 @@
 #include "core/platform/safe_save.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/platform/path_rules.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,39 +11,72 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace velquor {
 namespace {
 
 constexpr std::string_view kTempMarker = ".velquor-";
 constexpr std::size_t kRandomChars = 6;
-constexpr std::size_t kLongestPid = 10;  // digits of the largest pid_t
+constexpr std::size_t kLongestPid = 10;  // digits of the largest process id
 constexpr std::size_t kNameMax = 255;
 constexpr std::string_view kRandomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+constexpr bool kDriveLetters = true;
+using ProcessId = DWORD;
+#else
+constexpr const char* kSeparators = "/";
+constexpr bool kDriveLetters = false;
+using ProcessId = pid_t;
+#endif
+
+// The folder a native path names a file in: "." for a bare name; the root
+// itself ("/", "C:\\") for a file at the root.
 std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const bool atRoot = slash == 0 || (kDriveLetters && slash == 2 && path[1] == ':');
+    return atRoot ? path.substr(0, slash + 1) : path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    const bool endsInSeparator =
+        !folder.empty() && std::string_view(kSeparators).find(folder.back()) != std::string_view::npos;
+    return endsInSeparator ? folder + name : folder + kSeparators[0] + name;
 }
 
 // What every temporary file of one target begins with: "." name ".velquor-".
 // A long name is shortened so that the pid and the random part still fit
-// into one file name; a target that could be saved in place is never
-// refused for the length of its temporary name.
-std::string TempStem(const std::string& name) {
-    constexpr std::size_t room = kNameMax - 1 - kTempMarker.size() - kLongestPid - 1 - kRandomChars;
+// into one file name, and the whole path into the system's limit; a target
+// that could be saved in place is never refused for the length of its
+// temporary name.
+std::string TempStem(const std::string& folder, const std::string& name) {
+    constexpr std::size_t added = 1 + kTempMarker.size() + kLongestPid + 1 + kRandomChars;
+    const std::size_t pathRoom =
+        MaxNativePathLength() > folder.size() + 1 + added ? MaxNativePathLength() - folder.size() - 1 - added : 0;
+    const std::size_t room = std::min(kNameMax - added, pathRoom);
     return "." + name.substr(0, room) + std::string(kTempMarker);
 }
 
 // The writer's pid in a name "<stem><pid>-<6 characters>", or 0 when the name
 // is not one of the stem's temporary files. A pid of 0 or with leading zeros
 // is no pid: kill(0, ...) would reach the whole process group.
-pid_t WriterPid(std::string_view entry, std::string_view stem) {
+ProcessId WriterPid(std::string_view entry, std::string_view stem) {
     if (!entry.starts_with(stem)) return 0;
     entry.remove_prefix(stem.size());
     if (entry.size() < kRandomChars + 2 || entry[entry.size() - kRandomChars - 1] != '-') return 0;
@@ -58,8 +89,159 @@ pid_t WriterPid(std::string_view entry, std::string_view stem) {
         if (c < '0' || c > '9') return 0;
         pid = pid * 10 + (c - '0');
     }
-    return pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+    return pid <= INT_MAX ? static_cast<ProcessId>(pid) : 0;
 }
+
+// Six characters for a temporary name. O_EXCL and the pid in the name keep
+// names unique; these only make a clash between threads unlikely.
+std::string RandomChars() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t x = counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull +
+                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    std::string chars(kRandomChars, ' ');
+    for (char& c : chars) {
+        c = kRandomAlphabet[x % kRandomAlphabet.size()];
+        x /= kRandomAlphabet.size();
+    }
+    return chars;
+}
+
+#ifdef _WIN32
+// The system's reason for an error code, as one line without a final stop.
+std::string SystemReason(DWORD code) {
+    char buffer[512] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                        buffer, sizeof buffer, nullptr);
+    std::string reason(buffer, length);
+    while (!reason.empty() &&
+           (reason.back() == '\r' || reason.back() == '\n' || reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(code) : reason;
+}
+
+// A process id names no running process: none has it, or the one that has it
+// has ended (and only a handle to it is still held somewhere).
+bool ProcessIsGone(ProcessId pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+}
+
+// Removes the temporary files that processes killed in the middle of a save
+// of this target left in folder: plain files only, never a folder or a link.
+// Failures change nothing for the save.
+void RemoveLeftoversOfDeadWriters(const std::string& folder, const std::string& stem) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(InFolder(folder, stem + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> leftovers;
+    do {
+        constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        const ProcessId pid = WriterPid(found.cFileName, stem);
+        if ((found.dwFileAttributes & kNotPlain) == 0 && pid > 0 && ProcessIsGone(pid))
+            leftovers.emplace_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& name : leftovers) DeleteFileA(InFolder(folder, name).c_str());
+}
+
+// Creates the temporary file; CREATE_NEW and the pid in the name keep names unique.
+HANDLE CreateTempFile(const std::string& prefix, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = prefix + RandomChars();
+        HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD ask = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), ask, &written, nullptr)) return false;
+        if (written == 0) {  // no progress and no reason: count it as a full disk rather than spin
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Puts the written file in the target's place. ReplaceFile keeps the old
+// file's attributes, security and creation time on the new one; a file
+// system that cannot replace that way gets a plain rename over the target.
+bool PutInPlace(const std::string& temp, const std::string& target, bool exists) {
+    if (exists &&
+        ReplaceFileA(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// An existing file's path with its name as the folder spells it. Windows
+// finds a file by any spelling, but replacing it by another would rename the
+// user's file (a mod's SHIPS.TXT saved as Ships.txt).
+std::string AsSpelledOnDisk(const std::string& path) {
+    if (path.find_first_of("*?") != std::string::npos) return path;  // a pattern, to FindFirstFile
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return path;
+    FindClose(search);
+    const std::size_t slash = path.find_last_of(std::string(kSeparators) + ":");  // "C:name" keeps its drive
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return folder + found.cFileName;
+}
+
+}  // namespace
+
+bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, std::string& errorText) {
+    errorText.clear();
+    const DWORD attributes = GetFileAttributesA(nativePath.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errorText = std::strerror(EISDIR);
+        return false;
+    }
+    // A read-only file stays as it is, though its folder would allow a rename over it.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        errorText = "the file is read-only";
+        return false;
+    }
+
+    const std::string folder = FolderOf(nativePath);
+    const std::string stem = TempStem(folder, NameOf(nativePath));
+    // Before anything is written, so that a full disk gets their space back.
+    RemoveLeftoversOfDeadWriters(folder, stem);
+
+    std::string temp;
+    HANDLE file = CreateTempFile(InFolder(folder, stem + std::to_string(GetCurrentProcessId()) + "-"), temp);
+    if (file == INVALID_HANDLE_VALUE) {
+        errorText = SystemReason(GetLastError());
+        return false;
+    }
+    bool ok = WriteAll(file, bytes) && FlushFileBuffers(file);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (ok && !PutInPlace(temp, exists ? AsSpelledOnDisk(nativePath) : nativePath, exists)) {
+        ok = false;
+        error = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileA(temp.c_str());
+        errorText = SystemReason(error);
+        return false;
+    }
+    return true;
+}
+
+#else
 
 bool ProcessIsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -80,23 +262,6 @@ void RemoveLeftoversOfDeadWriters(const std::string& folder, const std::string& 
             unlinkat(folderFd, name.c_str(), 0);
     }
     closedir(dir);
-}
-
-// Six characters for a temporary name. O_EXCL and the pid in the name keep
-// names unique; these only make a clash between threads unlikely.
-std::string RandomChars() {
-    static std::atomic<std::uint64_t> counter{0};
-    std::uint64_t x = counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull +
-                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    x ^= x >> 31;
-    std::string chars(kRandomChars, ' ');
-    for (char& c : chars) {
-        c = kRandomAlphabet[x % kRandomAlphabet.size()];
-        x /= kRandomAlphabet.size();
-    }
-    return chars;
 }
 
 // Creates the temporary file with mode 0666, so that the system applies the
@@ -165,12 +330,12 @@ bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, st
     }
 
     const std::string folder = FolderOf(nativePath);
-    const std::string stem = TempStem(NameOf(nativePath));
+    const std::string stem = TempStem(folder, NameOf(nativePath));
     // Before anything is written, so that a full disk gets their space back.
     RemoveLeftoversOfDeadWriters(folder, stem);
 
     std::string temp;
-    const int fd = CreateTempFile(folder + "/" + stem + std::to_string(getpid()) + "-", temp);
+    const int fd = CreateTempFile(InFolder(folder, stem + std::to_string(getpid()) + "-"), temp);
     if (fd < 0) {
         errorText = std::strerror(errno);
         return false;
@@ -193,5 +358,7 @@ bool SaveFileReplacing(const std::string& nativePath, std::string_view bytes, st
     SyncFolder(folder);
     return true;
 }
+
+#endif
 
 }  // namespace velquor

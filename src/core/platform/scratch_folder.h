@@ -8,8 +8,9 @@ namespace velquor {
 
 class ScratchFolder {
 public:
-    // Makes a fresh folder: "C:\VelquorTemp" on Windows; elsewhere a folder
-    // with a unique name under the temporary folder, mode 0700.
+    // Makes a fresh folder: one of this run's own in "C:\VelquorTemp" on
+    // Windows; elsewhere a folder with a unique name under the temporary
+    // folder, mode 0700.
     ScratchFolder();
     ~ScratchFolder();  // removes the folder, as Remove does
     ScratchFolder(const ScratchFolder&) = delete;

@@ -1,6 +1,6 @@
 #pragma once
 // Searches over 8-bit and UTF-16 text alike, the 8-bit ones through the C
-// library's fast memchr and memmem.
+// library's fast memchr and memmem (where it has memmem).
 
 #include <algorithm>
 #include <cstddef>
@@ -30,6 +30,10 @@ std::size_t FindCharIn(std::basic_string_view<Ch> text, Ch ch, std::size_t from,
 template <class Ch>
 std::size_t FindText(std::basic_string_view<Ch> text, std::basic_string_view<Ch> needle, std::size_t from) {
     if (from > text.size() || needle.size() > text.size() - from) return kNotFound;
+#ifdef _WIN32
+    // No memmem: the standard library's find looks for the first character with memchr.
+    return text.find(needle, from);
+#else
     if constexpr (sizeof(Ch) == 1) {
         const void* hit = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
         return hit ? static_cast<std::size_t>(static_cast<const Ch*>(hit) - text.data()) : kNotFound;
@@ -47,6 +51,7 @@ std::size_t FindText(std::basic_string_view<Ch> text, std::basic_string_view<Ch>
         }
         return kNotFound;
     }
+#endif
 }
 
 // An ASCII word as text of either width.

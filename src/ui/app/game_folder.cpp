@@ -55,7 +55,10 @@ QString GameFolderDialogStart(const InstallFolder& folder) {
     QString path = QDir::fromNativeSeparators(ShownPath(folder.nativeFolder));
     while (!path.isEmpty() && !QFileInfo(path).isDir()) {
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        path = slash < 0 ? QString() : slash == 0 ? QDir::rootPath() : path.left(slash);
+        // A drive's root keeps its slash: "C:" alone names the drive's current folder.
+        const bool driveRoot = slash == 2 && path.at(1) == QLatin1Char(':');
+        path = slash < 0 ? QString() : slash == 0 || driveRoot ? path.left(slash + 1) : path.left(slash);
+        if (path.endsWith(QLatin1Char('/')) && !QFileInfo(path).isDir()) path.clear();
     }
     return path.isEmpty() ? QDir::homePath() : path;
 }

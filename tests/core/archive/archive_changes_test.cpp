@@ -40,7 +40,7 @@ TEST(ArchiveChangedWhileOpen, ExtractionNeverFaults) {
         test::WriteZip(archive,
                        {{"first.txt", "x"}, {"big.bin", data, test::kFixtureDosTime, false}, {"last.txt", "y"}});
         CZipReader reader;
-        ASSERT_TRUE(reader.OpenArchive(archive.c_str()));
+        ASSERT_TRUE(reader.OpenArchive(archive.string().c_str()));
         ASSERT_TRUE(reader.FindEntry("big.bin", true));
         c.change(archive);
         const std::string out = (temp / "out").string();
@@ -54,7 +54,7 @@ TEST(ArchiveChangedWhileOpen, ExtractionNeverFaults) {
         ZipEntryInfo info;
         reader.ReadCurrentInfo(info);
         reader.CloseArchive();
-        EXPECT_EQ(reader.OpenArchive(archive.c_str()), false);
+        EXPECT_EQ(reader.OpenArchive(archive.string().c_str()), false);
     }
 }
 

@@ -28,12 +28,13 @@ constexpr const char* kTargetParent = "1/2/3/4/5/6/7/8";
 // Names in outer, at any depth, that are neither the folders leading to the
 // target nor inside the target. Links are not followed.
 std::vector<std::string> WrittenOutsideTarget(const fs::path& outer) {
-    const std::string target = (outer / kTargetParent / "target").string();
+    const std::string target = (outer / kTargetParent / "target").make_preferred().string();
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
     std::vector<std::string> stray;
     for (const auto& item : fs::recursive_directory_iterator(outer)) {
         const std::string name = item.path().string();
-        const bool onTheWay = (target + "/").rfind(name + "/", 0) == 0 && !item.is_symlink();
-        if (!onTheWay && name.rfind(target + "/", 0) != 0) stray.push_back(name);
+        const bool onTheWay = (target + sep).rfind(name + sep, 0) == 0 && !item.is_symlink();
+        if (!onTheWay && name.rfind(target + sep, 0) != 0) stray.push_back(name);
     }
     return stray;
 }

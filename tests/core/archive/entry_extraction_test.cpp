@@ -1,4 +1,6 @@
 #include "core/archive/entry_extraction.h"
+#include "core/platform/native_path.h"
+#include "core/platform/path_rules.h"
 
 #include "test_support.h"
 #include "zip_fixture.h"
@@ -43,6 +45,32 @@ TEST(EntryExtraction, OutcomesAndTheFileWritten) {
     fs::remove_all(out);
     EXPECT_EQ(ExtractEntryByName(archive, "missing.txt", out, true).outcome, ExtractionOutcome::EntryMissing);
     EXPECT_FALSE(fs::exists(out)) << "the folder is made only once the entry is found";
+}
+
+TEST(EntryExtraction, OutputPathsUpToTheSystemsLimitAndNoLonger) {
+    test::TempFolder folder;
+    const std::string out = (folder / "out").string();
+    const std::size_t room = MaxNativePathLength() - out.size() - 1;  // after out and its separator
+    const std::string fits = test::RelativePathOfLength(room);
+    const std::string tooLong = test::RelativePathOfLength(room + 1);
+    ASSERT_EQ(fits.size(), room);
+    ASSERT_EQ(tooLong.size(), room + 1);
+    const std::string archive = (folder / "A.mob").string();
+    test::WriteZip(archive, {{fits, "fits"}, {tooLong, "too long"}});
+
+    // Where the limit is a few hundred characters (Windows), a path just at it
+    // is written; a POSIX limit (thousands) is beyond the entry names this
+    // test makes, so there only the refusal is checked.
+    if (MaxNativePathLength() < 1024) {
+        const EntryExtraction written = ExtractEntryByName(archive, fits, out, false);
+        ASSERT_EQ(written.outcome, ExtractionOutcome::Extracted);
+        EXPECT_EQ(ToNativePath(written.outputPath).size(), MaxNativePathLength());
+        EXPECT_EQ(test::ReadFileBytes(ToNativePath(written.outputPath)), "fits");
+    }
+
+    fs::remove_all(out);
+    EXPECT_NE(ExtractEntryByName(archive, tooLong, out, false).outcome, ExtractionOutcome::Extracted);
+    EXPECT_FALSE(fs::exists(fs::path(out) / tooLong.substr(0, tooLong.find('/'))));
 }
 
 }  // namespace

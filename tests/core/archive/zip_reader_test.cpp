@@ -39,7 +39,7 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 
 std::time_t ModificationTime(const fs::path& path) {
     struct stat st {};
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    EXPECT_EQ(stat(path.string().c_str(), &st), 0) << path;
     return st.st_mtime;
 }
 

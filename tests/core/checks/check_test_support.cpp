@@ -31,20 +31,21 @@ std::string Table(const std::string& name, const std::string& headings, const st
 }
 
 std::string Describe(const Problem& problem) {
-    const std::string data = "C:\\Moo3\\GameDataSets\\";
-    std::string path = problem.treePath.rfind(data, 0) == 0 ? problem.treePath.substr(data.size()) : problem.treePath;
+    // Below the data folder, wherever that is.
+    const std::string data = "GameDataSets\\";
+    const std::size_t below = problem.treePath.find(data);
+    std::string path = below == std::string::npos ? problem.treePath : problem.treePath.substr(below + data.size());
     return std::string(SeverityName(problem.severity)) + " " + problem.code + " " + CodePageToUtf8(path) + " " +
            std::to_string(problem.line) + " " + Utf16ToUtf8(problem.table) + "/" + Utf16ToUtf8(problem.row) + "/" +
            Utf16ToUtf8(problem.column) + (problem.inherited ? " (inherited)" : "");
 }
 
 void CheckTest::SetUp() {
-    setenv("WINEPREFIX", m_prefix.str().c_str(), 1);
-    m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
     std::filesystem::create_directories(m_data);
 }
 
-void CheckTest::TearDown() { unsetenv("WINEPREFIX"); }
+void CheckTest::TearDown() { test::SetEnv("WINEPREFIX", nullptr); }
 
 void CheckTest::Write(const std::string& relative, const std::string& bytes) {
     WriteFileBytes(m_data / relative, bytes);

@@ -36,8 +36,8 @@ protected:
     std::vector<Problem> CheckProblems(bool inherited = false);
 
     TempFolder m_prefix;
-    std::filesystem::path m_data;
-    const std::string kData = "C:\\Moo3\\GameDataSets";
+    std::filesystem::path m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    const std::string kData = PrefixDataTreePath(m_data);
 };
 
 }  // namespace velquor::test

@@ -24,27 +24,30 @@ protected:
         Write("Tables/Races.txt", "the mod's races, one folder away");
         Write("Mods/New.txt", "a file of the mod's own");
         Write("Text/Intro.txt", "the mod's intro");
-        Write("Text/INTRO.TXT", "another intro");
+        // A twin in another case, where the file system keeps both names.
+        if (test::CaseTwinsPossible(m_data)) Write("Text/INTRO.TXT", "another intro");
         Write("Broken.mob", "not a zip archive");
     }
 };
 
 TEST_F(FileChecksTest, EachFileProblemInTreeOrder) {
-    EXPECT_EQ(Check(), (Lines{
-                           "error unreadable-archive Broken.mob 0 //",
-                           "info overrides-nothing Mods\\New.txt 0 //",
-                           "info same-as-original Pictures\\a.bmp 0 //",
-                           "warning overrides-nothing Tables\\Races.txt 0 //",
-                           "info same-as-original Tables\\Ships.txt 0 //",
-                           "warning case-twins Text\\INTRO.TXT 0 //",
-                       }));
+    const bool twins = test::CaseTwinsPossible(m_data);
+    Lines expected{
+        "error unreadable-archive Broken.mob 0 //",     "info overrides-nothing Mods\\New.txt 0 //",
+        "info same-as-original Pictures\\a.bmp 0 //",   "warning overrides-nothing Tables\\Races.txt 0 //",
+        "info same-as-original Tables\\Ships.txt 0 //",
+    };
+    if (twins) expected.push_back("warning case-twins Text\\INTRO.TXT 0 //");
+    EXPECT_EQ(Check(), expected);
     const std::vector<Problem> problems = CheckProblems();
+    ASSERT_EQ(problems.size(), expected.size());
     EXPECT_EQ(
         problems[3].message,
         "no archive entry has this path; did you mean Spreadsheets\\Races.txt? (Data.mob\\Spreadsheets\\Races.txt "
         "is there)");
-    EXPECT_EQ(problems[5].message,
-              "the path differs only in letter case from Text\\Intro.txt, which the game reads instead");
+    if (twins)
+        EXPECT_EQ(problems[5].message,
+                  "the path differs only in letter case from Text\\Intro.txt, which the game reads instead");
 }
 
 TEST_F(FileChecksTest, AnEntryThatCannotBeReadAndAStoppedCheck) {

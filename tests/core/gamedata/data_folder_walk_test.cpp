@@ -20,19 +20,18 @@ namespace fs = std::filesystem;
 class DataFolderWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("WINEPREFIX", m_prefix.str().c_str(), 1);
-        m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+        test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
         fs::create_directories(m_data);
     }
-    void TearDown() override { unsetenv("WINEPREFIX"); }
+    void TearDown() override { test::SetEnv("WINEPREFIX", nullptr); }
     void Write(const std::string& relative, const std::string& bytes) {
         fs::create_directories((m_data / relative).parent_path());
         test::WriteFileBytes(m_data / relative, bytes);
     }
 
     test::TempFolder m_prefix;
-    fs::path m_data;
-    const std::string kData = "C:\\Moo3\\GameDataSets";
+    fs::path m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    const std::string kData = test::PrefixDataTreePath(m_data);
 };
 
 // Each item as "path below the data folder | counterpart below the data
@@ -60,34 +59,42 @@ TEST_F(DataFolderWalkTest, TreeOrderWithEachFilesCounterpart) {
     fs::create_directories(m_data / "B");
     test::WriteZip(m_data / "B" / "D.mob", {{"c.txt", "c"}});
     Write("X.TXT", "the mod's x");
+    // Names that differ only in case are twins where the file system keeps
+    // both (Linux); on Windows the second name is the first file.
+    const bool twins = test::CaseTwinsPossible(m_data);
     Write("Sub/Z.txt", "z");
-    Write("Sub/z.TXT", "a twin the game does not see");
+    if (twins) Write("Sub/z.TXT", "a twin the game does not see");
     Write("B/c.txt", "c");
     Write("lonely.txt", "");
     Write("noext", "");
-    Write("tw.txt", "");
+    if (twins) Write("tw.txt", "");
     Write("TW.txt", "");
     Write("ver.2/q.txt", "below a folder the tree does not go into");
 
     const DataFolderWalk walk = WalkDataFolder(kData);
     EXPECT_FALSE(walk.stopped);
     EXPECT_TRUE(walk.unreadable.empty());
-    EXPECT_EQ(Describe(walk, kData), (std::vector<std::string>{
-                                         "entry a.mob\\x.txt | X.TXT | -",
-                                         "entry a.mob\\Sub\\z.txt | Sub\\Z.txt | -",
-                                         "entry a.mob\\y.txt | - | reads",
-                                         "entry a.mob\\ver.2\\q.txt | ver.2\\q.txt | -",
-                                         // A loose file before the archive it overrides in the listing.
-                                         "loose B\\c.txt | B\\D.mob\\c.txt | reads",
-                                         "entry B\\D.mob\\c.txt | B\\c.txt | -",
-                                         "loose lonely.txt | - | reads",
-                                         "loose noext | - | reads",
-                                         "loose Sub\\Z.txt | a.mob\\Sub\\z.txt | reads",
-                                         "loose Sub\\z.TXT | a.mob\\Sub\\z.txt | -",
-                                         "loose TW.txt | - | reads",
-                                         "loose tw.txt | - | -",
-                                         "loose X.TXT | a.mob\\x.txt | reads",
-                                     }));
+    std::vector<std::string> expected{
+        "entry a.mob\\x.txt | X.TXT | -",
+        "entry a.mob\\Sub\\z.txt | Sub\\Z.txt | -",
+        "entry a.mob\\y.txt | - | reads",
+        "entry a.mob\\ver.2\\q.txt | ver.2\\q.txt | -",
+        // A loose file before the archive it overrides in the listing.
+        "loose B\\c.txt | B\\D.mob\\c.txt | reads",
+        "entry B\\D.mob\\c.txt | B\\c.txt | -",
+        "loose lonely.txt | - | reads",
+        "loose noext | - | reads",
+        "loose Sub\\Z.txt | a.mob\\Sub\\z.txt | reads",
+        "loose Sub\\z.TXT | a.mob\\Sub\\z.txt | -",
+        "loose TW.txt | - | reads",
+        "loose tw.txt | - | -",
+        "loose X.TXT | a.mob\\x.txt | reads",
+    };
+    if (!twins)
+        std::erase_if(expected, [](const std::string& line) {
+            return line == "loose Sub\\z.TXT | a.mob\\Sub\\z.txt | -" || line == "loose tw.txt | - | -";
+        });
+    EXPECT_EQ(Describe(walk, kData), expected);
     const DataFolderItem& x = walk.items[0];
     EXPECT_EQ(x.entryName, "x.txt");
     EXPECT_EQ(x.entryIndex, 0);
@@ -119,6 +126,9 @@ TEST_F(DataFolderWalkTest, NearestArchiveAndUnreadableArchivesInPlace) {
 }
 
 TEST_F(DataFolderWalkTest, ALinkBackAndAStopEndTheWalk) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links on Windows need a right that test runs do not have";
+#endif
     Write("a.txt", "");
     fs::create_directory_symlink(m_data, m_data / "Again");
     EXPECT_EQ(WalkDataFolder(kData).items.size(), 1u);

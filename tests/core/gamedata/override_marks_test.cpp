@@ -17,19 +17,18 @@ namespace fs = std::filesystem;
 class OverrideMarksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("WINEPREFIX", m_prefix.str().c_str(), 1);
-        m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+        test::SetEnv("WINEPREFIX", m_prefix.str().c_str());
         fs::create_directories(m_data);
     }
-    void TearDown() override { unsetenv("WINEPREFIX"); }
+    void TearDown() override { test::SetEnv("WINEPREFIX", nullptr); }
     void Write(const std::string& relative, const std::string& bytes) {
         fs::create_directories((m_data / relative).parent_path());
         test::WriteFileBytes(m_data / relative, bytes);
     }
 
     test::TempFolder m_prefix;
-    fs::path m_data;
-    const std::string kData = "C:\\Moo3\\GameDataSets";
+    fs::path m_data = m_prefix.path() / "drive_c" / "Moo3" / "GameDataSets";
+    const std::string kData = test::PrefixDataTreePath(m_data);
 };
 
 TEST_F(OverrideMarksTest, EntriesWithLooseCopiesFoundAsTheGameFindsThem) {
@@ -61,6 +60,9 @@ TEST_F(OverrideMarksTest, EntriesWithLooseCopiesFoundAsTheGameFindsThem) {
 // The finder keeps the folder of the entry before: each lookup must still
 // stand on its own, in whatever order the archive lists its entries.
 TEST_F(OverrideMarksTest, EachEntryIsLookedUpOnItsOwnWhateverCameBefore) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: names in two cases, and a ':' in a name, exist only where the file system keeps them";
+#endif
     Write("a/b/x.txt", "x");
     Write("a/b/Y.txt", "y");
     Write("a/b/y.TXT", "y in another case");
@@ -111,7 +113,7 @@ TEST_F(OverrideMarksTest, LooseFilesFindTheEntryTheyOverride) {
     EXPECT_EQ(deep[0].archiveTreePath, kData + "\\Data.mob");
     EXPECT_EQ(deep[0].entryName, "Tables\\Deep\\X.txt");
     // Nothing above the data folder is looked at, nor in a folder beside it whose name begins like it.
-    EXPECT_TRUE(FindLooseOverrides("C:\\Moo3", kData, {"x.txt"}, names).empty());
+    EXPECT_TRUE(FindLooseOverrides(kData.substr(0, kData.rfind('\\')), kData, {"x.txt"}, names).empty());
     const fs::path beside = m_data.parent_path() / "GameDataSets2";
     fs::create_directories(beside / "Tables");
     test::WriteZip(beside / "Data.mob", {{"Tables/Ships.txt", "a"}});

@@ -136,8 +136,8 @@ TEST(AdapterCorpus, MatchesReferencePictures) {
             // (Lossless JPEG is beyond libjpeg; jpg-size-6x6.jpg holds a PNG.)
             if (std::filesystem::exists(reference) && path.filename() != "jpeg_lossless_sel1.jpg" &&
                 path.filename() != "jpg-size-6x6.jpg")
-                cases.push_back({std::filesystem::relative(path, *corpus),
-                                 std::filesystem::relative(reference, *corpus), kFormatJpeg, 8, 1.0});
+                cases.push_back({std::filesystem::relative(path, *corpus).generic_string(),
+                                 std::filesystem::relative(reference, *corpus).generic_string(), kFormatJpeg, 8, 1.0});
     }
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(c.file);

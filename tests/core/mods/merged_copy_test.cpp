@@ -167,6 +167,9 @@ TEST_F(MergedCopyTest, TheMergedCopyIsALayerThatKeepsWhatItReplaced) {
 }
 
 TEST_F(MergedCopyTest, AFileTheManifestCannotRecordIsRefusedWithNothingChanged) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: Windows allows no \"|\" in a file name, so no such file can be made";
+#endif
     // The file system allows a name the game's (and the manifest's) paths may not hold.
     const fs::path odd = m_data / "Tables" / "Odd|Name.txt";
     test::WriteFileBytes(odd, kCopyA);

@@ -69,7 +69,7 @@ TEST_F(ModInstallTest, InstallThenUninstallGivesTheFolderBack) {
     EXPECT_EQ(Outcomes(installed), "replaced Tables\\SHIPS.TXT\nadded New\\A.txt\n");
     EXPECT_EQ(installed.files[0].nativePath, (m_data / "Tables" / "SHIPS.TXT").string());
     EXPECT_EQ(Read("Tables/SHIPS.TXT"), "A ships");
-    EXPECT_FALSE(fs::exists(m_data / "Tables" / "Ships.txt"));
+    EXPECT_EQ(test::SnapshotFolder(m_data).count("Tables/Ships.txt"), 0u);
     EXPECT_FALSE(fs::exists(m_data / "CHANGES.txt"));
     EXPECT_TRUE(fs::is_directory(Store() / "files"));
     EXPECT_FALSE(fs::exists(Store() / "journal.txt"));
@@ -175,6 +175,9 @@ TEST_F(ModInstallTest, FilesGoWhereTheGameFindsThemInAnyCase) {
 }
 
 TEST_F(ModInstallTest, LinksNeverLeadAWriteOutside) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links on Windows need a right that test runs do not have";
+#endif
     test::TempFolder outside;
     fs::create_directory_symlink(outside.path(), m_data / "Linked");
     fs::create_symlink(outside / "file.txt", m_data / "Link.txt");

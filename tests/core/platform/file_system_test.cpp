@@ -28,11 +28,14 @@ TEST(FileSystemTest, ListsEveryNameButDotAndDotDotByNameIgnoringCase) {
     test::WriteFileBytes(folder / "Data.mob", "");
     test::WriteFileBytes(folder / "ZETA.txt", "");
     test::WriteFileBytes(folder / "alpha.txt", "");
-    test::WriteFileBytes(folder / "ALPHA.txt", "");
     test::WriteFileBytes(folder / "_under", "");
-    const std::vector<std::string> names = ListFolderNames(folder.str());
-    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "ALPHA.txt", "alpha.txt", "Data", "Data.mob", "noext", "sub",
-                                               "version.2", "ZETA.txt", "_under"}));
+    std::vector<std::string> expected{".hidden", "alpha.txt", "Data",     "Data.mob", "noext",
+                                      "sub",     "version.2", "ZETA.txt", "_under"};
+#ifndef _WIN32  // names that differ only in case: one file on Windows
+    test::WriteFileBytes(folder / "ALPHA.txt", "");
+    expected.insert(expected.begin() + 1, "ALPHA.txt");
+#endif
+    EXPECT_EQ(ListFolderNames(folder.str()), expected);
     EXPECT_TRUE(ListFolderNames(folder.str() + "/missing").empty());
     EXPECT_TRUE(ListFolderNames(folder.str() + "/noext").empty());
 }
@@ -49,6 +52,9 @@ TEST(FileSystemTest, MakeFolderMakesOneLevel) {
 
 // What tells whether a write, followed as the system follows it, stays in a folder.
 TEST(FileSystemTest, LinksAreSeenAndResolved) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links on Windows need a right that test runs do not have";
+#endif
     test::TempFolder folder, outside;
     fs::create_directory(folder / "real");
     fs::create_directory_symlink(folder / "real", folder / "inner");
@@ -112,8 +118,7 @@ TEST(FileTimesTest, ConvertsDosDateAndTime) {
     const std::uint32_t dos = ((44u << 9 | 3u << 5 | 5u) << 16) | (14u << 11 | 30u << 5 | 29u);
     const auto when = DosDateTimeToUnixTime(dos);
     ASSERT_TRUE(when);
-    std::tm tm{};
-    localtime_r(&*when, &tm);
+    const std::tm tm = test::LocalTime(*when);
     EXPECT_EQ(tm.tm_year + 1900, 2024);
     EXPECT_EQ(tm.tm_mon + 1, 3);
     EXPECT_EQ(tm.tm_mday, 5);
@@ -137,10 +142,38 @@ TEST(FileTimesTest, StampsLastWriteTimeAndLeavesAccessTime) {
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_mtime, *DosDateTimeToUnixTime(dos));
-    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
+    EXPECT_EQ(after.st_atime, before.st_atime);
     EXPECT_FALSE(SetFileTimeFromDos(folder.str() + "/missing", dos));
     EXPECT_FALSE(SetFileTimeFromDos(path, 0));
 }
+
+#ifdef _WIN32
+
+TEST(ScratchFolderTest, IsARunsOwnFolderInVelquorTempRemovedWithItsContent) {
+    std::string path;
+    {
+        ScratchFolder scratch;
+        path = scratch.Path();
+        EXPECT_EQ(path.rfind("C:\\VelquorTemp\\", 0), 0u) << path;
+        EXPECT_TRUE(IsFolder(path));
+        test::WriteFileBytes(fs::path(path) / "Data/Tables/Ships.txt", "x");
+    }
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists("C:\\VelquorTemp"));  // the last run's end takes the shared folder too
+}
+
+// The window and a command at once: one's end leaves the other's files alone.
+TEST(ScratchFolderTest, EachRunGetsItsOwnFolder) {
+    ScratchFolder window;
+    {
+        ScratchFolder command;
+        EXPECT_NE(command.Path(), window.Path());
+        test::WriteFileBytes(fs::path(window.Path()) / "Data/Ships.txt", "extracted");
+    }
+    EXPECT_EQ(test::ReadFileBytes(fs::path(window.Path()) / "Data/Ships.txt"), "extracted");
+}
+
+#else
 
 TEST(ScratchFolderTest, IsPrivateAndRemovedWithItsContentButNotWhatLinksPointTo) {
     test::TempFolder outside;
@@ -175,16 +208,17 @@ TEST(ScratchFolderTest, NoFolderWhenTheTemporaryFolderIsUnusable) {
     test::WriteFileBytes(temp / "file", "x");
     const char* old = std::getenv("TMPDIR");
     const std::string saved = old ? old : "";
-    setenv("TMPDIR", (temp.str() + "/file").c_str(), 1);  // not a folder, even for root
+    test::SetEnv("TMPDIR", (temp.str() + "/file").c_str());  // not a folder, even for root
     {
         ScratchFolder scratch;
         EXPECT_TRUE(scratch.Path().empty());
         scratch.Remove();
     }
-    if (old) setenv("TMPDIR", saved.c_str(), 1);
-    else unsetenv("TMPDIR");
+    test::SetEnv("TMPDIR", old ? saved.c_str() : nullptr);
     EXPECT_EQ(test::ReadFileBytes(temp / "file"), "x");
 }
+
+#endif
 
 }  // namespace
 }  // namespace velquor

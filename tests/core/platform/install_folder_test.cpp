@@ -70,18 +70,58 @@ INSTANTIATE_TEST_SUITE_P(
         RegCase{"no_registry_text", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifdef _WIN32
+
+// The install folder from the registry itself: the value the game writes in
+// the 32-bit view, written here with the system's reg tool.
+class WindowsRegistryTest : public ::testing::Test {
+protected:
+    static int Reg(const std::string& arguments) { return std::system(("reg " + arguments + " >NUL 2>&1").c_str()); }
+    static std::string KeyArgument() { return "\"HKLM\\Software\\" + std::string(kInstallKey) + "\""; }
+    static int SetValue(const std::string& folder, const char* view) {
+        return Reg("add " + KeyArgument() + " /v \"" + kInstallValue + "\" /t REG_SZ /d \"" + folder + "\" /f " + view);
+    }
+    void TearDown() override {
+        Reg("delete " + KeyArgument() + " /f /reg:32");
+        Reg("delete " + KeyArgument() + " /f /reg:64");
+    }
+};
+
+TEST_F(WindowsRegistryTest, FindsTheFolderTheGameWroteInThe32BitView) {
+    test::TempFolder install;
+    std::filesystem::create_directory(install / kDataFolderName);
+    const std::string folder = *FromNativePath(install.str());
+    ASSERT_EQ(SetValue(folder, "/reg:32"), 0);
+    const InstallFolder found = FindInstallFolder({});
+    EXPECT_EQ(found.source, InstallFolderSource::Registry);
+    EXPECT_EQ(found.folder, folder);
+    EXPECT_EQ(found.nativeFolder, folder);
+    EXPECT_TRUE(found.winePrefix.empty());
+    EXPECT_TRUE(found.hasDataFolder);
+    EXPECT_FALSE(found.missingMessageDue);
+    // A folder named on the command line still comes first.
+    EXPECT_EQ(FindInstallFolder({install.str() + "\\" + kDataFolderName, {}}).source, InstallFolderSource::CommandLine);
+}
+
+TEST_F(WindowsRegistryTest, AValueInThe64BitViewAloneIsNotTheGames) {
+    test::TempFolder install;
+    ASSERT_EQ(SetValue(*FromNativePath(install.str()), "/reg:64"), 0);
+    const InstallFolder found = FindInstallFolder({});
+    EXPECT_EQ(found.source, InstallFolderSource::Default);
+    EXPECT_EQ(found.folder, kDefaultInstallFolder);
+    EXPECT_TRUE(found.missingMessageDue);
+}
+
+#else
+
 // Sets an environment variable for one scope, or removes it (nullptr).
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        test::SetEnv(name, value);
     }
-    ~ScopedEnv() {
-        if (m_old) setenv(m_name, m_old->c_str(), 1);
-        else unsetenv(m_name);
-    }
+    ~ScopedEnv() { test::SetEnv(m_name, m_old ? m_old->c_str() : nullptr); }
 
 private:
     const char* m_name;
@@ -316,6 +356,8 @@ TEST_F(WinePrefixTest, AFolderThatCannotBeWrittenIsPassedOver) {
     EXPECT_FALSE(NativeInstallFolder(request.commandLineFolder, InstallFolderSource::CommandLine));
     EXPECT_EQ(FindInstallFolder(request).source, InstallFolderSource::Default);
 }
+
+#endif
 
 }  // namespace
 }  // namespace velquor

@@ -1,4 +1,5 @@
 #include "core/platform/native_path.h"
+#include "core/platform/native_text.h"
 
 #include "test_support.h"
 
@@ -12,9 +13,34 @@
 namespace velquor {
 namespace {
 
+#ifdef _WIN32
+
+// On Windows the program's paths are the system's own: nothing is mapped, and
+// the file system itself finds names in any letter case.
+TEST(NativePathTest, WindowsPathsAreTakenAsTheyStand) {
+    for (const char* path : {"C:\\Games\\Moo3\\GameDataSets", "c:\\x", "D:\\data\\Ships.txt", "relative\\file.txt", ""})
+        EXPECT_EQ(ToNativePath(path), path);
+    EXPECT_EQ(FromNativePath("C:\\Games\\Moo3"), std::string("C:\\Games\\Moo3"));
+    EXPECT_EQ(FromNativePath("C:/Games/Moo3"), std::string("C:\\Games\\Moo3"));
+    EXPECT_EQ(FromNativePath("\\\\server\\share\\Moo3"), std::string("\\\\server\\share\\Moo3"));
+    for (const char* refused : {"", "relative\\Moo3", "C:Moo3", "\\Moo3"})
+        EXPECT_FALSE(FromNativePath(refused)) << refused;
+}
+
+TEST(NativePathTest, TheFileSystemFindsNamesInAnyCase) {
+    test::TempFolder folder;
+    test::WriteFileBytes(folder / "SPREADSHEETS" / "DEATABLES.TXT", "mod");
+    const std::optional<std::string> data = FromNativePath(folder.str());
+    ASSERT_TRUE(data);
+    const std::string native = ToNativePath(*data + "\\Spreadsheets\\DEATables.txt");
+    EXPECT_EQ(test::ReadFileBytes(native), "mod");
+}
+
+#else
+
 TEST(NativePathTest, MapsWindowsFormPaths) {
     test::TempFolder prefix;
-    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    test::SetEnv("WINEPREFIX", prefix.str().c_str());
     const std::string p = prefix.str();
     struct Case {
         const char* in;
@@ -30,12 +56,12 @@ TEST(NativePathTest, MapsWindowsFormPaths) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(ToNativePath(c.in), c.out) << c.in;
-    unsetenv("WINEPREFIX");
+    test::SetEnv("WINEPREFIX", nullptr);
 }
 
 TEST(NativePathTest, FindsEachExistingComponentInAnyCase) {
     test::TempFolder prefix;
-    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    test::SetEnv("WINEPREFIX", prefix.str().c_str());
     const std::string p = prefix.str() + "/drive_c";
     std::filesystem::create_directories(p + "/Games/Moo3/GameDataSets/SPREADSHEETS");
     test::WriteFileBytes(p + "/Games/Moo3/GameDataSets/SPREADSHEETS/DEATABLES.TXT", "mod");
@@ -59,12 +85,12 @@ TEST(NativePathTest, FindsEachExistingComponentInAnyCase) {
     test::WriteFileBytes(p + "/Games/Moo3/GameDataSets/SPREADSHEETS/DEATables.txt", "other");
     EXPECT_EQ(ToNativePath("C:\\Games\\Moo3\\GameDataSets\\Spreadsheets\\DEATables.txt"),
               data + "/SPREADSHEETS/DEATables.txt");
-    unsetenv("WINEPREFIX");
+    test::SetEnv("WINEPREFIX", nullptr);
 }
 
 TEST(NativePathTest, NativeFoldersComeBackExactly) {
     test::TempFolder prefix;
-    setenv("WINEPREFIX", prefix.str().c_str(), 1);
+    test::SetEnv("WINEPREFIX", prefix.str().c_str());
     const char* folders[] = {
         "/home/u/Moo3", "/", "/media/Game Disk/Master of Orion 3", "/a:/b", "/home/u/Caf\xc3\xa9 Spiele/Moo3",
         "/srv/c:"};
@@ -78,10 +104,9 @@ TEST(NativePathTest, NativeFoldersComeBackExactly) {
     EXPECT_EQ(FromNativePath("/home/u/Moo3"), std::string("\\home\\u\\Moo3"));
     for (const char* refused : {"", "relative/Moo3", "C:\\Moo3", "/home/u/back\\slash"})
         EXPECT_FALSE(FromNativePath(refused)) << refused;
-    unsetenv("WINEPREFIX");
+    test::SetEnv("WINEPREFIX", nullptr);
 }
 
-#ifndef _WIN32
 // Paths through a prefix's drive link are shown as the folder it leads to.
 TEST(NativePathTest, DriveLinksAreShownAsTheirFolders) {
     test::TempFolder prefix;
@@ -103,6 +128,19 @@ TEST(NativePathTest, DriveLinksAreShownAsTheirFolders) {
     for (const Case& c : cases) EXPECT_EQ(ShownNativePath(c.in), c.out) << c.in;
 }
 #endif
+
+// A narrow path with a letter outside ASCII comes back from std::filesystem as
+// it went in (mingw's library would give it back as UTF-8), and a folder of
+// such a name is found again by the text.
+TEST(NativeTextTest, NonAsciiPathsComeBackFromTheFileSystemLibraryAsTheyWentIn) {
+    test::TempFolder folder;
+    const std::string name = Utf8ToNativeText("Moo3 \xc3\xa9" "dition");
+    const std::string native = NativePathText(folder.path()) + kNativeSeparator + name;
+    EXPECT_EQ(NativePathText(std::filesystem::path(native)), native);
+    EXPECT_EQ(NativeTextToUtf8(name), "Moo3 \xc3\xa9" "dition");
+    ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::path(native)));
+    EXPECT_EQ(NativePathText(std::filesystem::absolute(std::filesystem::path(native)).lexically_normal()), native);
+}
 
 }  // namespace
 }  // namespace velquor

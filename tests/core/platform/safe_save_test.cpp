@@ -1,18 +1,28 @@
 #include "core/platform/safe_save.h"
 
+#include "core/platform/path_rules.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace velquor {
 namespace {
@@ -28,6 +38,62 @@ std::set<std::string> NamesIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
     return names;
 }
+
+#ifdef _WIN32
+
+// A child process that waits until it is ended: a command interpreter reading
+// from a pipe that nobody writes to.
+class SleepingChild {
+public:
+    SleepingChild() {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE read = nullptr;
+        if (!CreatePipe(&read, &m_input, &inherit, 0)) return;
+        SetHandleInformation(m_input, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = read;
+        char command[] = "cmd.exe /q /k";
+        if (CreateProcessA(nullptr, command, nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                           &m_process)) {
+            CloseHandle(m_process.hThread);
+        }
+        CloseHandle(read);
+    }
+    ~SleepingChild() {
+        if (m_process.hProcess) {
+            TerminateProcess(m_process.hProcess, 1);
+            WaitForSingleObject(m_process.hProcess, INFINITE);
+            CloseHandle(m_process.hProcess);
+        }
+        if (m_input) CloseHandle(m_input);
+    }
+    unsigned long pid() const { return m_process.dwProcessId; }
+
+private:
+    HANDLE m_input = nullptr;
+    PROCESS_INFORMATION m_process{};
+};
+
+// The id of a process that has ended and whose handles are closed.
+unsigned long DeadPid() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    char command[] = "cmd.exe /c exit 0";
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        return 0;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+
+unsigned long OwnPid() { return GetCurrentProcessId(); }
+
+#else
 
 // A child process that sleeps until it is killed; the pid of a live process.
 class SleepingChild {
@@ -56,20 +122,30 @@ pid_t DeadPid() {
     return pid;
 }
 
+pid_t OwnPid() { return getpid(); }
+
+#endif
+
 TEST(SafeSaveTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
     test::TempFolder folder;
     const std::string path = folder.str() + "/a.txt";
     std::string error;
     ASSERT_TRUE(SaveFileReplacing(path, "first", error)) << error;
     EXPECT_EQ(test::ReadFileBytes(path), "first");
+#ifndef _WIN32  // modes are POSIX only
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+#endif
     ASSERT_TRUE(SaveFileReplacing(path, std::string("se\0cond", 7), error)) << error;
     EXPECT_EQ(test::ReadFileBytes(path), std::string("se\0cond", 7));
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
     EXPECT_EQ(CountFiles(folder.path()), 1u);  // no temporary file stays behind
 }
+
+#ifndef _WIN32
 
 TEST(SafeSaveTest, NewFileGetsTheUmasksMode) {
     test::TempFolder folder;
@@ -97,6 +173,13 @@ TEST(SafeSaveTest, ReplacementKeepsTheOwnerAndGroup) {
     EXPECT_EQ(st.st_gid, 8765u);
 }
 
+#else
+
+TEST(SafeSaveTest, NewFileGetsTheUmasksMode) { GTEST_SKIP() << "POSIX only: the umask"; }
+TEST(SafeSaveTest, ReplacementKeepsTheOwnerAndGroup) { GTEST_SKIP() << "POSIX only: owners and groups"; }
+
+#endif
+
 TEST(SafeSaveTest, ReadOnlyTargetIsLeftAsItWasWithAReason) {
     test::TempFolder folder;
     const std::string path = folder.str() + "/ro.txt";
@@ -109,6 +192,33 @@ TEST(SafeSaveTest, ReadOnlyTargetIsLeftAsItWasWithAReason) {
     EXPECT_EQ(CountFiles(folder.path()), 1u);
 }
 
+TEST(SafeSaveTest, ATargetAtTheSystemsPathLimitIsSaved) {
+    test::TempFolder folder;
+    const std::string path =
+        folder.str() + "/" + test::RelativePathOfLength(MaxNativePathLength() - folder.str().size() - 1);
+    ASSERT_EQ(path.size(), MaxNativePathLength());
+    fs::create_directories(fs::path(path).parent_path());
+    std::string error;
+    ASSERT_TRUE(SaveFileReplacing(path, "first", error)) << error;
+    ASSERT_TRUE(SaveFileReplacing(path, "second", error)) << error;
+    EXPECT_EQ(test::ReadFileBytes(path), "second");
+    EXPECT_EQ(CountFiles(fs::path(path).parent_path()), 1u);
+}
+
+// Where names are found in any case, a file replaced through another spelling
+// of its name keeps the name it had: a mod's SHIPS.TXT is not renamed Ships.txt.
+TEST(SafeSaveTest, AFileReplacedThroughAnotherSpellingKeepsItsName) {
+    test::TempFolder folder;
+    test::WriteFileBytes(folder / "SHIPS.TXT", "the mod's");
+    if (!fs::exists(folder / "Ships.txt")) GTEST_SKIP() << "this file system tells the two names apart";
+    std::string error;
+    ASSERT_TRUE(SaveFileReplacing(folder.str() + "/Ships.txt", "saved", error)) << error;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"SHIPS.TXT"});
+    EXPECT_EQ(test::ReadFileBytes(folder / "SHIPS.TXT"), "saved");
+}
+
 TEST(SafeSaveTest, MissingFolderAndFolderTargetFail) {
     test::TempFolder folder;
     std::string error;
@@ -118,6 +228,15 @@ TEST(SafeSaveTest, MissingFolderAndFolderTargetFail) {
     EXPECT_FALSE(SaveFileReplacing(folder.str() + "/dir", "x", error));
     EXPECT_TRUE(fs::is_directory(folder / "dir"));
 }
+
+#ifdef _WIN32
+
+TEST(SafeSaveTest, KilledSaveLeavesOldFileWholeAndNextSaveClearsItsTemp) {
+    GTEST_SKIP() << "POSIX only: the save is stopped through a file size limit and a signal; the leftovers of a killed "
+                    "save are cleared on Windows too (below)";
+}
+
+#else
 
 // The child stops for good once its temporary file reaches this size: a
 // write past the file size limit raises SIGXFSZ, whose handler never returns.
@@ -182,13 +301,15 @@ TEST(SafeSaveTest, KilledSaveLeavesOldFileWholeAndNextSaveClearsItsTemp) {
     EXPECT_EQ(test::ReadFileBytes(path), "new");
 }
 
+#endif
+
 enum class Kind { File, Folder, LinkToFile };
 
 TEST(SafeSaveTest, OnlyRegularTempFilesOfDeadWritersOfTheSameTargetAreRemoved) {
     SleepingChild sleeper;
     ASSERT_GT(sleeper.pid(), 0);
     const std::string dead = std::to_string(DeadPid());
-    const std::string self = std::to_string(getpid());
+    const std::string self = std::to_string(OwnPid());
     const std::string live = std::to_string(sleeper.pid());
     struct Row {
         std::string name;
@@ -198,7 +319,9 @@ TEST(SafeSaveTest, OnlyRegularTempFilesOfDeadWritersOfTheSameTargetAreRemoved) {
     const Row rows[] = {
         {".a.txt.velquor-" + dead + "-Ab12cD", Kind::File, true},
         {".a.txt.velquor-" + dead + "-zzzzzz", Kind::Folder, false},
+#ifndef _WIN32  // links need privileges on Windows
         {".a.txt.velquor-" + dead + "-lnk123", Kind::LinkToFile, false},
+#endif
         {".a.txt.velquor-" + self + "-Ab12cD", Kind::File, false},
         {".a.txt.velquor-" + live + "-Ab12cD", Kind::File, false},
         {".b.txt.velquor-" + dead + "-Ab12cD", Kind::File, false},  // another target's
@@ -229,9 +352,13 @@ TEST(SafeSaveTest, OnlyRegularTempFilesOfDeadWritersOfTheSameTargetAreRemoved) {
 
 TEST(SafeSaveTest, LongNameIsSavedAndItsLeftoversCleared) {
     test::TempFolder folder;
-    const std::string name(250, 'x');
-    // The name in a temporary file is shortened to what fits beside the pid.
-    const std::string leftover = "." + std::string(228, 'x') + ".velquor-" + std::to_string(DeadPid()) + "-Ab12cD";
+    // As long as a file name may be, or as the path's limit leaves room for (Windows).
+    const std::size_t room = MaxNativePathLength() - folder.str().size() - 1;
+    const std::string name(std::min<std::size_t>(250, room), 'x');
+    // The name in a temporary file is shortened to what fits beside the pid,
+    // within both limits: "." name ".velquor-" pid (10 digits at most) "-" 6 characters.
+    const std::size_t kept = std::min<std::size_t>(228, room - 27);
+    const std::string leftover = "." + std::string(kept, 'x') + ".velquor-" + std::to_string(DeadPid()) + "-Ab12cD";
     test::WriteFileBytes(folder / leftover, "stray");
     std::string error;
     ASSERT_TRUE(SaveFileReplacing(folder.str() + "/" + name, "long", error)) << error;

@@ -167,6 +167,9 @@ TEST_F(DataFolderSearchTest, PlansInArchiveOrderAndTellsWhatCannotBeRead) {
 }
 
 TEST_F(DataFolderSearchTest, ALinkBackToAFolderIsGoneThroughOnce) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links on Windows need a right that test runs do not have";
+#endif
     std::filesystem::create_directory_symlink(m_data, m_data / "Again");
     const SearchPlan plan = PlanDataFolderSearch(DataFolder());
     EXPECT_EQ(plan.files.size(), 3u);
